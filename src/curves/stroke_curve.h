@@ -1,0 +1,44 @@
+// The fitted curve of one chain: an ordered run of Bezier segments that it owns.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "curves/bezier_segment.h"
+#include "edges/edge_chain.h"
+#include "host/host_memory.h"
+
+namespace inkridge {
+
+class StrokeCurve : public HostAllocated {
+ public:
+  StrokeCurve() = default;
+  virtual ~StrokeCurve();
+  StrokeCurve(const StrokeCurve&) = delete;
+  StrokeCurve& operator=(const StrokeCurve&) = delete;
+
+  // Smooths the chain and lays one straight segment between consecutive points.
+  void buildFromChain(const EdgeChain& chain);
+  // Merges neighbouring segments pass after pass while the accumulated error stays below
+  // the tolerance (squared pixels).
+  void simplify(double tolerance);
+
+  std::int32_t segmentCount() const;
+  const BezierSegment& segment(std::int32_t i) const;
+
+  // The segment operations of segment i; i is not checked.
+  double evalX(std::int32_t i, double t) const { return segment(i).evalX(t); }
+  double evalY(std::int32_t i, double t) const { return segment(i).evalY(t); }
+  double evalDepth(std::int32_t i, double t) const { return segment(i).evalDepth(t); }
+  double speed(std::int32_t i, double t) const { return segment(i).speed(t); }
+
+  // Appends a segment, creating the list if there is none (curves built by hand).
+  void appendSegment(std::unique_ptr<BezierSegment> segment);
+
+ private:
+  // Empty (and holding no memory) until the first build; the curve owns it from then on.
+  HostVector<std::unique_ptr<BezierSegment>> segments_;
+  bool ownsSegments_ = false;
+};
+
+}  // namespace inkridge

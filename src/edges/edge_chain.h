@@ -1,0 +1,39 @@
+// A traced chain: an ordered run of neighbouring edge pixels, each with its depth value.
+#pragma once
+
+#include <cstdint>
+
+#include "edges/byte_image.h"
+#include "edges/line_kind.h"
+#include "host/host_memory.h"
+
+namespace inkridge {
+
+struct ChainPoint {
+  std::int32_t x;      // column in the frame, plus one once the chain is accepted (shiftX)
+  std::int32_t y;      // row in the frame
+  std::int32_t depth;  // 0 (far) to 255 (near)
+};
+
+class EdgeChain : public HostAllocated {
+ public:
+  EdgeChain() = default;
+  virtual ~EdgeChain() = default;
+
+  // Finds the first start pixel of the tracing copy and follows it both ways, clearing the
+  // marks it passes. False (and the chain stays empty) when no start pixel is left.
+  bool traceOne(ByteImage& copy, LineKind kind, double linkThreshold);
+  void shiftX();
+  void orient();
+
+  std::int32_t pointCount() const { return static_cast<std::int32_t>(points_.size()); }
+  const ChainPoint& point(std::int32_t i) const { return points_[static_cast<std::size_t>(i)]; }
+
+  void append(const ChainPoint& point) { points_.push_back(point); }
+  void prepend(const ChainPoint& point) { points_.push_front(point); }
+
+ private:
+  HostDeque<ChainPoint> points_;
+};
+
+}  // namespace inkridge
