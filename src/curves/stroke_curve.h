@@ -13,7 +13,7 @@ namespace inkridge {
 class StrokeCurve : public HostAllocated {
  public:
   StrokeCurve() = default;
-  virtual ~StrokeCurve();
+  virtual ~StrokeCurve() = default;
   StrokeCurve(const StrokeCurve&) = delete;
   StrokeCurve& operator=(const StrokeCurve&) = delete;
 
@@ -36,9 +36,8 @@ class StrokeCurve : public HostAllocated {
   void appendSegment(std::unique_ptr<BezierSegment> segment);
 
  private:
-  // Empty (and holding no memory) until the first build; the curve owns it from then on.
+  // Empty (and holding no memory) until the first build; the curve owns its segments.
   HostVector<std::unique_ptr<BezierSegment>> segments_;
-  bool ownsSegments_ = false;
 };
 
 }  // namespace inkridge

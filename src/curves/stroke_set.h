@@ -13,7 +13,7 @@ namespace inkridge {
 class StrokeSet : public HostAllocated {
  public:
   StrokeSet() = default;
-  virtual ~StrokeSet();
+  virtual ~StrokeSet() = default;
   StrokeSet(const StrokeSet&) = delete;
   StrokeSet& operator=(const StrokeSet&) = delete;
 
@@ -31,7 +31,6 @@ class StrokeSet : public HostAllocated {
 
  private:
   HostVector<std::unique_ptr<StrokeCurve>> curves_;
-  bool ownsCurves_ = false;
 };
 
 }  // namespace inkridge

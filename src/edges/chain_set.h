@@ -14,7 +14,7 @@ namespace inkridge {
 class ChainSet : public HostAllocated {
  public:
   ChainSet() = default;
-  virtual ~ChainSet();
+  virtual ~ChainSet() = default;
   ChainSet(const ChainSet&) = delete;
   ChainSet& operator=(const ChainSet&) = delete;
 
@@ -33,8 +33,6 @@ class ChainSet : public HostAllocated {
   std::int32_t height = 0;
 
  private:
-  void destroyChains();
-
   HostVector<std::unique_ptr<EdgeChain>> chains_;
 };
 

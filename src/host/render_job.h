@@ -7,6 +7,12 @@
 
 namespace inkridge {
 
+struct EffectSettings;
+class PipelineObserver;
+
+// Receives the pipeline's progress in percent, 0 to 100.
+using ProgressFunction = void (*)(std::int32_t percent);
+
 class RenderJob : public HostAllocated {
  public:
   // Takes the six arrays from the host, uninitialised; throws BadAllocation when one cannot
@@ -17,6 +23,11 @@ class RenderJob : public HostAllocated {
   RenderJob& operator=(const RenderJob&) = delete;
 
   void resetHitIds();
+
+  // Draws this frame's lines over colourRows: 0 on success, -1 on failure, which leaves
+  // colourRows as they were.
+  std::int32_t renderLines(const EffectSettings& settings, float time, ProgressFunction progress,
+                           PipelineObserver* observer = nullptr);
   std::uint8_t* row(std::int32_t y) { return colourRows.data() + pixelIndex(0, y) * 4; }
 
   std::size_t pixelIndex(std::int32_t x, std::int32_t y) const {

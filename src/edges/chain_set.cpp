@@ -1,0 +1,9 @@
+#include "edges/chain_set.h"
+
+#include <utility>
+
+namespace inkridge {
+
+void ChainSet::append(std::unique_ptr<EdgeChain> chain) { chains_.push_back(std::move(chain)); }
+
+}  // namespace inkridge

@@ -1,0 +1,44 @@
+// A stroke style: draws the curves of one line kind into the line image, described to the
+// settings and dialogs by its list of named parameters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "curves/stroke_set.h"
+#include "edges/byte_image.h"
+#include "host/host_memory.h"
+#include "styles/parameter_cell.h"
+#include "styles/style_parameter.h"
+
+namespace inkridge {
+
+class StrokeStyle : public HostAllocated {
+ public:
+  virtual ~StrokeStyle() = default;
+  StrokeStyle(const StrokeStyle&) = delete;
+  StrokeStyle& operator=(const StrokeStyle&) = delete;
+
+  virtual HostString name() const = 0;
+  virtual std::int32_t parameterCount() const;
+  virtual HostString parameterLabel(std::int32_t i) const;
+  virtual bool isIntegerParameter(std::int32_t i) const;
+  virtual double parameterMinimum(std::int32_t i) const;
+  virtual double parameterMaximum(std::int32_t i) const;
+  virtual double parameterDefault(std::int32_t i) const;
+  // New arrays owned by the caller.
+  virtual HostArray<ParameterCell> defaultCells() const;
+  virtual HostArray<double> cellsToValues(const ParameterCell* cells) const;
+  // Darkens the image where the strokes lie; changes it only when the whole draw succeeds.
+  virtual void draw(const StrokeSet& strokes, ByteImage& image, const double* values, double time,
+                    double resolution, double gamma) const = 0;
+  // Pulls values into their parameters' ranges, in place.
+  virtual void prepareValues(double* values) const;
+
+ protected:
+  StrokeStyle() = default;
+
+  HostVector<StyleParameter> parameters;  // built by the concrete style's constructor
+};
+
+}  // namespace inkridge
