@@ -33,6 +33,12 @@ Dialog::~Dialog() {
   }
 }
 
+Dialog* Dialog::behind(DialogHandle handle) {
+  const DialogFunctions* dialogs = dialogFunctions();
+  if (handle == nullptr || dialogs == nullptr || dialogs->dialogObject == nullptr) return nullptr;
+  return static_cast<Dialog*>(dialogs->dialogObject(handle));
+}
+
 bool Dialog::buildLayout() { return true; }
 
 bool Dialog::fillValues() { return true; }

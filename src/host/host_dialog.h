@@ -33,6 +33,9 @@ class Dialog : public HostAllocated {
   // Routes one host message to the operations above.
   virtual bool dispatch(const DialogMessage& message);
 
+  // The dialog object that owns the host dialog behind `handle`, or null.
+  static Dialog* behind(DialogHandle handle);
+
   // Null when the host could not create its dialog; every operation then fails.
   DialogHandle handle() const { return handle_; }
   bool close();
