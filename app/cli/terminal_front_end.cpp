@@ -1,0 +1,269 @@
+#include "cli/terminal_front_end.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <istream>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "host/dialog_functions.h"
+
+namespace inkcli {
+namespace {
+
+using inkhost::DialogView;
+using inkhost::Gadget;
+using inkhost::GadgetKind;
+using inkhost::ValueType;
+
+constexpr std::size_t kCellWidth = 26;
+// Limits this far out mean "no limit" to a user and are left unsaid.
+constexpr double kUnsaidLimit = 1e9;
+
+const char kHelp[] =
+    "  set ID VALUE   change a field, a yes/no box (yes/no) or a popup (number or name)\n"
+    "  press ID       press a button; ok and cancel press the dialog's standard buttons\n"
+    "  show           list the dialog again\n"
+    "  done           close the dialog\n";
+
+std::string number(double value) {
+  std::ostringstream text;
+  text.precision(7);
+  text << value;
+  return text.str();
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r");
+  return text.substr(first, last - first + 1);
+}
+
+std::string lowercase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::optional<std::int32_t> parseInteger(const std::string& text) {
+  long long value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || stop != end) return std::nullopt;
+  value = std::clamp<long long>(value, std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::max());
+  return static_cast<std::int32_t>(value);
+}
+
+std::optional<double> parseReal(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* stop = nullptr;
+  const double value = std::strtod(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size()) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> parseYesNo(const std::string& text) {
+  const std::string word = lowercase(text);
+  if (word == "yes" || word == "y" || word == "on" || word == "1") return true;
+  if (word == "no" || word == "n" || word == "off" || word == "0") return false;
+  return std::nullopt;
+}
+
+std::string range(double minimum, double maximum, const char* unit) {
+  const bool low = minimum > -kUnsaidLimit;
+  const bool high = maximum < kUnsaidLimit;
+  if (low && high) return " (" + number(minimum) + " to " + number(maximum) + unit + ")";
+  if (low) return " (at least " + number(minimum) + unit + ")";
+  if (high) return " (at most " + number(maximum) + unit + ")";
+  return {};
+}
+
+std::string fieldText(const Gadget& field) {
+  const std::string id = "[" + std::to_string(field.id) + "] ";
+  switch (field.valueType) {
+    case ValueType::integer:
+      return id + std::to_string(field.integer) + range(field.minimum, field.maximum, "");
+    case ValueType::real: {
+      const char* unit = field.display == inkhost::RealDisplay::degrees ? " deg" : "";
+      return id + number(inkhost::shownReal(field)) + unit +
+             range(inkhost::shownMinimum(field), inkhost::shownMaximum(field), unit);
+    }
+    default:
+      return id + "(no value)";
+  }
+}
+
+std::string popupText(const Gadget& popup) {
+  const inkhost::PopupEntry* chosen = inkhost::chosenEntry(popup);
+  std::string text = "[" + std::to_string(popup.id) + "] " +
+                     (chosen != nullptr ? chosen->text
+                                        : std::to_string(popup.integer) + " (no such entry)");
+  std::string entries;
+  for (const inkhost::PopupEntry& entry : popup.entries) {
+    entries += (entries.empty() ? "" : ", ") + std::to_string(entry.index) + " " + entry.text;
+  }
+  return entries.empty() ? text : text + "  {" + entries + "}";
+}
+
+std::string cellText(const Gadget& gadget) {
+  switch (gadget.kind) {
+    case GadgetKind::label:
+      return gadget.text;
+    case GadgetKind::numberField:
+      return fieldText(gadget);
+    case GadgetKind::yesNoBox:
+      return "[" + std::to_string(gadget.id) + "] " + (gadget.yesNo ? "yes" : "no") +
+             (gadget.text.empty() ? "" : "  " + gadget.text);
+    case GadgetKind::popup:
+      return popupText(gadget);
+    case GadgetKind::button:
+      return "[" + std::to_string(gadget.id) + "] <" + gadget.text + ">";
+    case GadgetKind::group:
+      return gadget.text;
+  }
+  return {};
+}
+
+// The members of one group (or the top level, parent -1), `columns` to a line.
+void describeMembers(const std::vector<Gadget>& gadgets, int parent, int depth, int columns,
+                     std::ostream& out) {
+  const std::string indent(2 * depth, ' ');
+  std::vector<std::string> line;
+  const auto flush = [&] {
+    if (line.empty()) return;
+    out << indent;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      std::string cell = line[i];
+      if (i + 1 < line.size() && cell.size() < kCellWidth) cell.resize(kCellWidth, ' ');
+      out << cell << (i + 1 < line.size() ? " " : "");
+    }
+    out << '\n';
+    line.clear();
+  };
+  for (int i = 0; i < static_cast<int>(gadgets.size()); ++i) {
+    const Gadget& gadget = gadgets[static_cast<std::size_t>(i)];
+    if (gadget.parent != parent) continue;
+    if (gadget.kind == GadgetKind::group) {
+      flush();
+      if (!gadget.text.empty()) out << indent << gadget.text << '\n';
+      describeMembers(gadgets, i, gadget.text.empty() ? depth : depth + 1, gadget.columns, out);
+      continue;
+    }
+    line.push_back(cellText(gadget));
+    if (static_cast<int>(line.size()) >= std::max(columns, 1)) flush();
+  }
+  flush();
+}
+
+}  // namespace
+
+std::string TerminalFrontEnd::describe(const DialogView& dialog) {
+  std::ostringstream out;
+  if (!dialog.title().empty()) out << "== " << dialog.title() << " ==\n";
+  describeMembers(dialog.gadgets(), -1, 0, 1, out);
+  return out.str();
+}
+
+void TerminalFrontEnd::runModal(DialogView& dialog) { session(dialog, true); }
+
+bool TerminalFrontEnd::runPanel(DialogView& panel) {
+  return session(panel, false) != Outcome::inputEnded;
+}
+
+TerminalFrontEnd::Outcome TerminalFrontEnd::session(DialogView& dialog, bool modal) {
+  out_ << describe(dialog);
+  std::string line;
+  while (!modal || dialog.isOpen()) {
+    out_ << (dialog.title().empty() ? "panel" : dialog.title()) << "> " << std::flush;
+    if (!std::getline(in_, line)) {
+      out_ << '\n';
+      return Outcome::inputEnded;
+    }
+    const Outcome outcome = perform(dialog, trimmed(line), modal);
+    if (outcome != Outcome::keepGoing) return outcome;
+  }
+  return Outcome::done;
+}
+
+TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const std::string& line,
+                                                    bool modal) {
+  std::istringstream words(line);
+  std::string command;
+  words >> command;
+  command = lowercase(command);
+  if (command.empty()) return Outcome::keepGoing;
+  if (command == "help") {
+    out_ << kHelp;
+    return Outcome::keepGoing;
+  }
+  if (command == "show") {
+    out_ << describe(dialog);
+    return Outcome::keepGoing;
+  }
+  if (command == "done") {
+    if (!modal) return Outcome::done;
+    dialog.requestClose();
+    if (dialog.isOpen()) out_ << "The dialog stays open.\n";
+    return dialog.isOpen() ? Outcome::keepGoing : Outcome::done;
+  }
+
+  bool changed = false;
+  if (command == "ok" || command == "cancel") {
+    const std::int32_t button =
+        command == "ok" ? inkridge::kAcceptCommand : inkridge::kCancelCommand;
+    if (dialog.gadget(button) == nullptr) {
+      out_ << "This dialog has no " << command << " button.\n";
+      return Outcome::keepGoing;
+    }
+    changed = dialog.press(button);
+  } else if (command == "press" || command == "set") {
+    std::string idText;
+    words >> idText;
+    const std::optional<std::int32_t> id = parseInteger(idText);
+    std::string value;
+    std::getline(words, value);
+    if (!id || dialog.gadget(*id) == nullptr) {
+      out_ << "No gadget " << idText << "; \"show\" lists them.\n";
+      return Outcome::keepGoing;
+    }
+    changed = command == "press" ? dialog.press(*id) : set(dialog, *id, trimmed(value));
+  } else {
+    out_ << "Unknown command \"" << command << "\".\n" << kHelp;
+    return Outcome::keepGoing;
+  }
+  if (!changed) out_ << "Not done.\n";
+  if (dialog.isOpen()) out_ << describe(dialog);
+  return Outcome::keepGoing;
+}
+
+bool TerminalFrontEnd::set(DialogView& dialog, std::int32_t id, const std::string& value) {
+  const Gadget& gadget = *dialog.gadget(id);
+  if (gadget.kind == GadgetKind::numberField && gadget.valueType == ValueType::integer) {
+    const auto integer = parseInteger(value);
+    return integer && dialog.enterInteger(id, *integer);
+  }
+  if (gadget.kind == GadgetKind::numberField && gadget.valueType == ValueType::real) {
+    const auto real = parseReal(value);
+    return real && dialog.enterReal(id, *real);
+  }
+  if (gadget.kind == GadgetKind::yesNoBox) {
+    const auto yesNo = parseYesNo(value);
+    return yesNo && dialog.enterYesNo(id, *yesNo);
+  }
+  if (gadget.kind == GadgetKind::popup) {
+    if (const auto index = parseInteger(value)) return dialog.choose(id, *index);
+    for (const inkhost::PopupEntry& entry : gadget.entries) {
+      if (lowercase(entry.text) == lowercase(value)) return dialog.choose(id, entry.index);
+    }
+  }
+  return false;
+}
+
+}  // namespace inkcli
