@@ -1,0 +1,287 @@
+// Fitting a chain with few cubic segments: corner-preserving smoothing into straight segments,
+// then pairwise least-squares merging while the accumulated error stays below the tolerance.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+#include "curves/bezier_segment.h"
+#include "curves/stroke_curve.h"
+
+namespace inkridge {
+namespace {
+
+using SegmentList = HostVector<std::unique_ptr<BezierSegment>>;
+
+constexpr int kSmoothingPasses = 20;
+constexpr double kOneThird = 0.3333333333333333;
+constexpr double kTwoThirds = 0.6666666666666666;
+// A turn sharper than this (about 45 degrees, measured two points to either side) keeps a
+// point where it is for the pass.
+const double kCornerCosine = std::cos(0.785);
+
+// --- Smoothing -------------------------------------------------------------------------------
+
+// The x, y and depth values of all chain points for one smoothing pass.
+struct PointArrays {
+  double* x;
+  double* y;
+  double* depth;
+};
+
+// An end point moves a third of the way towards its inner neighbour.
+void drawInEnd(const PointArrays& from, const PointArrays& to, std::size_t end, std::size_t inner) {
+  to.x[end] = (from.x[end] + from.x[end] + from.x[inner]) * kOneThird;
+  to.y[end] = (from.y[end] + from.y[end] + from.y[inner]) * kOneThird;
+  to.depth[end] = (from.depth[end] + from.depth[end] + from.depth[inner]) * kOneThird;
+}
+
+// Cosine of the turn at point i, looking two points to either side where the chain allows.
+// A zero-length side gives 0: the dot product vanishes and the tiny term keeps the division
+// finite.
+double turnCosine(const PointArrays& p, std::size_t i, std::size_t n) {
+  const std::size_t prev = i == 1 ? i - 1 : i - 2;
+  const std::size_t next = i < n - 2 ? i + 2 : i + 1;
+  const double ax = p.x[i] - p.x[prev], ay = p.y[i] - p.y[prev];
+  const double bx = p.x[next] - p.x[i], by = p.y[next] - p.y[i];
+  const double lengths = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
+  return (ax * bx + ay * by) / (lengths + 1e-50);
+}
+
+// One pass over n >= 2 points, reading only `from`.
+void smoothPass(const PointArrays& from, const PointArrays& to, std::size_t n) {
+  drawInEnd(from, to, 0, 1);
+  drawInEnd(from, to, n - 1, n - 2);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (turnCosine(from, i, n) > kCornerCosine) {
+      to.x[i] = (2 * from.x[i] + from.x[i - 1] + from.x[i + 1]) * 0.25;
+      to.y[i] = (2 * from.y[i] + from.y[i - 1] + from.y[i + 1]) * 0.25;
+      to.depth[i] = (2 * from.depth[i] + from.depth[i - 1] + from.depth[i + 1]) * 0.25;
+    } else {
+      to.x[i] = from.x[i];
+      to.y[i] = from.y[i];
+      to.depth[i] = from.depth[i];
+    }
+  }
+}
+
+void straightControls(double from, double to, double (&controls)[4]) {
+  controls[0] = from;
+  controls[1] = from * kTwoThirds + to * kOneThird;
+  controls[2] = from * kOneThird + to * kTwoThirds;
+  controls[3] = to;
+}
+
+std::unique_ptr<BezierSegment> straightSegment(const PointArrays& p, std::size_t i) {
+  double x[4], y[4], depth[4];
+  straightControls(p.x[i], p.x[i + 1], x);
+  straightControls(p.y[i], p.y[i + 1], y);
+  straightControls(p.depth[i], p.depth[i + 1], depth);
+  return std::make_unique<BezierSegment>(x, y, depth);
+}
+
+// --- Fitting one segment to two --------------------------------------------------------------
+
+// Each of the five terms of the fitting error is weight * (target - (alpha*M0 + beta*M1 +
+// gamma*M2 + delta*M3))^2 over the targets A1, A2, A3, B1, B2. The junction A3 = B0 counts
+// twice.
+constexpr int kTermCount = 5;
+constexpr double kTermWeight[kTermCount] = {1, 1, 2, 1, 1};
+
+// Everything of a fit that depends on the junction parameter alone: the term coefficients and
+// the 2x2 normal matrix with its elimination factor, shared by x and y and by every pair.
+struct JunctionWeights {
+  double alpha[kTermCount], beta[kTermCount], gamma[kTermCount], delta[kTermCount];
+  double a11, a12;
+  double factor;  // a12 / a11
+  double pivot;   // a22 - factor * a12
+};
+
+double weightedSum(const double (&u)[kTermCount], const double (&v)[kTermCount]) {
+  double sum = 0.0;
+  for (int j = 0; j < kTermCount; ++j) sum += kTermWeight[j] * u[j] * v[j];
+  return sum;
+}
+
+JunctionWeights junctionWeights(double t) {
+  const double s = 1 - t;
+  const double s2 = s * s, t2 = t * t, st2x = 2 * s * t;
+  const double s3 = s * s * s, s2t3x = 3 * s * s * t, st23x = 3 * s * t * t, t3 = t * t * t;
+  JunctionWeights w = {{s, s2, s3, 0, 0},   {t, st2x, s2t3x, s2, 0},
+                       {0, t2, st23x, st2x, s}, {0, 0, t3, t2, t},
+                       0, 0, 0, 0};
+  w.a11 = weightedSum(w.beta, w.beta);
+  w.a12 = weightedSum(w.beta, w.gamma);
+  const double a22 = weightedSum(w.gamma, w.gamma);
+  w.factor = w.a12 / w.a11;
+  w.pivot = a22 - w.factor * w.a12;
+  return w;
+}
+
+// Fits the inner control values of one coordinate into m (whose m[0], m[3] are set) and
+// answers this coordinate's part of the error.
+double fitCoordinate(const double (&first)[4], const double (&second)[4], double (&m)[4],
+                     const JunctionWeights& w) {
+  const double target[kTermCount] = {first[1], first[2], first[3], second[1], second[2]};
+  double rest[kTermCount];
+  for (int j = 0; j < kTermCount; ++j) rest[j] = target[j] - w.alpha[j] * m[0] - w.delta[j] * m[3];
+  const double b1 = weightedSum(w.beta, rest);
+  const double b2 = weightedSum(w.gamma, rest);
+  m[2] = (b2 - w.factor * b1) / w.pivot;
+  m[1] = (b1 - w.a12 * m[2]) / w.a11;
+  double error = 0.0;
+  for (int j = 0; j < kTermCount; ++j) {
+    const double residual =
+        target[j] - (w.alpha[j] * m[0] + w.beta[j] * m[1] + w.gamma[j] * m[2] + w.delta[j] * m[3]);
+    error += kTermWeight[j] * residual * residual;
+  }
+  return error;
+}
+
+// The positions of the merged segment; answers the fitting error.
+double fitPositions(const BezierSegment& first, const BezierSegment& second, BezierSegment& merged,
+                    const JunctionWeights& w) {
+  merged.x[0] = first.x[0];
+  merged.x[3] = second.x[3];
+  merged.y[0] = first.y[0];
+  merged.y[3] = second.y[3];
+  const double errorX = fitCoordinate(first.x, second.x, merged.x, w);
+  const double errorY = fitCoordinate(first.y, second.y, merged.y, w);
+  return errorX + errorY;
+}
+
+// Depth is not fitted: each end takes mostly the outer depth of its half, each inner control
+// mostly the depth at the junction.
+void mixDepth(const BezierSegment& first, const BezierSegment& second, BezierSegment& merged) {
+  merged.depth[0] = 0.7 * first.depth[0] + 0.3 * first.depth[1];
+  merged.depth[1] = 0.7 * first.depth[3] + 0.3 * first.depth[2];
+  merged.depth[2] = 0.7 * second.depth[0] + 0.3 * second.depth[1];
+  merged.depth[3] = 0.7 * second.depth[3] + 0.3 * second.depth[2];
+}
+
+// --- Simplification --------------------------------------------------------------------------
+
+// The junction parameters tried for every pair: 0.02 upward in steps of 0.02 accumulated in
+// double precision while below 1 (the last is 0.9800000000000005).
+constexpr std::size_t kJunctionCount = 49;
+
+std::array<JunctionWeights, kJunctionCount> makeJunctionTable() {
+  std::array<JunctionWeights, kJunctionCount> table;
+  std::size_t count = 0;
+  for (double t = 0.02; t < 1.0 && count < kJunctionCount; t += 0.02) table[count++] = junctionWeights(t);
+  return table;
+}
+
+const std::array<JunctionWeights, kJunctionCount> kJunctions = makeJunctionTable();
+
+struct PairFit {
+  BezierSegment segment;
+  double error = 1e100;
+  bool found = false;  // false when no junction gave an error below 1e100
+};
+
+// The best of the junction parameters; on equal errors the smaller parameter wins. Candidates
+// are fitted alternately into two slots so that the best one is never copied around.
+PairFit bestPairFit(const BezierSegment& first, const BezierSegment& second) {
+  BezierSegment slots[2];
+  int bestSlot = -1;
+  double bestError = 1e100;
+  for (const JunctionWeights& weights : kJunctions) {
+    const int slot = bestSlot == 0 ? 1 : 0;
+    const double error = fitPositions(first, second, slots[slot], weights);
+    if (error < bestError) {
+      bestError = error;
+      bestSlot = slot;
+    }
+  }
+  PairFit fit;
+  if (bestSlot < 0) return fit;
+  mixDepth(first, second, slots[bestSlot]);
+  fit.segment = slots[bestSlot];
+  fit.error = bestError;
+  fit.found = true;
+  return fit;
+}
+
+// One pass of pairwise merging from the start of the curve, done in place: results go to the
+// front of the list (never past the pair being read), and a merged pair's first segment
+// object takes the merged values, so a pass allocates nothing. Answers false, with the list
+// unchanged, when no pair merged.
+bool mergePass(SegmentList& segments, HostVector<double>& errors, double tolerance) {
+  const std::size_t n = segments.size();
+  std::size_t kept = 0;
+  std::size_t k = 0;
+  bool merged = false;
+  bool lastConsumed = false;
+  auto keep = [&](std::size_t from, double error) {
+    if (kept != from) segments[kept] = std::move(segments[from]);
+    errors[kept] = error;
+    ++kept;
+  };
+  while (k + 1 < n) {
+    const PairFit fit = bestPairFit(*segments[k], *segments[k + 1]);
+    const double total = std::max(errors[k], errors[k + 1]) + fit.error;
+    if (fit.found && total < tolerance) {
+      *segments[k] = fit.segment;
+      keep(k, total);
+      if (k == n - 2) lastConsumed = true;
+      merged = true;
+      k += 2;
+    } else {
+      keep(k, errors[k]);
+      k += 1;
+    }
+  }
+  if (!merged) return false;
+  if (!lastConsumed) keep(n - 1, errors[n - 1]);
+  // What lies behind the kept segments are the second halves of merged pairs.
+  segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(kept), segments.end());
+  errors.resize(kept);
+  return true;
+}
+
+}  // namespace
+
+double BezierSegment::fitToPair(const BezierSegment& first, const BezierSegment& second, double t) {
+  const double error = fitPositions(first, second, *this, junctionWeights(t));
+  mixDepth(first, second, *this);
+  return error;
+}
+
+void StrokeCurve::buildFromChain(const EdgeChain& chain) {
+  segments_.clear();
+  const std::size_t n = static_cast<std::size_t>(std::max(chain.pointCount(), 0));
+  if (n < 2) return;
+
+  // Two sets of arrays in one block: each pass reads one set and writes the other.
+  HostArray<double> storage(6 * n);
+  double* block = storage.data();
+  PointArrays current{block, block + n, block + 2 * n};
+  PointArrays next{block + 3 * n, block + 4 * n, block + 5 * n};
+  for (std::size_t i = 0; i < n; ++i) {
+    const ChainPoint& point = chain.point(static_cast<std::int32_t>(i));
+    current.x[i] = point.x;
+    current.y[i] = point.y;
+    current.depth[i] = point.depth;
+  }
+  for (int pass = 0; pass < kSmoothingPasses; ++pass) {
+    smoothPass(current, next, n);
+    std::swap(current, next);
+  }
+
+  SegmentList built;
+  built.reserve(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) built.push_back(straightSegment(current, i));
+  segments_ = std::move(built);
+}
+
+void StrokeCurve::simplify(double tolerance) {
+  if (segments_.size() < 2) return;
+  HostVector<double> errors(segments_.size(), 0.0);
+  while (segments_.size() >= 2 && mergePass(segments_, errors, tolerance)) {
+  }
+}
+
+}  // namespace inkridge
