@@ -84,69 +84,85 @@ std::unique_ptr<BezierSegment> straightSegment(const PointArrays& p, std::size_t
 
 // --- Fitting one segment to two --------------------------------------------------------------
 
-// Each of the five terms of the fitting error is weight * (target - (alpha*M0 + beta*M1 +
-// gamma*M2 + delta*M3))^2 over the targets A1, A2, A3, B1, B2. The junction A3 = B0 counts
-// twice.
-constexpr int kTermCount = 5;
-constexpr double kTermWeight[kTermCount] = {1, 1, 2, 1, 1};
+// The fitting error has five terms, weight * (target - (alpha*M0 + beta*M1 + gamma*M2 +
+// delta*M3))^2, over the targets A1, A2, A3 and B1, B2 of the two segments; the junction
+// A3 = B0 counts twice:
+//
+//   target  alpha  beta   gamma  delta  weight
+//   A1      s      t      0      0      1
+//   A2      s2     2st    t2     0      1
+//   A3      s3     3s2t   3st2   t3     2
+//   B1      0      s2     2st    t2     1
+//   B2      0      0      s      t      1
+//
+// Sums over the terms run in this order from 0.0. The code leaves out the products with a
+// zero coefficient: for finite values they add a zero to a sum that started from +0.0, which
+// changes nothing, not even the sign of a zero, so the results are those of the full table.
 
-// Everything of a fit that depends on the junction parameter alone: the term coefficients and
-// the 2x2 normal matrix with its elimination factor, shared by x and y and by every pair.
+// Everything of a fit that depends on the junction parameter alone: the coefficients and the
+// 2x2 normal matrix with its elimination factor, shared by x and y and by every pair.
 struct JunctionWeights {
-  double alpha[kTermCount], beta[kTermCount], gamma[kTermCount], delta[kTermCount];
+  double s, s2, s3, t, t2, t3;
+  double st2x;   // 2st
+  double s2t3x;  // 3s2t
+  double st23x;  // 3st2
   double a11, a12;
   double factor;  // a12 / a11
   double pivot;   // a22 - factor * a12
 };
 
-double weightedSum(const double (&u)[kTermCount], const double (&v)[kTermCount]) {
-  double sum = 0.0;
-  for (int j = 0; j < kTermCount; ++j) sum += kTermWeight[j] * u[j] * v[j];
-  return sum;
-}
-
 JunctionWeights junctionWeights(double t) {
-  const double s = 1 - t;
-  const double s2 = s * s, t2 = t * t, st2x = 2 * s * t;
-  const double s3 = s * s * s, s2t3x = 3 * s * s * t, st23x = 3 * s * t * t, t3 = t * t * t;
-  JunctionWeights w = {{s, s2, s3, 0, 0},   {t, st2x, s2t3x, s2, 0},
-                       {0, t2, st23x, st2x, s}, {0, 0, t3, t2, t},
-                       0, 0, 0, 0};
-  w.a11 = weightedSum(w.beta, w.beta);
-  w.a12 = weightedSum(w.beta, w.gamma);
-  const double a22 = weightedSum(w.gamma, w.gamma);
+  JunctionWeights w;
+  w.t = t;
+  w.s = 1 - t;
+  const double s = w.s;
+  w.s2 = s * s;
+  w.t2 = t * t;
+  w.st2x = 2 * s * t;
+  w.s3 = s * s * s;
+  w.s2t3x = 3 * s * s * t;
+  w.st23x = 3 * s * t * t;
+  w.t3 = t * t * t;
+  // Weighted products (w * beta) * x, each sum started from 0.0.
+  w.a11 = 0.0 + w.t * w.t + w.st2x * w.st2x + 2 * w.s2t3x * w.s2t3x + w.s2 * w.s2;
+  w.a12 = 0.0 + w.st2x * w.t2 + 2 * w.s2t3x * w.st23x + w.s2 * w.st2x;
+  const double a22 = 0.0 + w.t2 * w.t2 + 2 * w.st23x * w.st23x + w.st2x * w.st2x + w.s * w.s;
   w.factor = w.a12 / w.a11;
   w.pivot = a22 - w.factor * w.a12;
   return w;
 }
 
-// Fits the inner control values of one coordinate into m (whose m[0], m[3] are set) and
-// answers this coordinate's part of the error.
+// Fits one coordinate of the merged segment into m and answers this coordinate's part of the
+// error. m is written last, so it may be the storage of either segment.
 double fitCoordinate(const double (&first)[4], const double (&second)[4], double (&m)[4],
                      const JunctionWeights& w) {
-  const double target[kTermCount] = {first[1], first[2], first[3], second[1], second[2]};
-  double rest[kTermCount];
-  for (int j = 0; j < kTermCount; ++j) rest[j] = target[j] - w.alpha[j] * m[0] - w.delta[j] * m[3];
-  const double b1 = weightedSum(w.beta, rest);
-  const double b2 = weightedSum(w.gamma, rest);
-  m[2] = (b2 - w.factor * b1) / w.pivot;
-  m[1] = (b1 - w.a12 * m[2]) / w.a11;
-  double error = 0.0;
-  for (int j = 0; j < kTermCount; ++j) {
-    const double residual =
-        target[j] - (w.alpha[j] * m[0] + w.beta[j] * m[1] + w.gamma[j] * m[2] + w.delta[j] * m[3]);
-    error += kTermWeight[j] * residual * residual;
-  }
-  return error;
+  const double m0 = first[0], m3 = second[3];
+  // What the inner controls must make up for, per term: target - alpha*M0 - delta*M3.
+  const double r1 = first[1] - w.s * m0;
+  const double r2 = first[2] - w.s2 * m0;
+  const double r3 = first[3] - w.s3 * m0 - w.t3 * m3;
+  const double r4 = second[1] - w.t2 * m3;
+  const double r5 = second[2] - w.t * m3;
+  const double b1 = 0.0 + w.t * r1 + w.st2x * r2 + 2 * w.s2t3x * r3 + w.s2 * r4;
+  const double b2 = 0.0 + w.t2 * r2 + 2 * w.st23x * r3 + w.st2x * r4 + w.s * r5;
+  const double m2 = (b2 - w.factor * b1) / w.pivot;
+  const double m1 = (b1 - w.a12 * m2) / w.a11;
+
+  const double e1 = first[1] - (w.s * m0 + w.t * m1);
+  const double e2 = first[2] - ((w.s2 * m0 + w.st2x * m1) + w.t2 * m2);
+  const double e3 = first[3] - (((w.s3 * m0 + w.s2t3x * m1) + w.st23x * m2) + w.t3 * m3);
+  const double e4 = second[1] - ((w.s2 * m1 + w.st2x * m2) + w.t2 * m3);
+  const double e5 = second[2] - (w.s * m2 + w.t * m3);
+  m[0] = m0;
+  m[1] = m1;
+  m[2] = m2;
+  m[3] = m3;
+  return 0.0 + e1 * e1 + e2 * e2 + 2 * e3 * e3 + e4 * e4 + e5 * e5;
 }
 
 // The positions of the merged segment; answers the fitting error.
 double fitPositions(const BezierSegment& first, const BezierSegment& second, BezierSegment& merged,
                     const JunctionWeights& w) {
-  merged.x[0] = first.x[0];
-  merged.x[3] = second.x[3];
-  merged.y[0] = first.y[0];
-  merged.y[3] = second.y[3];
   const double errorX = fitCoordinate(first.x, second.x, merged.x, w);
   const double errorY = fitCoordinate(first.y, second.y, merged.y, w);
   return errorX + errorY;
@@ -155,10 +171,10 @@ double fitPositions(const BezierSegment& first, const BezierSegment& second, Bez
 // Depth is not fitted: each end takes mostly the outer depth of its half, each inner control
 // mostly the depth at the junction.
 void mixDepth(const BezierSegment& first, const BezierSegment& second, BezierSegment& merged) {
-  merged.depth[0] = 0.7 * first.depth[0] + 0.3 * first.depth[1];
-  merged.depth[1] = 0.7 * first.depth[3] + 0.3 * first.depth[2];
-  merged.depth[2] = 0.7 * second.depth[0] + 0.3 * second.depth[1];
-  merged.depth[3] = 0.7 * second.depth[3] + 0.3 * second.depth[2];
+  const double mixed[4] = {
+      0.7 * first.depth[0] + 0.3 * first.depth[1], 0.7 * first.depth[3] + 0.3 * first.depth[2],
+      0.7 * second.depth[0] + 0.3 * second.depth[1], 0.7 * second.depth[3] + 0.3 * second.depth[2]};
+  std::copy(mixed, mixed + 4, merged.depth);
 }
 
 // --- Simplification --------------------------------------------------------------------------

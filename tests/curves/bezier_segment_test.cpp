@@ -97,5 +97,17 @@ TEST_F(BezierSegmentTest, FitToPairMixesDepthFromTheOuterAndJunctionControls) {
   EXPECT_NEAR(merged.depth[3], 65, 1e-12);
 }
 
+TEST_F(BezierSegmentTest, FitToPairMayOverwriteEitherOfItsSegments) {
+  const BezierSegment first({0, 1.5, 4, 5}, {0, 3, 2.5, 1}, {10, 20, 30, 40});
+  const BezierSegment second({5, 7, 6, 9}, {1, -1, -4, -2}, {40, 80, 20, 60});
+  BezierSegment expected;
+  const double error = expected.fitToPair(first, second, 0.3);
+  BezierSegment intoFirst = first, intoSecond = second;
+  EXPECT_EQ(intoFirst.fitToPair(intoFirst, second, 0.3), error);
+  EXPECT_EQ(intoSecond.fitToPair(first, intoSecond, 0.3), error);
+  EXPECT_TRUE(inktest::sameSegment(intoFirst, expected));
+  EXPECT_TRUE(inktest::sameSegment(intoSecond, expected));
+}
+
 }  // namespace
 }  // namespace inkridge
