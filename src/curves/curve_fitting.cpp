@@ -95,9 +95,11 @@ std::unique_ptr<BezierSegment> straightSegment(const PointArrays& p, std::size_t
 //   B1      0      s2     2st    t2     1
 //   B2      0      0      s      t      1
 //
-// Sums over the terms run in this order from 0.0. The code leaves out the products with a
-// zero coefficient: for finite values they add a zero to a sum that started from +0.0, which
-// changes nothing, not even the sign of a zero, so the results are those of the full table.
+// Sums over the terms run in this order, from 0.0, and each weighted product is formed as
+// (weight * coefficient) * value. The code leaves out the products with a zero coefficient:
+// with finite values such a product is a zero, adding it to a sum begun from +0.0 changes
+// nothing, and inside a residual it can at most flip the sign of a zero that is then squared.
+// So control values and errors are bit for bit those of the full table.
 
 // Everything of a fit that depends on the junction parameter alone: the coefficients and the
 // 2x2 normal matrix with its elimination factor, shared by x and y and by every pair.
@@ -192,18 +194,16 @@ std::array<JunctionWeights, kJunctionCount> makeJunctionTable() {
 
 const std::array<JunctionWeights, kJunctionCount> kJunctions = makeJunctionTable();
 
-struct PairFit {
-  BezierSegment segment;
-  double error = 1e100;
-  bool found = false;  // false when no junction gave an error below 1e100
-};
+// No merge is worth this much: a pair whose every fit costs as much has no best segment.
+constexpr double kNoFit = 1e100;
 
-// The best of the junction parameters; on equal errors the smaller parameter wins. Candidates
-// are fitted alternately into two slots so that the best one is never copied around.
-PairFit bestPairFit(const BezierSegment& first, const BezierSegment& second) {
+// Fits the best merged segment of the pair into `best` and answers its error, or kNoFit (and
+// leaves `best` alone) when no junction gave less. On equal errors the smaller junction
+// parameter wins. Candidates go alternately into two slots so that the best one stays put.
+double bestPairFit(const BezierSegment& first, const BezierSegment& second, BezierSegment& best) {
   BezierSegment slots[2];
   int bestSlot = -1;
-  double bestError = 1e100;
+  double bestError = kNoFit;
   for (const JunctionWeights& weights : kJunctions) {
     const int slot = bestSlot == 0 ? 1 : 0;
     const double error = fitPositions(first, second, slots[slot], weights);
@@ -212,13 +212,10 @@ PairFit bestPairFit(const BezierSegment& first, const BezierSegment& second) {
       bestSlot = slot;
     }
   }
-  PairFit fit;
-  if (bestSlot < 0) return fit;
-  mixDepth(first, second, slots[bestSlot]);
-  fit.segment = slots[bestSlot];
-  fit.error = bestError;
-  fit.found = true;
-  return fit;
+  if (bestSlot < 0) return kNoFit;
+  best = slots[bestSlot];
+  mixDepth(first, second, best);
+  return bestError;
 }
 
 // One pass of pairwise merging from the start of the curve, done in place: results go to the
@@ -237,10 +234,11 @@ bool mergePass(SegmentList& segments, HostVector<double>& errors, double toleran
     ++kept;
   };
   while (k + 1 < n) {
-    const PairFit fit = bestPairFit(*segments[k], *segments[k + 1]);
-    const double total = std::max(errors[k], errors[k + 1]) + fit.error;
-    if (fit.found && total < tolerance) {
-      *segments[k] = fit.segment;
+    BezierSegment best;
+    const double fitError = bestPairFit(*segments[k], *segments[k + 1], best);
+    const double total = std::max(errors[k], errors[k + 1]) + fitError;
+    if (fitError < kNoFit && total < tolerance) {
+      *segments[k] = best;
       keep(k, total);
       if (k == n - 2) lastConsumed = true;
       merged = true;
