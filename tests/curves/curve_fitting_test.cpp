@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,7 +36,7 @@ SmoothedPoint smoothedPoint(const StrokeCurve& curve, std::int32_t i) {
 
 // --- Building ---------------------------------------------------------------------------------
 
-TEST_F(CurveFittingTest, CurveOfAFreshlyConstructedCurveIsEmpty) {
+TEST_F(CurveFittingTest, FreshlyConstructedCurveHasNoSegments) {
   StrokeCurve curve;
   EXPECT_EQ(curve.segmentCount(), 0);
 }
