@@ -18,7 +18,7 @@ namespace {
 
 using inkhost::DialogView;
 using inkhost::Gadget;
-using inkhost::GadgetKind;
+using inkhost::GadgetType;
 using inkhost::ValueType;
 
 constexpr std::size_t kCellWidth = 26;
@@ -114,18 +114,18 @@ std::string popupText(const Gadget& popup) {
 
 std::string cellText(const Gadget& gadget) {
   switch (gadget.kind) {
-    case GadgetKind::label:
+    case GadgetType::label:
       return gadget.text;
-    case GadgetKind::numberField:
+    case GadgetType::numberField:
       return fieldText(gadget);
-    case GadgetKind::yesNoBox:
+    case GadgetType::yesNoBox:
       return "[" + std::to_string(gadget.id) + "] " + (gadget.yesNo ? "yes" : "no") +
              (gadget.text.empty() ? "" : "  " + gadget.text);
-    case GadgetKind::popup:
+    case GadgetType::popup:
       return popupText(gadget);
-    case GadgetKind::button:
+    case GadgetType::button:
       return "[" + std::to_string(gadget.id) + "] <" + gadget.text + ">";
-    case GadgetKind::group:
+    case GadgetType::group:
       return gadget.text;
   }
   return {};
@@ -150,7 +150,7 @@ void describeMembers(const std::vector<Gadget>& gadgets, int parent, int depth, 
   for (int i = 0; i < static_cast<int>(gadgets.size()); ++i) {
     const Gadget& gadget = gadgets[static_cast<std::size_t>(i)];
     if (gadget.parent != parent) continue;
-    if (gadget.kind == GadgetKind::group) {
+    if (gadget.kind == GadgetType::group) {
       flush();
       if (!gadget.text.empty()) out << indent << gadget.text << '\n';
       describeMembers(gadgets, i, gadget.text.empty() ? depth : depth + 1, gadget.columns, out);
@@ -245,19 +245,19 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const st
 
 bool TerminalFrontEnd::set(DialogView& dialog, std::int32_t id, const std::string& value) {
   const Gadget& gadget = *dialog.gadget(id);
-  if (gadget.kind == GadgetKind::numberField && gadget.valueType == ValueType::integer) {
+  if (gadget.kind == GadgetType::numberField && gadget.valueType == ValueType::integer) {
     const auto integer = parseInteger(value);
     return integer && dialog.enterInteger(id, *integer);
   }
-  if (gadget.kind == GadgetKind::numberField && gadget.valueType == ValueType::real) {
+  if (gadget.kind == GadgetType::numberField && gadget.valueType == ValueType::real) {
     const auto real = parseReal(value);
     return real && dialog.enterReal(id, *real);
   }
-  if (gadget.kind == GadgetKind::yesNoBox) {
+  if (gadget.kind == GadgetType::yesNoBox) {
     const auto yesNo = parseYesNo(value);
     return yesNo && dialog.enterYesNo(id, *yesNo);
   }
-  if (gadget.kind == GadgetKind::popup) {
+  if (gadget.kind == GadgetType::popup) {
     if (const auto index = parseInteger(value)) return dialog.choose(id, *index);
     for (const inkhost::PopupEntry& entry : gadget.entries) {
       if (lowercase(entry.text) == lowercase(value)) return dialog.choose(id, entry.index);

@@ -12,7 +12,7 @@ bool addItem(HostDialog& dialog, const LayoutItem& item) {
   gadget.width = item.width;
   gadget.height = item.height;
   if (!dialog.add(std::move(gadget))) return false;
-  if (item.kind != GadgetKind::group) return true;
+  if (item.kind != GadgetType::group) return true;
   for (const LayoutItem& member : item.members) {
     if (!addItem(dialog, member)) return false;
   }
@@ -21,7 +21,7 @@ bool addItem(HostDialog& dialog, const LayoutItem& item) {
 
 }  // namespace
 
-LayoutItem layoutGadget(GadgetKind kind, std::int32_t id, std::string text) {
+LayoutItem layoutGadget(GadgetType kind, std::int32_t id, std::string text) {
   LayoutItem item;
   item.kind = kind;
   item.id = id;
@@ -30,7 +30,7 @@ LayoutItem layoutGadget(GadgetKind kind, std::int32_t id, std::string text) {
 }
 
 LayoutItem layoutGroup(std::int32_t id, std::int32_t columns, std::vector<LayoutItem> members) {
-  LayoutItem group = layoutGadget(GadgetKind::group, id);
+  LayoutItem group = layoutGadget(GadgetType::group, id);
   group.columns = columns;
   group.members = std::move(members);
   return group;

@@ -12,7 +12,7 @@
 namespace inkhost {
 
 struct LayoutItem {
-  GadgetKind kind = GadgetKind::label;
+  GadgetType kind = GadgetType::label;
   std::int32_t id = 0;
   std::string text;
   std::int32_t layoutFlags = 0;
@@ -28,7 +28,7 @@ struct DialogLayout {
 };
 
 // Builders for layouts written in code; a resource reader may fill the fields as it likes.
-LayoutItem layoutGadget(GadgetKind kind, std::int32_t id, std::string text = {});
+LayoutItem layoutGadget(GadgetType kind, std::int32_t id, std::string text = {});
 LayoutItem layoutGroup(std::int32_t id, std::int32_t columns, std::vector<LayoutItem> members);
 
 // Adds every item of the layout to the dialog, groups with their members. Stops at the first

@@ -140,7 +140,7 @@ std::int32_t addGroup(DialogHandle handle, std::int32_t id, std::int32_t layoutF
   return answer([&] {
     HostDialog* dialog = operable(handle);
     if (dialog == nullptr || title == nullptr || columns < 0 || rows < 0) return false;
-    Gadget group = makeGadget(GadgetKind::group, id, title, layoutFlags);
+    Gadget group = makeGadget(GadgetType::group, id, title, layoutFlags);
     group.columns = columns;
     group.rows = rows;
     return dialog->add(std::move(group));
@@ -159,7 +159,7 @@ std::int32_t addLabel(DialogHandle handle, std::int32_t id, std::int32_t layoutF
   return answer([&] {
     HostDialog* dialog = operable(handle);
     if (dialog == nullptr || text == nullptr) return false;
-    return dialog->add(makeGadget(GadgetKind::label, id, text, layoutFlags));
+    return dialog->add(makeGadget(GadgetType::label, id, text, layoutFlags));
   });
 }
 
@@ -168,7 +168,7 @@ std::int32_t addNumberField(DialogHandle handle, std::int32_t id, std::int32_t l
   return answer([&] {
     HostDialog* dialog = operable(handle);
     if (dialog == nullptr || width < 0 || height < 0) return false;
-    Gadget field = makeGadget(GadgetKind::numberField, id, {}, layoutFlags);
+    Gadget field = makeGadget(GadgetType::numberField, id, {}, layoutFlags);
     field.width = width;
     field.height = height;
     return dialog->add(std::move(field));

@@ -16,7 +16,7 @@ double toShown(const Gadget& field, double stored) {
 
 }  // namespace
 
-Gadget makeGadget(GadgetKind kind, std::int32_t id, std::string text, std::int32_t layoutFlags) {
+Gadget makeGadget(GadgetType kind, std::int32_t id, std::string text, std::int32_t layoutFlags) {
   Gadget gadget;
   gadget.kind = kind;
   gadget.id = id;

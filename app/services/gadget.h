@@ -8,7 +8,7 @@
 
 namespace inkhost {
 
-enum class GadgetKind { group, label, numberField, yesNoBox, popup, button };
+enum class GadgetType { group, label, numberField, yesNoBox, popup, button };
 
 // A number field has no value until the effect sets it as an integer or as a real; yes/no
 // boxes always hold a yes/no, popups an integer (the index of the chosen entry).
@@ -23,7 +23,7 @@ struct PopupEntry {
 };
 
 struct Gadget {
-  GadgetKind kind = GadgetKind::label;
+  GadgetType kind = GadgetType::label;
   std::int32_t id = 0;  // 0 for gadgets nobody addresses (most labels and groups)
   int parent = -1;      // position of the enclosing group in the dialog's list; -1 at top
   std::string text;     // label or button text, group title
@@ -46,7 +46,7 @@ struct Gadget {
 };
 
 // A new gadget of that kind; sizes, group columns and values keep their defaults.
-Gadget makeGadget(GadgetKind kind, std::int32_t id, std::string text = {},
+Gadget makeGadget(GadgetType kind, std::int32_t id, std::string text = {},
                   std::int32_t layoutFlags = 0);
 
 // A real field's value in the unit it is shown in (degrees for a degrees field).

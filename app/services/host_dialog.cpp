@@ -26,10 +26,10 @@ bool HostDialog::add(Gadget gadget) {
   if (gadget.id != 0 && find(gadget.id) != nullptr) return false;
   gadget.parent = openGroups_.empty() ? -1 : openGroups_.back();
   switch (gadget.kind) {
-    case GadgetKind::yesNoBox:
+    case GadgetType::yesNoBox:
       gadget.valueType = ValueType::yesNo;
       break;
-    case GadgetKind::popup:
+    case GadgetType::popup:
       gadget.valueType = ValueType::integer;
       gadget.minimum = -kWidestPopupLimit;
       gadget.maximum = kWidestPopupLimit;
@@ -39,7 +39,7 @@ bool HostDialog::add(Gadget gadget) {
       gadget.valueType = ValueType::none;
       break;
   }
-  const bool isGroup = gadget.kind == GadgetKind::group;
+  const bool isGroup = gadget.kind == GadgetType::group;
   gadgets_.push_back(std::move(gadget));
   if (isGroup) openGroups_.push_back(static_cast<int>(gadgets_.size()) - 1);
   return true;
@@ -60,14 +60,14 @@ bool HostDialog::addStandardButtons(std::int32_t buttonSet) {
       (cancel && find(inkridge::kCancelCommand) != nullptr)) {
     return false;
   }
-  if (accept) add(makeGadget(GadgetKind::button, inkridge::kAcceptCommand, "OK"));
-  if (cancel) add(makeGadget(GadgetKind::button, inkridge::kCancelCommand, "Cancel"));
+  if (accept) add(makeGadget(GadgetType::button, inkridge::kAcceptCommand, "OK"));
+  if (cancel) add(makeGadget(GadgetType::button, inkridge::kCancelCommand, "Cancel"));
   return true;
 }
 
 bool HostDialog::addPopupEntry(std::int32_t popupId, std::int32_t index, std::string text) {
   Gadget* popup = find(popupId);
-  if (popup == nullptr || popup->kind != GadgetKind::popup) return false;
+  if (popup == nullptr || popup->kind != GadgetType::popup) return false;
   for (PopupEntry& entry : popup->entries) {
     if (entry.index == index) {
       entry.text = std::move(text);
@@ -82,7 +82,7 @@ bool HostDialog::setInteger(std::int32_t id, std::int32_t value, std::int32_t mi
                             std::int32_t maximum, std::int32_t step) {
   Gadget* gadget = find(id);
   if (gadget == nullptr || !validLimits(minimum, maximum)) return false;
-  if (gadget->kind != GadgetKind::numberField && gadget->kind != GadgetKind::popup) return false;
+  if (gadget->kind != GadgetType::numberField && gadget->kind != GadgetType::popup) return false;
   gadget->valueType = ValueType::integer;
   gadget->integer = value;
   gadget->minimum = minimum;
@@ -95,7 +95,7 @@ bool HostDialog::setInteger(std::int32_t id, std::int32_t value, std::int32_t mi
 bool HostDialog::setReal(std::int32_t id, float value, float minimum, float maximum, float step,
                          RealDisplay display) {
   Gadget* gadget = find(id);
-  if (gadget == nullptr || gadget->kind != GadgetKind::numberField) return false;
+  if (gadget == nullptr || gadget->kind != GadgetType::numberField) return false;
   if (!validLimits(minimum, maximum)) return false;
   gadget->valueType = ValueType::real;
   gadget->real = value;
@@ -108,7 +108,7 @@ bool HostDialog::setReal(std::int32_t id, float value, float minimum, float maxi
 
 bool HostDialog::setYesNo(std::int32_t id, bool value) {
   Gadget* gadget = find(id);
-  if (gadget == nullptr || gadget->kind != GadgetKind::yesNoBox) return false;
+  if (gadget == nullptr || gadget->kind != GadgetType::yesNoBox) return false;
   gadget->yesNo = value;
   return true;
 }
@@ -159,28 +159,28 @@ const Gadget* HostDialog::gadget(std::int32_t id) const {
 }
 
 bool HostDialog::enterInteger(std::int32_t fieldId, std::int32_t value) {
-  Gadget* field = editable(fieldId, GadgetKind::numberField, ValueType::integer);
+  Gadget* field = editable(fieldId, GadgetType::numberField, ValueType::integer);
   if (field == nullptr) return false;
   field->integer = clampInteger(value, *field);
   return send(inkridge::kCommand, fieldId);
 }
 
 bool HostDialog::enterReal(std::int32_t fieldId, double shownValue) {
-  Gadget* field = editable(fieldId, GadgetKind::numberField, ValueType::real);
+  Gadget* field = editable(fieldId, GadgetType::numberField, ValueType::real);
   if (field == nullptr) return false;
   field->real = realFromShown(*field, shownValue);
   return send(inkridge::kCommand, fieldId);
 }
 
 bool HostDialog::enterYesNo(std::int32_t boxId, bool value) {
-  Gadget* box = editable(boxId, GadgetKind::yesNoBox, ValueType::yesNo);
+  Gadget* box = editable(boxId, GadgetType::yesNoBox, ValueType::yesNo);
   if (box == nullptr) return false;
   box->yesNo = value;
   return send(inkridge::kCommand, boxId);
 }
 
 bool HostDialog::choose(std::int32_t popupId, std::int32_t entryIndex) {
-  Gadget* popup = editable(popupId, GadgetKind::popup, ValueType::integer);
+  Gadget* popup = editable(popupId, GadgetType::popup, ValueType::integer);
   if (popup == nullptr) return false;
   bool listed = false;
   for (const PopupEntry& entry : popup->entries) listed = listed || entry.index == entryIndex;
@@ -190,7 +190,7 @@ bool HostDialog::choose(std::int32_t popupId, std::int32_t entryIndex) {
 }
 
 bool HostDialog::press(std::int32_t buttonId) {
-  if (editable(buttonId, GadgetKind::button, ValueType::none) == nullptr) return false;
+  if (editable(buttonId, GadgetType::button, ValueType::none) == nullptr) return false;
   return send(inkridge::kCommand, buttonId);
 }
 
@@ -201,7 +201,7 @@ void HostDialog::requestClose() {
 
 Gadget* HostDialog::find(std::int32_t id) { return const_cast<Gadget*>(gadget(id)); }
 
-Gadget* HostDialog::editable(std::int32_t id, GadgetKind kind, ValueType valueType) {
+Gadget* HostDialog::editable(std::int32_t id, GadgetType kind, ValueType valueType) {
   Gadget* candidate = find(id);
   if (!open_ || candidate == nullptr) return nullptr;
   if (candidate->kind != kind || candidate->valueType != valueType) return nullptr;

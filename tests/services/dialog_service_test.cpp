@@ -65,8 +65,8 @@ class DialogService : public testing::Test {
   // A modal dialog with one integer field 10, one real field 11 in degrees, a yes/no box and a
   // popup from a layout, and the standard buttons.
   DialogHandle createFilledModal() {
-    static const DialogLayout layout{{layoutGadget(GadgetKind::yesNoBox, 12, "Box"),
-                                      layoutGadget(GadgetKind::popup, 13)}};
+    static const DialogLayout layout{{layoutGadget(GadgetType::yesNoBox, 12, "Box"),
+                                      layoutGadget(GadgetType::popup, 13)}};
     setLayoutFinder([](const void*, std::int32_t id) { return id == 7 ? &layout : nullptr; });
     DialogHandle dialog = create(inkridge::kModalDialog);
     EXPECT_TRUE(table().addNumberField(dialog, 10, 0, 70, 0));
@@ -99,7 +99,7 @@ TEST_F(DialogService, GadgetsNestInGroupsInTheOrderAdded) {
   EXPECT_EQ(shown.title(), "Silhouette: Pen");
   const std::vector<Gadget>& gadgets = shown.gadgets();
   ASSERT_EQ(gadgets.size(), 5u);
-  EXPECT_EQ(gadgets[0].kind, GadgetKind::group);
+  EXPECT_EQ(gadgets[0].kind, GadgetType::group);
   EXPECT_EQ(gadgets[0].columns, 2);
   EXPECT_EQ(gadgets[1].text, "Radius");
   EXPECT_EQ(gadgets[1].parent, 0);
@@ -281,9 +281,9 @@ TEST_F(DialogService, OnlyModalDialogsOpenModallyAndOnlyPanelsAttach) {
 
 TEST_F(DialogService, LayoutsAddTheirGroupsWithTheirMembers) {
   const DialogLayout layout{{
-      layoutGroup(0, 2, {layoutGadget(GadgetKind::label, 0, "Depth"),
-                         layoutGadget(GadgetKind::numberField, 10002)}),
-      layoutGadget(GadgetKind::button, 10010, "Edit"),
+      layoutGroup(0, 2, {layoutGadget(GadgetType::label, 0, "Depth"),
+                         layoutGadget(GadgetType::numberField, 10002)}),
+      layoutGadget(GadgetType::button, 10010, "Edit"),
   }};
   const int resource = 0;
   setLayoutFinder([&](const void* from, std::int32_t id) {
