@@ -223,31 +223,27 @@ std::int32_t setYesNo(DialogHandle handle, std::int32_t id, std::int32_t value) 
 
 // The reads write through the caller's pointer only when they succeed.
 template <class Value, class Read>
-bool readInto(DialogHandle handle, Value* destination, Read read) {
-  HostDialog* dialog = operable(handle);
-  if (dialog == nullptr || destination == nullptr) return false;
-  const auto value = read(*dialog);
-  if (!value) return false;
-  *destination = static_cast<Value>(*value);
-  return true;
+std::int32_t readInto(DialogHandle handle, std::int32_t id, Value* destination, Read read) {
+  return answer([&] {
+    HostDialog* dialog = operable(handle);
+    if (dialog == nullptr || destination == nullptr) return false;
+    const auto value = (dialog->*read)(id);
+    if (!value) return false;
+    *destination = static_cast<Value>(*value);
+    return true;
+  });
 }
 
 std::int32_t getInteger(DialogHandle handle, std::int32_t id, std::int32_t* value) {
-  return answer([&] {
-    return readInto(handle, value, [id](const HostDialog& dialog) { return dialog.integerValue(id); });
-  });
+  return readInto(handle, id, value, &HostDialog::integerValue);
 }
 
 std::int32_t getReal(DialogHandle handle, std::int32_t id, float* value) {
-  return answer([&] {
-    return readInto(handle, value, [id](const HostDialog& dialog) { return dialog.realValue(id); });
-  });
+  return readInto(handle, id, value, &HostDialog::realValue);
 }
 
 std::int32_t getYesNo(DialogHandle handle, std::int32_t id, std::int32_t* value) {
-  return answer([&] {
-    return readInto(handle, value, [id](const HostDialog& dialog) { return dialog.yesNoValue(id); });
-  });
+  return readInto(handle, id, value, &HostDialog::yesNoValue);
 }
 
 const inkridge::DialogFunctions kFunctions{
