@@ -1,0 +1,117 @@
+#include "edges/edge_detection.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace inkridge {
+namespace {
+
+constexpr std::uint8_t kMark = 255;
+constexpr std::int32_t kNoSurface = -1;
+
+// What the 3 x 3 block around a surface pixel holds.
+struct Block {
+  double nearest;   // smallest distance among the block's surface pixels
+  double farthest;  // largest
+  bool touchesBackground = false;
+  bool higherIdNear = false;
+};
+
+Block scanBlock(const RenderJob& job, std::size_t centre, std::int32_t id) {
+  const std::int32_t* ids = job.hitId.data();
+  const float* distances = job.distance.data();
+  const auto rowStep = static_cast<std::ptrdiff_t>(job.width);
+  Block block;
+  block.nearest = block.farthest = distances[centre];
+  for (std::ptrdiff_t dx = -1; dx <= 1; ++dx) {
+    for (std::ptrdiff_t dy = -1; dy <= 1; ++dy) {
+      const std::size_t i = centre + static_cast<std::size_t>(dy * rowStep + dx);
+      const std::int32_t neighbourId = ids[i];
+      if (neighbourId == kNoSurface) {
+        block.touchesBackground = true;
+        continue;
+      }
+      if (neighbourId > id) block.higherIdNear = true;
+      const double v = distances[i];
+      if (v > block.farthest) {
+        block.farthest = v;
+      } else if (v < block.nearest) {
+        block.nearest = v;
+      }
+    }
+  }
+  return block;
+}
+
+// 255 at or nearer than fadeNear, 0 at or beyond fadeFar. The clamp also catches the infinite
+// or undefined quotient of fadeNear == fadeFar before it is converted.
+std::uint8_t depthValue(double nearest, double fadeNear, double fadeFar) {
+  double q = ((fadeFar - nearest) * 255.0) / (fadeFar - fadeNear);
+  if (q >= 255.5) {
+    q = 255.5;
+  } else if (q < 0.5 || std::isnan(q)) {
+    q = 0.5;
+  }
+  return static_cast<std::uint8_t>(q);
+}
+
+double normalDot(const RenderJob& job, std::size_t p, std::size_t q) {
+  return static_cast<double>(job.normalX[p]) * static_cast<double>(job.normalX[q]) +
+         static_cast<double>(job.normalZ[p]) * static_cast<double>(job.normalZ[q]) +
+         static_cast<double>(job.normalY[p]) * static_cast<double>(job.normalY[q]);
+}
+
+// The smallest cosine between opposite neighbours: below, right and lower right against their
+// opposites. The fourth diagonal is deliberately not compared.
+double smallestOppositeDot(const RenderJob& job, std::size_t centre) {
+  const auto row = static_cast<std::size_t>(job.width);
+  const std::size_t pairs[3][2] = {
+      {centre + row, centre - row},
+      {centre + 1, centre - 1},
+      {centre + row + 1, centre - row - 1},
+  };
+  double dotMin = 1.0;
+  for (const auto& pair : pairs) {
+    const double dot = normalDot(job, pair[0], pair[1]);
+    if (dot < dotMin) dotMin = dot;
+  }
+  return dotMin;
+}
+
+}  // namespace
+
+void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold,
+                 double creaseAngle, double fadeNear, double fadeFar, bool idChangeIsCrease) {
+  const double cosLimit = std::cos(creaseAngle);
+  const std::int32_t* ids = job.hitId.data();
+  // Every pixel's result depends only on the samples, never on another pixel's result, so the
+  // frame is walked row by row, the order its arrays are stored in.
+  for (std::int32_t y = 1; y <= job.height - 2; ++y) {
+    std::uint8_t* mapRow = edgeMap.pixels + static_cast<std::size_t>(y) * edgeMap.stride;
+    for (std::int32_t x = 1; x <= job.width - 2; ++x) {
+      const std::size_t centre = job.pixelIndex(x, y);
+      const std::int32_t id = ids[centre];
+      if (id == kNoSurface) continue;
+      const double d = job.distance[centre];
+      const Block block = scanBlock(job, centre, id);
+      std::uint8_t* pixel = mapRow + 3 * static_cast<std::size_t>(x);
+      pixel[2] = depthValue(block.nearest, fadeNear, fadeFar);
+
+      if (d < block.farthest - depthThreshold || block.touchesBackground ||
+          (block.higherIdNear && !idChangeIsCrease)) {
+        pixel[0] = kMark;
+        continue;
+      }
+      // The far side of a depth jump: the near side carries the line.
+      if (block.farthest - block.nearest > depthThreshold) continue;
+      if (block.higherIdNear) {
+        pixel[1] = kMark;
+        continue;
+      }
+      if (smallestOppositeDot(job, centre) < cosLimit) pixel[1] = kMark;
+    }
+  }
+}
+
+}  // namespace inkridge
