@@ -93,8 +93,8 @@ void markCandidates(const ByteImage& source, std::size_t channel, std::uint8_t* 
   }
 }
 
-bool deleteUnkeptCandidates(const ByteImage& source, ByteImage& destination,
-                            std::size_t channel, const std::uint8_t* mask) {
+bool deleteUnkeptCandidates(const ByteImage& source, ByteImage& destination, std::size_t channel,
+                            const std::uint8_t* mask) {
   const std::int32_t w = source.width, h = source.height;
   bool changed = false;
   if (w < 3) return changed;  // no interior columns to copy

@@ -141,8 +141,8 @@ TEST_F(EdgeDetection, DepthValueFollowsTheNearestSurfaceOfTheBlock) {
     p.depthThreshold = 1e6;
     p.fadeNear = c.fadeNear;
     p.fadeFar = c.fadeFar;
-    EXPECT_EQ(int{byteAt(frame.detect(p), 2, 2, 2)}, c.expected) << c.nearest << " in " << c.fadeNear
-                                                             << ".." << c.fadeFar;
+    EXPECT_EQ(int{byteAt(frame.detect(p), 2, 2, 2)}, c.expected)
+        << c.nearest << " in " << c.fadeNear << ".." << c.fadeFar;
   }
 }
 
@@ -208,8 +208,8 @@ TEST_F(EdgeDetection, TheUpperRightDiagonalIsNotCompared) {
     Pixel odd;
     bool crease;
   };
-  for (Case c : {Case{{3, 1}, false}, Case{{3, 3}, true}, Case{{1, 3}, false},
-                 Case{{1, 1}, true}}) {
+  for (Case c :
+       {Case{{3, 1}, false}, Case{{3, 3}, true}, Case{{1, 3}, false}, Case{{1, 1}, true}}) {
     Frame frame(5, 5);
     frame.paintAll(1, 300.0f);
     frame.paint(c.odd.x, c.odd.y, c.odd.x, c.odd.y, 1, 300.0f, tilted(90));

@@ -23,7 +23,8 @@ constexpr std::uint16_t kMapWidth = 14, kMapHeight = 12;
 void draw(ByteImage& map, const PixelSet& marks, std::int32_t channel) {
   map.create(kMapWidth, kMapHeight, 0);
   for (std::int32_t y = 1; y < kMapHeight - 1; ++y) {
-    for (std::int32_t x = 1; x < kMapWidth - 1; ++x) byteAt(map, x, y, 2) = static_cast<std::uint8_t>(x * 16 + y);
+    for (std::int32_t x = 1; x < kMapWidth - 1; ++x)
+      byteAt(map, x, y, 2) = static_cast<std::uint8_t>(x * 16 + y);
   }
   inktest::mark(map, marks, channel);
 }
