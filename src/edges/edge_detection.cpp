@@ -14,34 +14,36 @@ constexpr std::int32_t kNoSurface = -1;
 struct Block {
   double nearest;   // smallest distance among the block's surface pixels
   double farthest;  // largest
-  bool touchesBackground = false;
-  bool higherIdNear = false;
+  bool touchesBackground;
+  bool higherIdNear;
 };
 
 Block scanBlock(const RenderJob& job, std::size_t centre, std::int32_t id) {
   const std::int32_t* ids = job.hitId.data();
   const float* distances = job.distance.data();
   const auto rowStep = static_cast<std::ptrdiff_t>(job.width);
-  Block block;
-  block.nearest = block.farthest = distances[centre];
+  double nearest = distances[centre];
+  double farthest = nearest;
+  bool touchesBackground = false;
+  bool higherIdNear = false;
   for (std::ptrdiff_t dx = -1; dx <= 1; ++dx) {
     for (std::ptrdiff_t dy = -1; dy <= 1; ++dy) {
       const std::size_t i = centre + static_cast<std::size_t>(dy * rowStep + dx);
       const std::int32_t neighbourId = ids[i];
       if (neighbourId == kNoSurface) {
-        block.touchesBackground = true;
+        touchesBackground = true;
         continue;
       }
-      if (neighbourId > id) block.higherIdNear = true;
+      higherIdNear |= neighbourId > id;
+      // Both ends are kept with separate selects, which the branch-free form allows: with
+      // nearest <= farthest a value above farthest is never below nearest, so updating the two
+      // independently gives what an else-if chain gives, and an undefined value changes neither.
       const double v = distances[i];
-      if (v > block.farthest) {
-        block.farthest = v;
-      } else if (v < block.nearest) {
-        block.nearest = v;
-      }
+      farthest = v > farthest ? v : farthest;
+      nearest = v < nearest ? v : nearest;
     }
   }
-  return block;
+  return {nearest, farthest, touchesBackground, higherIdNear};
 }
 
 // 255 at or nearer than fadeNear, 0 at or beyond fadeFar. The clamp also catches the infinite

@@ -76,20 +76,36 @@ unsigned neighbourhoodCode(const std::uint8_t* centre, std::ptrdiff_t columnStep
 bool isMark(std::uint8_t value) { return value == kMark; }
 bool isCandidate(std::uint8_t value) { return value != 0; }
 
+// Calls visit(offset) for every byte of [begin, end) equal to `value`, in order. Marks and
+// candidates are sparse, so finding them with memchr beats testing every pixel.
+template <class Visit>
+void forEachByteEqual(const std::uint8_t* begin, const std::uint8_t* end, std::uint8_t value,
+                      Visit visit) {
+  for (const std::uint8_t* at = begin; at < end; ++at) {
+    at = static_cast<const std::uint8_t*>(
+        std::memchr(at, value, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return;
+    visit(static_cast<std::size_t>(at - begin));
+  }
+}
+
 // The mask of interior marked pixels whose neighbourhood in the source allows deletion. A
 // pass's decisions read only the source and this finished mask, so the scanning order does
-// not matter and both scans run row by row.
+// not matter: both scans run row by row and visit only the pixels that can change.
 void markCandidates(const ByteImage& source, std::size_t channel, std::uint8_t* mask) {
   const std::int32_t w = source.width, h = source.height;
+  const std::ptrdiff_t stride = source.stride;
+  if (w < 3) return;
   for (std::int32_t y = 1; y <= h - 2; ++y) {
-    const std::uint8_t* row = source.pixels + static_cast<std::size_t>(y) * source.stride;
+    // The interior pixels of the row, 1 to w - 2. An unmarked centre has an even code, which
+    // no candidate has, so only marked centres are looked at.
+    const std::uint8_t* interior = source.pixels + y * stride + 3;
     std::uint8_t* maskRow = mask + static_cast<std::size_t>(y) * w;
-    for (std::int32_t x = 1; x <= w - 2; ++x) {
-      const std::uint8_t* centre = row + 3 * static_cast<std::size_t>(x) + channel;
-      // An unmarked centre has an even code, which no candidate has.
-      if (!isMark(*centre)) continue;
-      maskRow[x] = kCandidate[neighbourhoodCode(centre, 3, source.stride, isMark)] ? 1 : 0;
-    }
+    forEachByteEqual(interior, interior + 3 * (w - 2), kMark, [&](std::size_t offset) {
+      if (offset % 3 != channel) return;  // a mark of another channel, or a depth of 255
+      const std::uint8_t* centre = interior + offset;
+      maskRow[offset / 3 + 1] = kCandidate[neighbourhoodCode(centre, 3, stride, isMark)] ? 1 : 0;
+    });
   }
 }
 
@@ -97,21 +113,23 @@ bool deleteUnkeptCandidates(const ByteImage& source, ByteImage& destination, std
                             const std::uint8_t* mask) {
   const std::int32_t w = source.width, h = source.height;
   bool changed = false;
-  if (w < 3) return changed;  // no interior columns to copy
+  if (w < 3) return changed;
   for (std::int32_t y = 1; y <= h - 2; ++y) {
     const std::uint8_t* sourceRow = source.pixels + static_cast<std::size_t>(y) * source.stride;
     std::uint8_t* destinationRow =
         destination.pixels + static_cast<std::size_t>(y) * destination.stride;
     std::memcpy(destinationRow + 3, sourceRow + 3, 3 * static_cast<std::size_t>(w - 2));
     const std::uint8_t* maskRow = mask + static_cast<std::size_t>(y) * w;
-    for (std::int32_t x = 1; x <= w - 2; ++x) {
-      const std::size_t byte = 3 * static_cast<std::size_t>(x) + channel;
-      if (!isMark(sourceRow[byte]) || maskRow[x] == 0) continue;
+    // Mask entries are 0 or 1, and only marked pixels are candidates.
+    forEachByteEqual(maskRow + 1, maskRow + w - 1, 1, [&](std::size_t offset) {
+      const std::size_t x = offset + 1;
+      const std::size_t byte = 3 * x + channel;
+      if (!isMark(sourceRow[byte])) return;
       if (!kKeep[neighbourhoodCode(maskRow + x, 1, w, isCandidate)]) {
         destinationRow[byte] = 0;
         changed = true;
       }
-    }
+    });
   }
   return changed;
 }

@@ -97,10 +97,12 @@ TEST_F(Thinning, ThickShapesThinToTheirMiddleLine) {
 }
 
 TEST_F(Thinning, EachChannelIsThinnedOnItsOwn) {
-  // Both channels overlap in the 3x3 block; each thins as though it were alone.
+  // Both channels overlap in the 3x3 block, and every depth value is 255 like a mark; each
+  // channel thins as though it were alone.
   ByteImage map;
   draw(map, block(2, 4, 9, 6), 1);
   inktest::mark(map, block(4, 4, 6, 6), 0);
+  inktest::mark(map, block(1, 1, kMapWidth - 2, kMapHeight - 2), 2);
   thinEdges(map);
   EXPECT_EQ(markedPixels(map, 0), (PixelSet{{5, 5}}));
   EXPECT_EQ(markedPixels(map, 1), block(3, 5, 8, 5));
