@@ -24,30 +24,29 @@ constexpr double kCreaseAngle = 0.34906584;  // 20 degrees
 constexpr std::int32_t kCreaseClearRadius = 5;
 constexpr std::int32_t kMinChainLength = 5;
 
-// The edge map after each stage, made once for all benchmarks.
-struct StagedMaps {
-  std::unique_ptr<inkridge::RenderJob> job;
-  ByteImage detected, suppressed, thinned;
-};
-
 void detect(ByteImage& map, const inkridge::RenderJob& job) {
   map.create(kWidth + 2, kHeight + 2, 0);
   inkridge::detectEdges(map, job, kDepthThreshold, kCreaseAngle, 10.0, 1000.0, false);
 }
 
+// The edge map after each stage, made once for all benchmarks.
+struct StagedMaps {
+  StagedMaps() : job(inkbench::makeSyntheticJob(kWidth, kHeight)) {
+    detect(detected, *job);
+    detect(suppressed, *job);
+    inkridge::suppressCreases(suppressed, kCreaseClearRadius);
+    detect(thinned, *job);
+    inkridge::suppressCreases(thinned, kCreaseClearRadius);
+    inkridge::thinEdges(thinned);
+  }
+
+  std::unique_ptr<inkridge::RenderJob> job;
+  ByteImage detected, suppressed, thinned;
+};
+
 const StagedMaps& stagedMaps() {
-  static const StagedMaps* maps = [] {
-    auto* staged = new StagedMaps;
-    staged->job = inkbench::makeSyntheticJob(kWidth, kHeight);
-    detect(staged->detected, *staged->job);
-    detect(staged->suppressed, *staged->job);
-    inkridge::suppressCreases(staged->suppressed, kCreaseClearRadius);
-    detect(staged->thinned, *staged->job);
-    inkridge::suppressCreases(staged->thinned, kCreaseClearRadius);
-    inkridge::thinEdges(staged->thinned);
-    return staged;
-  }();
-  return *maps;
+  static const StagedMaps maps;
+  return maps;
 }
 
 double marks(const ByteImage& map, LineKind kind) {
