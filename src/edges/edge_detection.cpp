@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace inkridge {
 namespace {
@@ -87,6 +88,10 @@ void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold
                  double creaseAngle, double fadeNear, double fadeFar, bool idChangeIsCrease) {
   const double cosLimit = std::cos(creaseAngle);
   const std::int32_t* ids = job.hitId.data();
+  // Neighbouring pixels often share their block's nearest distance (always along a row of a
+  // surface facing the camera), so the last quotient is kept rather than divided out again.
+  double lastNearest = std::numeric_limits<double>::quiet_NaN();
+  std::uint8_t lastDepthValue = 0;
   // Every pixel's result depends only on the samples, never on another pixel's result, so the
   // frame is walked row by row, the order its arrays are stored in.
   for (std::int32_t y = 1; y <= job.height - 2; ++y) {
@@ -98,7 +103,11 @@ void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold
       const double d = job.distance[centre];
       const Block block = scanBlock(job, centre, id);
       std::uint8_t* pixel = mapRow + 3 * static_cast<std::size_t>(x);
-      pixel[2] = depthValue(block.nearest, fadeNear, fadeFar);
+      if (!(block.nearest == lastNearest)) {
+        lastNearest = block.nearest;
+        lastDepthValue = depthValue(block.nearest, fadeNear, fadeFar);
+      }
+      pixel[2] = lastDepthValue;
 
       if (d < block.farthest - depthThreshold || block.touchesBackground ||
           (block.higherIdNear && !idChangeIsCrease)) {
