@@ -35,8 +35,8 @@ class EdgeChain : public HostAllocated {
   bool traceOne(ByteImage& copy, LineKind kind, double linkThreshold, StartScan& scan);
   // Adds 1 to the column of every point, as accepted chains carry it.
   void shiftX();
-  // Reverses the chain when fewer than half of its steps run forward (to larger x, or
-  // straight up), so that kept chains run mostly towards larger x.
+  // Reverses the chain when fewer than n / 2 (n its point count, rounded down) of its steps
+  // run forward, to larger x or straight up, so that kept chains run mostly towards larger x.
   void orient();
 
   std::int32_t pointCount() const { return static_cast<std::int32_t>(points_.size()); }
