@@ -23,6 +23,7 @@ class SubpixelBuffer {
   // (bx, by) must lie inside.
   std::uint8_t& at(std::int64_t bx, std::int64_t by) { return bytes_[index(bx, by)]; }
   std::uint8_t at(std::int64_t bx, std::int64_t by) const { return bytes_[index(bx, by)]; }
+  const std::uint8_t* row(std::int64_t by) const { return bytes_.data() + index(0, by); }
   // Sets the byte to 1 when (bx, by) lies inside; stamps that overlap the border are clipped.
   void mark(std::int64_t bx, std::int64_t by) {
     if (contains(bx, by)) at(bx, by) = 1;

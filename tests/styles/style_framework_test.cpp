@@ -211,6 +211,41 @@ TEST_F(StyleFramework, ResolveCoverageWithoutSupersamplingIsAllOrNothing) {
   }
 }
 
+TEST_F(StyleFramework, ResolveCoverageMatchesCountingEveryBlock) {
+  // Sparse runs and single sub-pixels at every supersampling, widths not a multiple of a word.
+  for (std::int32_t s = 1; s <= 4; ++s) {
+    const std::uint16_t width = 37;
+    const std::uint16_t height = 5;
+    SubpixelBuffer coverage(s * width, s * height);
+    unsigned seed = 12345;
+    for (std::int64_t by = 0; by < coverage.height(); ++by) {
+      for (std::int64_t bx = 0; bx < coverage.width(); ++bx) {
+        seed = seed * 1103515245 + 12345;
+        if ((seed >> 16) % 23 == 0 || (by == 2 && bx > 20 && bx < 30)) coverage.mark(bx, by);
+      }
+    }
+    ByteImage image;
+    image.create(width, height, 0);
+    for (std::size_t i = 0; i < image.byteCount(); ++i) image.pixels[i] = static_cast<std::uint8_t>(i * 7);
+    ByteImage expected(image);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        int n = 0;
+        for (int by = s * y; by < s * y + s; ++by) {
+          for (int bx = s * x; bx < s * x + s; ++bx) n += coverage.at(bx, by) != 0 ? 1 : 0;
+        }
+        const int a = static_cast<int>(255 * std::pow(1 - static_cast<double>(n) / (s * s), 1 / 2.2) + 0.5);
+        for (int c = 0; c < 3; ++c) {
+          std::uint8_t& byte = expected.pixels[y * expected.stride + 3 * x + c];
+          byte = static_cast<std::uint8_t>((byte * a + 127) / 255);
+        }
+      }
+    }
+    resolveCoverage(coverage, s, image, 2.2);
+    EXPECT_TRUE(samePixels(image, expected)) << "s = " << s;
+  }
+}
+
 // The t of every sample the walk visits in one curve, segment by segment.
 std::vector<std::vector<double>> walkedTimes(const StrokeSet& strokes, double stepDivisor = 1) {
   std::vector<double> values = valuesOf(style(kPen), {{0, 1}});
