@@ -1,6 +1,7 @@
 #include "styles/pencil_style.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "styles/drawing_functions.h"
 #include "styles/drawing_skeleton.h"
@@ -38,15 +39,30 @@ void stampPressure(SubpixelBuffer& pressure, const PencilStamp& stamp, const Str
   }
 }
 
+// True when the eight pressure bytes from column i of row j are all 0.
+bool noPressureInWord(const SubpixelBuffer& pressure, std::int64_t i, std::int64_t j) {
+  std::uint64_t word;
+  std::memcpy(&word, pressure.row(j) + i, sizeof word);
+  return word == 0;
+}
+
 // The paper's grain decides where the pressure shows: g is the grain's cell size.
 void applyPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double g) {
   // Every sub-pixel is decided on its own, so rows may go outermost for the sake of the cache.
   for (std::int64_t j = 0; j < pressure.height(); ++j) {
-    for (std::int64_t i = 0; i < pressure.width(); ++i) {
+    std::int64_t i = 0;
+    while (i < pressure.width()) {
+      // Pressure lies only along the strokes: words without any are passed over at once.
+      if (i + 8 <= pressure.width() && noPressureInWord(pressure, i, j)) {
+        i += 8;
+        continue;
+      }
       const std::uint8_t q = pressure.at(i, j);
-      if (q == 0) continue;
-      const double grain = paperNoise(static_cast<double>(i) / g, static_cast<double>(j) / g);
-      if ((grain / 1.5) * 255 <= q) coverage.at(i, j) = 1;
+      if (q != 0) {
+        const double grain = paperNoise(static_cast<double>(i) / g, static_cast<double>(j) / g);
+        if ((grain / 1.5) * 255 <= q) coverage.at(i, j) = 1;
+      }
+      ++i;
     }
   }
 }
