@@ -19,10 +19,10 @@ class InkBrushStyle : public StrokeStyle {
 
 // The brush as the prepared parameters describe it.
 struct BrushShape {
-  std::int32_t supersampling;        // s
-  std::int32_t hairCount;            // n
-  double hairDistance;               // ring radius in the parameter's own unit
-  double hairRadius;                 // hr0, in buffer pixels
+  std::int32_t supersampling;         // s
+  std::int32_t hairCount;             // n
+  double hairDistance;                // ring radius in the parameter's own unit
+  double hairRadius;                  // hr0, in buffer pixels
   std::int32_t distanceIrregularity;  // iD
   std::int32_t radiusIrregularity;    // iR
   double resolution;

@@ -99,8 +99,9 @@ PencilStyle::PencilStyle() {
 HostString PencilStyle::name() const { return HostString("Pencil"); }
 
 PencilStamp pencilStamp(const PencilShape& pencil, double depth) {
-  return {saturatingTrunc(((depth * (1.8 / 255) - 0.9) * pencil.depthToRadius + 1) * pencil.r0 + 0.5),
-          (depth * (1.0 / 255) - 0.5) * pencil.depthToPressure + pencil.pressure};
+  return {
+      saturatingTrunc(((depth * (1.8 / 255) - 0.9) * pencil.depthToRadius + 1) * pencil.r0 + 0.5),
+      (depth * (1.0 / 255) - 0.5) * pencil.depthToPressure + pencil.pressure};
 }
 
 std::uint8_t pressureByte(const PencilStamp& stamp, std::int64_t d2) {
@@ -130,8 +131,8 @@ double paperNoise(double u, double v) {
     const double h01 = sineHash(p0, q0, 13.523, 5344.937, 7656.567);
     const double h10 = sineHash(p0 + 1, q0, 13.523, 5343.937, 7656.567);
     const double h11 = sineHash(p0 + 1, q0, 13.523, 5344.937, 7656.567);
-    const double value = (1 - fx) * (1 - fy) * h00 + fx * (1 - fy) * h10 +
-                         (1 - fx) * fy * h01 + fx * fy * h11;
+    const double value =
+        (1 - fx) * (1 - fy) * h00 + fx * (1 - fy) * h10 + (1 - fx) * fy * h01 + fx * fy * h11;
     sum = sum + value / w;
   }
   return sum;

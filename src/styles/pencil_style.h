@@ -19,10 +19,10 @@ class PencilStyle : public StrokeStyle {
 
 // The pencil as the whole parameter values describe it.
 struct PencilShape {
-  double r0;                  // disc radius at mid depth, in buffer pixels
-  double pressure;            // P, at mid depth
-  double depthToRadius;       // DR, a share
-  double depthToPressure;     // DP, a share
+  double r0;               // disc radius at mid depth, in buffer pixels
+  double pressure;         // P, at mid depth
+  double depthToRadius;    // DR, a share
+  double depthToPressure;  // DP, a share
 };
 
 // The disc one sample lays down: its radius in buffer pixels and its centre pressure I.

@@ -22,7 +22,8 @@ T cellAs(const ParameterCell& cell) {
 
 void StrokeStyle::addParameter(const char* label, bool isInteger, double minimum, double maximum,
                                double defaultValue) {
-  parameters.push_back(StyleParameter{HostString(label), isInteger, minimum, maximum, defaultValue});
+  parameters.push_back(
+      StyleParameter{HostString(label), isInteger, minimum, maximum, defaultValue});
 }
 
 std::int32_t StrokeStyle::parameterCount() const {

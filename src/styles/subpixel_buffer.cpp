@@ -42,7 +42,8 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
   const std::int32_t pixelsPerWord = 8 / s;
   const std::uint8_t* rows[kMaxSupersampling];
   for (std::int32_t y = 0; y < image.height; ++y) {
-    for (std::int32_t r = 0; r < s; ++r) rows[r] = coverage.row(static_cast<std::int64_t>(s) * y + r);
+    for (std::int32_t r = 0; r < s; ++r)
+      rows[r] = coverage.row(static_cast<std::int64_t>(s) * y + r);
     std::uint8_t* line = image.pixels + static_cast<std::size_t>(y) * image.stride;
     std::int32_t x = 0;
     while (x < image.width) {
@@ -60,7 +61,8 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
       if (n != 0) {
         const std::int32_t a = shadeFor[n];
         std::uint8_t* pixel = line + 3 * x;
-        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
+        for (int c = 0; c < 3; ++c)
+          pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
       }
       ++x;
     }

@@ -42,26 +42,58 @@ struct WiggleField {
   std::array<double, kMaxLines> shift;
 };
 
-// The two noise values of line k at the sample, blended from the 3 x 3 lattice points around it.
-void wiggleOffset(const WiggleField& field, std::int32_t k, double q0, const double (&rootA)[3],
-                  const double (&rootB)[3], const SplineWeights& wu, const SplineWeights& wv,
-                  double& ax, double& ay) {
-  ax = 0;
-  ay = 0;
-  const double shift = field.shift[static_cast<std::size_t>(k)];
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      const double h1 =
-          frac(std::sin(q0 + rootA[i] + j + shift + 5343.937) * field.scale * 7656.567);
-      const double h2 =
-          frac(std::sin(q0 + rootB[i] + j + shift + 7823.251) * field.scale * 4875.265);
-      ax = ax + h1 * wv.w[j] * wu.w[i];
-      ay = ay + h2 * wv.w[j] * wu.w[i];
+// The hashes of the 3 x 3 lattice points around one noise cell, for every line. A cell is a
+// wavelength wide, so neighbouring samples mostly share it: the hashes are computed afresh
+// only when the walk enters another cell.
+class CellHashes {
+ public:
+  explicit CellHashes(const WiggleField& field) : field_(field) {}
+
+  // Makes the hashes those of the cell with lattice corner (p0, q0); p0 must not be negative.
+  void enter(double p0, double q0) {
+    if (valid_ && p0 == p0_ && q0 == q0_) return;
+    valid_ = true;
+    p0_ = p0;
+    q0_ = q0;
+    for (int i = 0; i < 3; ++i) {
+      const double rootA = std::sqrt(p0 + i) * 13.523;
+      const double rootB = std::sqrt(p0 + i) * 15.671;
+      for (std::int32_t k = 0; k < field_.lineCount; ++k) {
+        const double shift = field_.shift[static_cast<std::size_t>(k)];
+        for (int j = 0; j < 3; ++j) {
+          h1_[k][i][j] =
+              frac(std::sin(q0 + rootA + j + shift + 5343.937) * field_.scale * 7656.567);
+          h2_[k][i][j] =
+              frac(std::sin(q0 + rootB + j + shift + 7823.251) * field_.scale * 4875.265);
+        }
+      }
     }
   }
-}
 
-void stampSample(SubpixelBuffer& coverage, const WiggleField& field, const StrokeSample& at) {
+  // The two noise values of line k at the sample, blended from the cell's lattice points.
+  void offset(std::int32_t k, const SplineWeights& wu, const SplineWeights& wv, double& ax,
+              double& ay) const {
+    ax = 0;
+    ay = 0;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        ax = ax + h1_[k][i][j] * wv.w[j] * wu.w[i];
+        ay = ay + h2_[k][i][j] * wv.w[j] * wu.w[i];
+      }
+    }
+  }
+
+ private:
+  const WiggleField& field_;
+  bool valid_ = false;
+  double p0_ = 0;
+  double q0_ = 0;
+  double h1_[kMaxLines][3][3];
+  double h2_[kMaxLines][3][3];
+};
+
+void stampSample(SubpixelBuffer& coverage, const WiggleField& field, CellHashes& hashes,
+                 const StrokeSample& at) {
   const std::int64_t r = depthScaledRadius(at.depth, field.radiusPercentage, field.r0);
   const double u = at.x / field.wavelength;
   const double v = at.y / field.wavelength;
@@ -73,18 +105,13 @@ void stampSample(SubpixelBuffer& coverage, const WiggleField& field, const Strok
     stampDisc(coverage, saturatingTrunc(at.x), saturatingTrunc(at.y), r);
     return;
   }
+  hashes.enter(p0, q0);
   const SplineWeights wu = splineWeights(u - p0);
   const SplineWeights wv = splineWeights(v - q0);
-  double rootA[3];
-  double rootB[3];
-  for (int i = 0; i < 3; ++i) {
-    rootA[i] = std::sqrt(p0 + i) * 13.523;
-    rootB[i] = std::sqrt(p0 + i) * 15.671;
-  }
   for (std::int32_t k = 0; k < field.lineCount; ++k) {
     double ax;
     double ay;
-    wiggleOffset(field, k, q0, rootA, rootB, wu, wv, ax, ay);
+    hashes.offset(k, wu, wv, ax, ay);
     const std::int64_t ox = saturatingTrunc((ax - 0.5) * field.amount + at.x);
     const std::int64_t oy = saturatingTrunc((ay - 0.5) * field.amount + at.y);
     stampDisc(coverage, ox, oy, r);
@@ -133,11 +160,12 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
   const double q = field.amount / field.wavelength;
   const double stepDivisor = std::sqrt(q * q * 4 + 1);
 
+  CellHashes hashes(field);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    skeleton.walk(strokes.curve(c), stepDivisor, [&](const BezierSegment& segment, double t,
-                                                      double) {
-      stampSample(coverage, field, skeleton.sampleAt(segment, t));
-    });
+    skeleton.walk(strokes.curve(c), stepDivisor,
+                  [&](const BezierSegment& segment, double t, double) {
+                    stampSample(coverage, field, hashes, skeleton.sampleAt(segment, t));
+                  });
   }
   resolveCoverage(coverage, skeleton.supersampling, image, gamma);
 }

@@ -1,5 +1,3 @@
-#include "host/render_job.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/render_job.h"
 #include "pipeline/pipeline_observer.h"
 #include "settings/effect_settings.h"
 #include "styles/style_registry.h"
@@ -149,9 +148,7 @@ struct EventLog : PipelineObserver {
 };
 std::vector<std::string>* EventLog::current = nullptr;
 
-void logProgress(std::int32_t percent) {
-  EventLog::current->push_back(std::to_string(percent));
-}
+void logProgress(std::int32_t percent) { EventLog::current->push_back(std::to_string(percent)); }
 
 TEST_F(RenderLinesTest, ObserverSeesEveryIntermediateResultInStageOrder) {
   auto job = boxJob();
@@ -172,7 +169,8 @@ TEST_F(RenderLinesTest, ObserverSeesEveryIntermediateResultInStageOrder) {
   for (std::int32_t y = 0; y < kHeight; ++y) {
     for (std::int32_t x = 0; x < kWidth; ++x) {
       for (int c = 0; c < 3; ++c) {
-        ASSERT_EQ(job->row(y)[4 * x + c], log.lines[static_cast<std::size_t>(y * log.stride + 3 * x + c)]);
+        ASSERT_EQ(job->row(y)[4 * x + c],
+                  log.lines[static_cast<std::size_t>(y * log.stride + 3 * x + c)]);
       }
     }
   }
@@ -236,7 +234,8 @@ TEST_F(RenderLinesTest, AStyleIndexThatNamesNoStyleFailsTheFrame) {
     std::int32_t silhouette;
     std::int32_t crease;
   };
-  for (Case c : {Case{4, 0}, Case{-1, 0}, Case{0, 4}, Case{0, std::numeric_limits<std::int32_t>::min()}}) {
+  for (Case c :
+       {Case{4, 0}, Case{-1, 0}, Case{0, 4}, Case{0, std::numeric_limits<std::int32_t>::min()}}) {
     auto job = boxJob();
     const std::vector<std::uint8_t> picture = colours(*job);
     EffectSettings settings;
@@ -290,8 +289,8 @@ TEST_F(RenderLinesTest, NonFiniteTimeAndSettingsStillGiveADefinedFrame) {
   settings.creaseStyle = 2;
   settings.creaseCells = styleAt(2)->defaultCells();
   settings.creaseClearRadius = std::numeric_limits<float>::quiet_NaN();
-  for (float time : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
-                     -3e38f}) {
+  for (float time :
+       {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3e38f}) {
     auto first = boxJob();
     auto second = boxJob();
     EXPECT_EQ(first->renderLines(settings, time, nullptr), 0) << time;

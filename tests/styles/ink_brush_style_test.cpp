@@ -10,8 +10,8 @@ namespace stylestest {
 namespace {
 
 using inkridge::BrushHair;
-using inkridge::BrushShape;
 using inkridge::brushHair;
+using inkridge::BrushShape;
 using inkridge::hairJitter;
 using InkBrushStyleTest = StyleTest;
 
@@ -25,9 +25,8 @@ TEST_F(InkBrushStyleTest, DefaultHairsSitOnAnIrregularRing) {
   struct Expected {
     double dx, dy, radius;
   };
-  const Expected expected[] = {{1.81, 0, 1.267},
-                               {-1.0268586, 1.7788249, 1.5322659},
-                               {-0.9522322, -1.6488442, 1.2933972}};
+  const Expected expected[] = {
+      {1.81, 0, 1.267}, {-1.0268586, 1.7788249, 1.5322659}, {-0.9522322, -1.6488442, 1.2933972}};
   for (std::int32_t h = 0; h < 3; ++h) {
     const BrushHair hair = brushHair(defaultBrush(), h);
     EXPECT_NEAR(hair.dx, expected[h].dx, 1e-7) << h;
@@ -71,8 +70,9 @@ ByteImage fadingLine(double fadeOut, double x0 = 10, double x1 = 90) {
   StrokeSet strokes;
   fill(strokes, 100, 40, segments(line(x0, 20, x1, 20, 127.5)));
   ByteImage image;
-  drawInto(image, style(kInkBrush), strokes,
-           valuesOf(style(kInkBrush), {{0, 1}, {1, 1}, {2, 0}, {3, 3.5}, {4, 0}, {5, 0}, {7, fadeOut}}));
+  drawInto(
+      image, style(kInkBrush), strokes,
+      valuesOf(style(kInkBrush), {{0, 1}, {1, 1}, {2, 0}, {3, 3.5}, {4, 0}, {5, 0}, {7, fadeOut}}));
   return image;
 }
 

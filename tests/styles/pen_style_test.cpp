@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "styles/drawing_functions.h"
 #include "style_test_support.h"
+#include "styles/drawing_functions.h"
 
 namespace stylestest {
 namespace {

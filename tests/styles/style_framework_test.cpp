@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "style_test_support.h"
 #include "styles/drawing_functions.h"
 #include "styles/drawing_skeleton.h"
 #include "styles/style_registry.h"
 #include "styles/subpixel_buffer.h"
-#include "style_test_support.h"
 
 namespace stylestest {
 namespace {
@@ -193,7 +193,8 @@ TEST_F(StyleFramework, ResolveCoverageDarkensAlongTheGammaCurve) {
 TEST_F(StyleFramework, ResolveCoverageWithoutSupersamplingIsAllOrNothing) {
   ByteImage image;
   image.create(3, 2, 0);
-  for (std::size_t i = 0; i < image.byteCount(); ++i) image.pixels[i] = static_cast<std::uint8_t>(10 + i);
+  for (std::size_t i = 0; i < image.byteCount(); ++i)
+    image.pixels[i] = static_cast<std::uint8_t>(10 + i);
   ByteImage before(image);
   SubpixelBuffer coverage(3, 2);
   coverage.mark(1, 0);
@@ -226,7 +227,8 @@ TEST_F(StyleFramework, ResolveCoverageMatchesCountingEveryBlock) {
     }
     ByteImage image;
     image.create(width, height, 0);
-    for (std::size_t i = 0; i < image.byteCount(); ++i) image.pixels[i] = static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < image.byteCount(); ++i)
+      image.pixels[i] = static_cast<std::uint8_t>(i * 7);
     ByteImage expected(image);
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
@@ -234,7 +236,8 @@ TEST_F(StyleFramework, ResolveCoverageMatchesCountingEveryBlock) {
         for (int by = s * y; by < s * y + s; ++by) {
           for (int bx = s * x; bx < s * x + s; ++bx) n += coverage.at(bx, by) != 0 ? 1 : 0;
         }
-        const int a = static_cast<int>(255 * std::pow(1 - static_cast<double>(n) / (s * s), 1 / 2.2) + 0.5);
+        const int a =
+            static_cast<int>(255 * std::pow(1 - static_cast<double>(n) / (s * s), 1 / 2.2) + 0.5);
         for (int c = 0; c < 3; ++c) {
           std::uint8_t& byte = expected.pixels[y * expected.stride + 3 * x + c];
           byte = static_cast<std::uint8_t>((byte * a + 127) / 255);
@@ -250,7 +253,8 @@ TEST_F(StyleFramework, ResolveCoverageMatchesCountingEveryBlock) {
 std::vector<std::vector<double>> walkedTimes(const StrokeSet& strokes, double stepDivisor = 1) {
   std::vector<double> values = valuesOf(style(kPen), {{0, 1}});
   ByteImage image;
-  image.create(static_cast<std::uint16_t>(strokes.width), static_cast<std::uint16_t>(strokes.height), 255);
+  image.create(static_cast<std::uint16_t>(strokes.width),
+               static_cast<std::uint16_t>(strokes.height), 255);
   const DrawingSkeleton skeleton(style(kPen), strokes, image, values.data(), 72);
   std::vector<std::vector<double>> times;
   const BezierSegment* current = nullptr;

@@ -75,11 +75,13 @@ struct Setting {
   std::int32_t index;
   double value;
 };
-inline std::vector<double> valuesOf(const StrokeStyle& s, std::initializer_list<Setting> changes = {}) {
+inline std::vector<double> valuesOf(const StrokeStyle& s,
+                                    std::initializer_list<Setting> changes = {}) {
   const auto cells = s.defaultCells();
   const auto values = s.cellsToValues(cells.data());
   std::vector<double> result(values.data(), values.data() + values.size());
-  for (const Setting& change : changes) result[static_cast<std::size_t>(change.index)] = change.value;
+  for (const Setting& change : changes)
+    result[static_cast<std::size_t>(change.index)] = change.value;
   return result;
 }
 
@@ -102,8 +104,8 @@ inline bool samePixels(const ByteImage& a, const ByteImage& b) {
 // Draws with the style into a new white image of the strokes' frame size.
 inline void drawInto(ByteImage& image, const StrokeStyle& s, const StrokeSet& strokes,
                      const std::vector<double>& values, double time = 0) {
-  image.create(static_cast<std::uint16_t>(strokes.width), static_cast<std::uint16_t>(strokes.height),
-               255);
+  image.create(static_cast<std::uint16_t>(strokes.width),
+               static_cast<std::uint16_t>(strokes.height), 255);
   s.draw(strokes, image, values.data(), time, 72.0, 2.2);
 }
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "styles/drawing_functions.h"
 #include "style_test_support.h"
+#include "styles/drawing_functions.h"
 
 namespace stylestest {
 namespace {
