@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,25 @@ TEST_F(RenderLinesTest, EveryAllocationFailureFailsTheFrameAndKeepsThePicture) {
     }
   });
   EXPECT_EQ(failures, allocations) << "every allocation of the frame is needed";
+}
+
+// An observer whose own work fails half-way through the frame.
+struct FailingObserver : PipelineObserver {
+  void strokesBuilt(LineKind kind, const StrokeSet&) override {
+    if (kind == LineKind::crease) throw std::runtime_error("disk full");
+  }
+};
+
+TEST_F(RenderLinesTest, AnyStandardExceptionFailsTheFrameAndReleasesEverything) {
+  auto job = boxJob();
+  const std::vector<std::uint8_t> picture = colours(*job);
+  EffectSettings settings;
+  defaultSettings(settings);
+  FailingObserver observer;
+  reported().clear();
+  EXPECT_EQ(job->renderLines(settings, 0, &recordProgress, &observer), -1);
+  EXPECT_EQ(reported(), (std::vector<std::int32_t>{0, 10, 20, 30, 40, 50}));
+  EXPECT_EQ(colours(*job), picture);
 }
 
 TEST_F(RenderLinesTest, AStyleIndexThatNamesNoStyleFailsTheFrame) {
