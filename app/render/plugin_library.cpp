@@ -72,6 +72,10 @@ PluginLibrary::PluginLibrary(const std::filesystem::path& path, std::int32_t api
   }
   callbacks_ = registered.back().callbacks;
   effectName_ = registered.back().name;
+  if (callbacks_.execute == nullptr || callbacks_.sample == nullptr) {
+    call(PluginAction::end);
+    throw PluginError(path_ + ": registered an effect without render callbacks");
+  }
 }
 
 PluginLibrary::~PluginLibrary() { call(PluginAction::end); }
