@@ -6,17 +6,21 @@
 namespace inkridge {
 namespace {
 
+bool byteCountFits(std::int64_t width, std::int64_t height) {
+  return width >= 0 && height >= 0 &&
+         width * height * 4 <= std::numeric_limits<std::int32_t>::max();
+}
+
 // Refuses a size before any array is taken, so that the byte counts below cannot wrap.
 std::int32_t checkedHeight(std::int32_t width, std::int32_t height) {
-  if (!RenderJob::fitsPicture(width, height)) throw BadAllocation();
+  if (!byteCountFits(width, height)) throw BadAllocation();
   return height;
 }
 
 }  // namespace
 
 bool RenderJob::fitsPicture(std::int64_t width, std::int64_t height) {
-  if (width < 0 || height < 0 || width > kMaximumSide || height > kMaximumSide) return false;
-  return width * height * 4 <= std::numeric_limits<std::int32_t>::max();
+  return width <= kMaximumSide && height <= kMaximumSide && byteCountFits(width, height);
 }
 
 RenderJob::RenderJob(std::int32_t w, std::int32_t h)

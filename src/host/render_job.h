@@ -19,12 +19,13 @@ class RenderJob : public HostAllocated {
   // images hold their sizes in 16 bits.
   static constexpr std::int64_t kMaximumSide = 65533;
 
-  // Whether a job can hold a picture of this size: no negative or oversized side, and each
+  // Whether a picture of this size can be rendered: no negative or oversized side, and each
   // array's byte count within 32 bits.
   static bool fitsPicture(std::int64_t width, std::int64_t height);
 
   // Takes the six arrays from the host, uninitialised; throws BadAllocation when one cannot
-  // be had (the ones already taken are released) or the picture does not fit.
+  // be had (the ones already taken are released), and before taking any when a size is
+  // negative or an array's byte count would not fit in 32 bits.
   RenderJob(std::int32_t width, std::int32_t height);
   virtual ~RenderJob() = default;
   RenderJob(const RenderJob&) = delete;

@@ -40,8 +40,9 @@ TEST_F(RenderJobTest, SixArraysOfThePicturesSize) {
 
 TEST_F(RenderJobTest, RefusedPicturesAndArraysLeaveNothing) {
   const auto before = inkhost::memoryUsage();
-  EXPECT_THROW(RenderJob(65534, 2), BadAllocation);
   EXPECT_THROW(RenderJob(-2, 2), BadAllocation);
+  EXPECT_THROW(RenderJob(2, -2), BadAllocation);
+  EXPECT_THROW(RenderJob(40000, 40000), BadAllocation);
   EXPECT_EQ(inkhost::memoryUsage().allocations, before.allocations);
   const std::int64_t made = inktest::forEachAllocationFailure([](std::int64_t) {
     try {
