@@ -12,13 +12,13 @@ namespace {
 using inkridge::RenderPhase;
 
 void checkFrame(const FrameSamples& frame, const Picture& picture) {
-  const auto pixels = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+  const auto pixels =
+      static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
   if (frame.width != picture.width || frame.height != picture.height ||
       frame.samples.size() != pixels || frame.rgba.size() != pixels * 4) {
     throw std::runtime_error("a frame of " + std::to_string(frame.width) + "x" +
                              std::to_string(frame.height) + " pixels does not fit a render of " +
-                             std::to_string(picture.width) + "x" +
-                             std::to_string(picture.height));
+                             std::to_string(picture.width) + "x" + std::to_string(picture.height));
   }
 }
 

@@ -18,8 +18,8 @@
 namespace inkhost {
 
 struct RenderOptions {
-  std::int32_t passCount = 1;     // the host's passes per frame; samples come in the last
-  bool redrawNotice = false;      // set the notice flag of every frame closing
+  std::int32_t passCount = 1;          // the host's passes per frame; samples come in the last
+  bool redrawNotice = false;           // set the notice flag of every frame closing
   StatusListener* listener = nullptr;  // receives the effect's progress on this session's thread
 };
 
@@ -52,8 +52,8 @@ class EffectSession {
   // closes the render. Calls `deliver` with each frame's result. Throws std::runtime_error
   // when a frame does not match the source's size, or the render opening fails.
   template <class Deliver>
-  void renderFrames(const FrameSource& source, const std::vector<std::int32_t>& frames,
-                    float fps, Deliver&& deliver);
+  void renderFrames(const FrameSource& source, const std::vector<std::int32_t>& frames, float fps,
+                    Deliver&& deliver);
 
   // Answers the render opening's result; the picture then has that size.
   std::int32_t openRender(std::int32_t width, std::int32_t height);

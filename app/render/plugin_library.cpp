@@ -17,7 +17,8 @@ const char* const kPluginFileName = "inkridge_effect.dll";
 SharedLibrary::SharedLibrary(const std::filesystem::path& path)
     : handle_(LoadLibraryW(path.c_str())) {
   if (handle_ == nullptr) {
-    throw PluginError(path.string() + ": cannot be loaded (error " + std::to_string(GetLastError()) + ")");
+    throw PluginError(path.string() + ": cannot be loaded (error " +
+                      std::to_string(GetLastError()) + ")");
   }
 }
 

@@ -10,7 +10,8 @@ namespace {
 HostContainer::Value copyValue(const HostContainer::Value& value) {
   return std::visit(
       [](const auto& held) -> HostContainer::Value {
-        if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::unique_ptr<HostContainer>>) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(held)>,
+                                     std::unique_ptr<HostContainer>>) {
           return std::make_unique<HostContainer>(*held);
         } else {
           return held;
@@ -146,8 +147,8 @@ void setContainer(Container* container, std::int32_t id, const Container* value)
 }
 
 const inkridge::ContainerFunctions kFunctions{
-    &create,  &release,  &clone,      &getReal,    &getInteger, &getBool,
-    &getContainer, &cloneContainer, &setReal, &setInteger, &setBool, &setContainer};
+    &create,       &release,        &clone,   &getReal,    &getInteger, &getBool,
+    &getContainer, &cloneContainer, &setReal, &setInteger, &setBool,    &setContainer};
 
 }  // namespace
 

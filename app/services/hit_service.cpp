@@ -12,7 +12,8 @@ static_assert(std::is_standard_layout_v<SceneHit>, "a SceneHit is found from its
 
 const SceneHit* sceneHitOf(const HitData* hit) { return reinterpret_cast<const SceneHit*>(hit); }
 
-const HostObject* objectOfHit(const HitData* hit, std::int32_t /*faceIndex*/, std::int32_t* /*scratch*/) {
+const HostObject* objectOfHit(const HitData* hit, std::int32_t /*faceIndex*/,
+                              std::int32_t* /*scratch*/) {
   return hit != nullptr ? &sceneHitOf(hit)->object : nullptr;
 }
 

@@ -40,7 +40,8 @@ HostBool readRow(const Picture* picture, std::int32_t firstColumn, std::int32_t 
                  std::int32_t pixelCount, std::uint8_t* buffer, std::int32_t format,
                  std::int32_t flags) {
   if (!rowSpanFits(picture, firstColumn, row, pixelCount, buffer, format, flags)) return 0;
-  const auto first = picture->rgba.begin() + static_cast<std::ptrdiff_t>(byteOffset(picture, firstColumn, row));
+  const auto first =
+      picture->rgba.begin() + static_cast<std::ptrdiff_t>(byteOffset(picture, firstColumn, row));
   std::copy(first, first + std::ptrdiff_t{pixelCount} * 4, buffer);
   return 1;
 }
@@ -49,8 +50,9 @@ HostBool writeRow(Picture* picture, std::int32_t firstColumn, std::int32_t row,
                   std::int32_t pixelCount, const std::uint8_t* buffer, std::int32_t format,
                   std::int32_t flags) {
   if (!rowSpanFits(picture, firstColumn, row, pixelCount, buffer, format, flags)) return 0;
-  std::copy(buffer, buffer + std::ptrdiff_t{pixelCount} * 4,
-            picture->rgba.begin() + static_cast<std::ptrdiff_t>(byteOffset(picture, firstColumn, row)));
+  std::copy(
+      buffer, buffer + std::ptrdiff_t{pixelCount} * 4,
+      picture->rgba.begin() + static_cast<std::ptrdiff_t>(byteOffset(picture, firstColumn, row)));
   return 1;
 }
 

@@ -18,8 +18,8 @@ RegistrationState& state() {
   return registry;
 }
 
-std::int32_t registerEffect(std::int32_t apiVersion, std::int32_t pluginType,
-                            std::int32_t pluginId, const inkridge::HostText* name,
+std::int32_t registerEffect(std::int32_t apiVersion, std::int32_t pluginType, std::int32_t pluginId,
+                            const inkridge::HostText* name,
                             const inkridge::EffectCallbacks* callbacks, std::int32_t recordSize) {
   RegistrationState& registry = state();
   std::lock_guard lock(registry.mutex);
@@ -27,7 +27,8 @@ std::int32_t registerEffect(std::int32_t apiVersion, std::int32_t pluginType,
       recordSize != static_cast<std::int32_t>(sizeof(inkridge::EffectCallbacks))) {
     return 0;
   }
-  registry.accepted.push_back({apiVersion, pluginType, pluginId, textOf(name), *callbacks, recordSize});
+  registry.accepted.push_back(
+      {apiVersion, pluginType, pluginId, textOf(name), *callbacks, recordSize});
   return 1;
 }
 

@@ -117,7 +117,8 @@ class Parser {
       start = end + 1;
     }
     if (layout_ != nullptr) {
-      throw ResourceFormatError(where() + ": layout " + std::to_string(layout_->id) + " has no end");
+      throw ResourceFormatError(where() + ": layout " + std::to_string(layout_->id) +
+                                " has no end");
     }
   }
 
@@ -138,7 +139,8 @@ class Parser {
     if (keyword == "string") {
       tokens.expectCount(3);
       const std::int32_t id = tokens.number(1);
-      if (!into_.strings.emplace(id, tokens.text(2)).second) tokens.fail("string " + std::to_string(id) + " defined twice");
+      if (!into_.strings.emplace(id, tokens.text(2)).second)
+        tokens.fail("string " + std::to_string(id) + " defined twice");
     } else if (keyword == "layout") {
       tokens.expectCount(3);
       const std::int32_t id = tokens.number(1);

@@ -67,7 +67,8 @@ HostResource* load(const HostFilename* location) {
   try {
     ResourceData data = readResourceFolder(location->path);
     auto* resource = new HostResource{std::move(data.strings), {}};
-    for (auto& [id, layout] : data.layouts) resource->layouts.emplace(id, HostLayout{std::move(layout)});
+    for (auto& [id, layout] : data.layouts)
+      resource->layouts.emplace(id, HostLayout{std::move(layout)});
     ++liveResources;
     return resource;
   } catch (const std::exception& error) {
@@ -117,7 +118,8 @@ ResourceData readResourceFolder(const std::filesystem::path& location) {
   std::vector<std::filesystem::path> files;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(location, error)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".res") files.push_back(entry.path());
+    if (entry.is_regular_file() && entry.path().extension() == ".res")
+      files.push_back(entry.path());
   }
   if (files.empty()) throw std::runtime_error(location.string() + ": no resource files");
   std::sort(files.begin(), files.end());

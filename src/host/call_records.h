@@ -60,7 +60,7 @@ using DestroyDialogCallback = void (*)(void* dialog);
 
 // What the effect hands the host at registration.
 struct EffectCallbacks {
-  std::int32_t version;         // 1
+  std::int32_t version;           // 1
   std::int32_t instanceDataSize;  // bytes of the data slot of each EffectInstance
   const void* unused2[8];
   ExecuteCallback execute;
@@ -111,6 +111,7 @@ static_assert(offsetof(EffectCallbacks, destroyDialog) == 16 * 4);
 #endif
 
 // The callback record's size as registered: 72 bytes on the host's platform.
-inline constexpr std::int32_t kEffectCallbacksSize = static_cast<std::int32_t>(sizeof(EffectCallbacks));
+inline constexpr std::int32_t kEffectCallbacksSize =
+    static_cast<std::int32_t>(sizeof(EffectCallbacks));
 
 }  // namespace inkridge

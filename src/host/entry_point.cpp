@@ -56,8 +56,8 @@ std::int32_t endPlugin() {
 }  // namespace
 }  // namespace inkridge
 
-extern "C" INKRIDGE_EXPORT std::int32_t c4d_main(std::int32_t action, void* first,
-                                                 void* /*second*/, const char* path) {
+extern "C" INKRIDGE_EXPORT std::int32_t c4d_main(std::int32_t action, void* first, void* /*second*/,
+                                                 const char* path) {
   using namespace inkridge;
   switch (action) {
     case load:

@@ -72,7 +72,8 @@ void HostReleaser::operator()(HostResource* resource) const noexcept {
 }
 
 OwnedContainer HostApi::createContainer() {
-  return OwnedContainer(callOr(kContainers, &Containers::create, static_cast<HostContainer*>(nullptr)));
+  return OwnedContainer(
+      callOr(kContainers, &Containers::create, static_cast<HostContainer*>(nullptr)));
 }
 
 OwnedContainer HostApi::cloneContainer(const HostContainer* container) {
@@ -145,8 +146,8 @@ OwnedFilename HostApi::filenameOperation(const HostFilename* filename, std::int3
 }
 
 OwnedFilename HostApi::copyFilename(const HostFilename* filename) {
-  return OwnedFilename(callOr(kResources, &Resources::copyFilename,
-                              static_cast<HostFilename*>(nullptr), filename));
+  return OwnedFilename(
+      callOr(kResources, &Resources::copyFilename, static_cast<HostFilename*>(nullptr), filename));
 }
 
 bool HostApi::filenameIsEmpty(const HostFilename* filename) {
@@ -179,8 +180,8 @@ std::int32_t HostApi::pictureSize(const HostPicture* picture, std::int32_t index
 
 bool HostApi::readRow(const HostPicture* picture, std::int32_t row, std::int32_t pixelCount,
                       std::uint8_t* buffer) {
-  return callOr(kPicture, &Picture::readRow, HostBool{0}, picture, std::int32_t{0}, row,
-                pixelCount, buffer, kRowFormatRgba, kRowFlags) != 0;
+  return callOr(kPicture, &Picture::readRow, HostBool{0}, picture, std::int32_t{0}, row, pixelCount,
+                buffer, kRowFormatRgba, kRowFlags) != 0;
 }
 
 bool HostApi::writeRow(HostPicture* picture, std::int32_t row, std::int32_t pixelCount,

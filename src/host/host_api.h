@@ -75,7 +75,7 @@ struct HostApi {
 
   // hits
   static const HostObject* objectOfHit(const HitData* hit, std::int32_t faceIndex,
-                                 std::int32_t* scratch);
+                                       std::int32_t* scratch);
   static std::int32_t objectId(const HitData* hit, const HostObject* object);
 
   // status and messages

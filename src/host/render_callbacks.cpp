@@ -36,7 +36,8 @@ std::int32_t openRender(EffectInstance& instance, const ExecuteRecord& record) {
   const std::int64_t height = std::int64_t{HostApi::pictureSize(picture, 1)} + 1;
   if (!RenderJob::fitsPicture(width, height)) return kFailed;
   try {
-    instance.data = new RenderJob(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
+    instance.data =
+        new RenderJob(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height));
   } catch (const std::exception&) {
     return kFailed;
   }

@@ -132,7 +132,8 @@ struct PictureFunctions {
 
 // Hits group: the object behind a hit, and the id the host gives that object.
 struct HitFunctions {
-  const HostObject* (*objectOfHit)(const HitData* hit, std::int32_t faceIndex, std::int32_t* scratch);
+  const HostObject* (*objectOfHit)(const HitData* hit, std::int32_t faceIndex,
+                                   std::int32_t* scratch);
   std::int32_t (*objectId)(const HitData* hit, const HostObject* object);
 };
 

@@ -65,7 +65,8 @@ EffectSettings* readSettings(const EffectInstance* instance, EffectSettings* rec
   record->fadeNear = HostApi::getReal(settings, settings_id::fadeNear, 0);
   record->fadeFar = HostApi::getReal(settings, settings_id::fadeFar, 0);
   record->creaseClearRadius = HostApi::getReal(settings, settings_id::creaseClearRadius, 0);
-  record->idChangeIsCrease = HostApi::getBool(settings, settings_id::idChangeIsCrease, false) ? 1 : 0;
+  record->idChangeIsCrease =
+      HostApi::getBool(settings, settings_id::idChangeIsCrease, false) ? 1 : 0;
   record->minChainLength = HostApi::getInteger(settings, settings_id::minChainLength, 0);
   record->fitTolerance = HostApi::getReal(settings, settings_id::fitTolerance, 0);
   record->silhouetteStyle = HostApi::getInteger(settings, settings_id::silhouetteStyle, 0);

@@ -96,7 +96,8 @@ TEST_F(HostApiTest, StringsMakeMeasureAndConcatenate) {
 
 TEST_F(HostApiTest, ResourceLocationLiesBesideThePlugin) {
   const OwnedFilename plugin = HostApi::makeFilename("plugins/inkridge/inkridge_effect.so");
-  const OwnedFilename location = HostApi::filenameOperation(plugin.get(), kResourceLocationOperation);
+  const OwnedFilename location =
+      HostApi::filenameOperation(plugin.get(), kResourceLocationOperation);
   EXPECT_EQ(location->path, std::filesystem::path("plugins/inkridge/res"));
   const OwnedFilename copy = HostApi::copyFilename(location.get());
   EXPECT_EQ(copy->path, location->path);
@@ -111,7 +112,8 @@ TEST_F(HostApiTest, ResourceLocationLiesBesideThePlugin) {
 
 TEST_F(HostApiTest, PictureRowsInRgbaWithTheLastRowIndexAsHeight) {
   HostPicture picture(3, 2);
-  for (std::size_t i = 0; i < picture.rgba.size(); ++i) picture.rgba[i] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < picture.rgba.size(); ++i)
+    picture.rgba[i] = static_cast<std::uint8_t>(i);
   HostRender render{&picture};
 
   HostPicture* found = HostApi::pictureOf(&render);

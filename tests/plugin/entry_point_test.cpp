@@ -47,9 +47,9 @@ class EntryPointTest : public PluginTest {
 
 TEST_F(EntryPointTest, ExportsOnlyTheEntryPoint) {
   open();
-  for (const char* hidden : {"_ZN8inkridge7styleAtEi", "_ZN8inkridge20installServiceRecordERKNS_13ServiceRecordE",
-                             "_ZN8inkridge15executeCallbackEPNS_14EffectInstanceEPKNS_13ExecuteRecordE",
-                             "DllMain"}) {
+  for (const char* hidden :
+       {"_ZN8inkridge7styleAtEi", "_ZN8inkridge20installServiceRecordERKNS_13ServiceRecordE",
+        "_ZN8inkridge15executeCallbackEPNS_14EffectInstanceEPKNS_13ExecuteRecordE", "DllMain"}) {
     EXPECT_EQ(library_->symbol(hidden), nullptr) << hidden;
   }
 }
@@ -83,7 +83,8 @@ TEST_F(EntryPointTest, LoadStartAndEndRegisterTheEffectOnce) {
   EXPECT_EQ(notices[0].style, 48);
   EXPECT_EQ(notices[0].text.rfind(kNoticeStart, 0), 0u) << notices[0].text;
   const std::string lastLines = notices[0].text.substr(std::string(kNoticeStart).size());
-  EXPECT_EQ(std::count(lastLines.begin(), lastLines.end(), '\n'), 1) << "an author and a contact line";
+  EXPECT_EQ(std::count(lastLines.begin(), lastLines.end(), '\n'), 1)
+      << "an author and a contact line";
   EXPECT_NE(lastLines.find("Inkridge"), std::string::npos);
 
   EXPECT_EQ(end(), 1);
@@ -121,7 +122,8 @@ TEST_F(EntryPointTest, RefusedLoads) {
                         Case{"path of 1024 bytes", 7300, tooLong, false, false, -3}}) {
     open();
     inkridge::ServiceRecord record = inkhost::buildServiceRecord(c.apiVersion);
-    EXPECT_EQ(call(1, c.nullRecord ? nullptr : &record, c.nullPath ? nullptr : c.path.c_str()), c.answer)
+    EXPECT_EQ(call(1, c.nullRecord ? nullptr : &record, c.nullPath ? nullptr : c.path.c_str()),
+              c.answer)
         << c.what;
     // A refused path is not stored: there is no resource to start with.
     if (c.answer == -3) {

@@ -13,8 +13,8 @@
 namespace inktest {
 namespace {
 
-using inkridge::RenderPhase;
 using inkridge::RenderJob;
+using inkridge::RenderPhase;
 
 constexpr const char* kRedrawNotice =
     "Inkridge:\n To see the result, please minimize\n and maximize the window of the "
@@ -73,7 +73,8 @@ TEST_F(RenderTest, PicturesBeyondTheJobsLimitsAreRefused) {
     const auto before = inkhost::memoryUsage();
     EXPECT_EQ(session.execute(RenderPhase::render, true), 1) << size.width << "x" << size.height;
     EXPECT_EQ(jobOf(session), nullptr);
-    EXPECT_EQ(inkhost::memoryUsage().allocations, before.allocations) << "refused before allocating";
+    EXPECT_EQ(inkhost::memoryUsage().allocations, before.allocations)
+        << "refused before allocating";
   }
   session.picture() = inkhost::Picture(65533, 1);
   EXPECT_EQ(session.execute(RenderPhase::render, true), 0) << "the largest side";
@@ -116,7 +117,7 @@ TEST_F(RenderTest, SamplesStoreWhatTheRayHit) {
   // Pixels outside the job are ignored.
   const std::vector<std::int32_t> before = hitIds(session);
   for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{4, 0}, std::pair{0, 3}, std::pair{0, -1},
-                            std::pair{1 << 30, 1 << 30}}) {
+                             std::pair{1 << 30, 1 << 30}}) {
     session.sample(x, y, surface(9, 1, 0, 0, 1));
   }
   EXPECT_EQ(hitIds(session), before);
@@ -189,8 +190,9 @@ TEST_F(RenderTest, TheRedrawNoticeFollowsEverySuccessfulFlaggedFrameOnce) {
   const SyntheticSource source(32, 24);
   inkhost::EffectSession& session = newSession({.redrawNotice = true});
   std::vector<std::int32_t> results;
-  session.renderFrames(source, {0, 1}, 25,
-                       [&](std::int32_t, const inkhost::FrameResult& frame) { results.push_back(frame.result); });
+  session.renderFrames(source, {0, 1}, 25, [&](std::int32_t, const inkhost::FrameResult& frame) {
+    results.push_back(frame.result);
+  });
   EXPECT_EQ(results, (std::vector<std::int32_t>{0, 0}));
   const auto notices = inkhost::recordedMessageBoxes();
   ASSERT_EQ(notices.size(), 2u);

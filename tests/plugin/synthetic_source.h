@@ -40,7 +40,8 @@ class SyntheticSource : public inkhost::FrameSource {
   // The near box moves one pixel to the right per frame.
   inkhost::PixelSample sampleAt(std::int32_t x, std::int32_t y, std::int32_t frame) const {
     inkhost::PixelSample sample;
-    if (x >= width_ / 4 + frame && x < width_ / 2 + frame && y >= height_ / 4 && y < height_ * 3 / 4) {
+    if (x >= width_ / 4 + frame && x < width_ / 2 + frame && y >= height_ / 4 &&
+        y < height_ * 3 / 4) {
       sample.hit = true;
       sample.objectId = 1;
       sample.distance = 100;

@@ -64,7 +64,8 @@ TEST(ResourceFormat, ErrorsNameTheFileAndLine) {
            Case{"string 1", "test.res:1: string takes 2 values"},
            Case{"layout 5 \"t\"\n  real 0\nend", "test.res:2: a gadget id must be positive"},
            Case{"layout 5 \"t\"\n  slider 3\nend", "test.res:2: unknown gadget slider"},
-           Case{"layout 5 \"t\"\n  group \"g\" 0\nend", "test.res:2: a group needs at least one column"},
+           Case{"layout 5 \"t\"\n  group \"g\" 0\nend",
+                "test.res:2: a group needs at least one column"},
            Case{"layout 5 \"t\"\n  label \"x\"", "test.res:2: layout 5 has no end"},
        }) {
     ResourceData data;

@@ -24,7 +24,8 @@ class EffectSettingsTest : public inktest::HostMemoryTest {
   EffectInstance instance_{&settings_, nullptr};
 };
 
-std::vector<std::int32_t> integers(const HostArray<ParameterCell>& cells, std::vector<std::size_t> at) {
+std::vector<std::int32_t> integers(const HostArray<ParameterCell>& cells,
+                                   std::vector<std::size_t> at) {
   std::vector<std::int32_t> values;
   for (const std::size_t i : at) values.push_back(cells[i].integer);
   return values;
@@ -69,7 +70,8 @@ TEST_F(EffectSettingsTest, CellsFollowTheChosenStyleNotTheStoredOne) {
   settings_.setInteger(108, 3);
   const EffectSettings record = read();
   ASSERT_EQ(record.silhouetteCells.size(), 6u);
-  EXPECT_EQ(integers(record.silhouetteCells, {0, 2, 4, 5}), (std::vector<std::int32_t>{2, 50, 0, 0}));
+  EXPECT_EQ(integers(record.silhouetteCells, {0, 2, 4, 5}),
+            (std::vector<std::int32_t>{2, 50, 0, 0}));
   EXPECT_EQ(record.silhouetteCells[1].real, 0.7f);
   EXPECT_EQ(record.silhouetteCells[3].real, 0.0f);
   EXPECT_EQ(record.creaseCells.size(), 3u);
