@@ -113,7 +113,7 @@ std::string popupText(const Gadget& popup) {
 }
 
 std::string cellText(const Gadget& gadget) {
-  switch (gadget.kind) {
+  switch (gadget.type) {
     case GadgetType::label:
       return gadget.text;
     case GadgetType::numberField:
@@ -150,7 +150,7 @@ void describeMembers(const std::vector<Gadget>& gadgets, int parent, int depth, 
   for (int i = 0; i < static_cast<int>(gadgets.size()); ++i) {
     const Gadget& gadget = gadgets[static_cast<std::size_t>(i)];
     if (gadget.parent != parent) continue;
-    if (gadget.kind == GadgetType::group) {
+    if (gadget.type == GadgetType::group) {
       flush();
       if (!gadget.text.empty()) out << indent << gadget.text << '\n';
       describeMembers(gadgets, i, gadget.text.empty() ? depth : depth + 1, gadget.columns, out);
@@ -245,19 +245,19 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const st
 
 bool TerminalFrontEnd::set(DialogView& dialog, std::int32_t id, const std::string& value) {
   const Gadget& gadget = *dialog.gadget(id);
-  if (gadget.kind == GadgetType::numberField && gadget.valueType == ValueType::integer) {
+  if (gadget.type == GadgetType::numberField && gadget.valueType == ValueType::integer) {
     const auto integer = parseInteger(value);
     return integer && dialog.enterInteger(id, *integer);
   }
-  if (gadget.kind == GadgetType::numberField && gadget.valueType == ValueType::real) {
+  if (gadget.type == GadgetType::numberField && gadget.valueType == ValueType::real) {
     const auto real = parseReal(value);
     return real && dialog.enterReal(id, *real);
   }
-  if (gadget.kind == GadgetType::yesNoBox) {
+  if (gadget.type == GadgetType::yesNoBox) {
     const auto yesNo = parseYesNo(value);
     return yesNo && dialog.enterYesNo(id, *yesNo);
   }
-  if (gadget.kind == GadgetType::popup) {
+  if (gadget.type == GadgetType::popup) {
     if (const auto index = parseInteger(value)) return dialog.choose(id, *index);
     for (const inkhost::PopupEntry& entry : gadget.entries) {
       if (lowercase(entry.text) == lowercase(value)) return dialog.choose(id, entry.index);

@@ -1,19 +1,35 @@
 #include "services/dialog_layout.h"
 
-#include <utility>
-
 namespace inkhost {
 namespace {
 
+// A resource tells real fields from integer fields; to the dialog both are number fields,
+// made one or the other by the value the effect sets.
+GadgetType gadgetTypeOf(GadgetKind kind) {
+  switch (kind) {
+    case GadgetKind::group:
+      return GadgetType::group;
+    case GadgetKind::label:
+      return GadgetType::label;
+    case GadgetKind::realField:
+    case GadgetKind::integerField:
+      return GadgetType::numberField;
+    case GadgetKind::checkBox:
+      return GadgetType::yesNoBox;
+    case GadgetKind::popup:
+      return GadgetType::popup;
+    case GadgetKind::button:
+      return GadgetType::button;
+  }
+  return GadgetType::label;
+}
+
 bool addItem(HostDialog& dialog, const LayoutItem& item) {
-  Gadget gadget = makeGadget(item.kind, item.id, item.text, item.layoutFlags);
+  Gadget gadget = makeGadget(gadgetTypeOf(item.kind), item.id, item.text);
   gadget.columns = item.columns;
-  gadget.rows = item.rows;
-  gadget.width = item.width;
-  gadget.height = item.height;
   if (!dialog.add(std::move(gadget))) return false;
-  if (item.kind != GadgetType::group) return true;
-  for (const LayoutItem& member : item.members) {
+  if (item.kind != GadgetKind::group) return true;
+  for (const LayoutItem& member : item.children) {
     if (!addItem(dialog, member)) return false;
   }
   return dialog.closeGroup();
@@ -21,22 +37,8 @@ bool addItem(HostDialog& dialog, const LayoutItem& item) {
 
 }  // namespace
 
-LayoutItem layoutGadget(GadgetType kind, std::int32_t id, std::string text) {
-  LayoutItem item;
-  item.kind = kind;
-  item.id = id;
-  item.text = std::move(text);
-  return item;
-}
-
-LayoutItem layoutGroup(std::int32_t id, std::int32_t columns, std::vector<LayoutItem> members) {
-  LayoutItem group = layoutGadget(GadgetType::group, id);
-  group.columns = columns;
-  group.members = std::move(members);
-  return group;
-}
-
 bool loadLayout(HostDialog& dialog, const DialogLayout& layout) {
+  if (!layout.title.empty()) dialog.setTitle(layout.title);
   for (const LayoutItem& item : layout.items) {
     if (!addItem(dialog, item)) return false;
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "services/dialog_layout.h"
+#include "services/resource_service.h"
 #include "services/settings_window.h"
 
 namespace inkhost {
@@ -14,7 +16,6 @@ using inkridge::DialogHandle;
 
 struct DialogState {
   std::map<const HostDialog*, std::unique_ptr<HostDialog>> dialogs;
-  LayoutFinder layoutFinder;
   DialogFrontEnd* frontEnd = nullptr;
   std::int64_t failureCountdown = 0;  // > 0: that many operations until one fails
 };
@@ -124,14 +125,13 @@ std::int32_t close(DialogHandle handle) {
   });
 }
 
-std::int32_t loadLayoutResource(DialogHandle handle, const void* resource, std::int32_t layoutId,
-                                std::int32_t) {
+std::int32_t loadLayoutResource(DialogHandle handle, const inkridge::HostResource* resource,
+                                std::int32_t layoutId, std::int32_t) {
   return answer([&] {
     HostDialog* dialog = operable(handle);
-    const LayoutFinder& finder = state().layoutFinder;
-    if (dialog == nullptr || !finder) return false;
-    const DialogLayout* layout = finder(resource, layoutId);
-    return layout != nullptr && loadLayout(*dialog, *layout);
+    if (dialog == nullptr || resource == nullptr) return false;
+    const auto layout = resource->layouts.find(layoutId);
+    return layout != resource->layouts.end() && loadLayout(*dialog, layout->second.layout);
   });
 }
 
@@ -280,8 +280,6 @@ HostDialog* findDialog(DialogHandle handle) {
 }
 
 std::size_t liveDialogs() { return state().dialogs.size(); }
-
-void setLayoutFinder(LayoutFinder finder) { state().layoutFinder = std::move(finder); }
 
 DialogFrontEnd* dialogFrontEnd() { return state().frontEnd; }
 

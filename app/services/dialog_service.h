@@ -1,13 +1,11 @@
 // The host's dialogs table: the host dialogs that effect-side dialog objects own, reached by
-// handle, the layouts that resources provide, and the front end that shows modal dialogs.
+// handle, and the front end that shows modal dialogs.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 
 #include "host/dialog_functions.h"
-#include "services/dialog_layout.h"
 #include "services/dialog_view.h"
 #include "services/host_dialog.h"
 
@@ -19,10 +17,6 @@ const inkridge::DialogFunctions& dialogFunctions();
 // The host dialog behind a handle, or null for a handle that names no live dialog.
 HostDialog* findDialog(inkridge::DialogHandle handle);
 std::size_t liveDialogs();
-
-// Where loadLayout finds layout `layoutId` of a loaded resource; null when there is none.
-using LayoutFinder = std::function<const DialogLayout*(const void* resource, std::int32_t layoutId)>;
-void setLayoutFinder(LayoutFinder finder);
 
 // The front end that runs modal dialogs. Without one, a modal open fails: there is nobody to
 // show the dialog to.

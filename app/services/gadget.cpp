@@ -16,9 +16,9 @@ double toShown(const Gadget& field, double stored) {
 
 }  // namespace
 
-Gadget makeGadget(GadgetType kind, std::int32_t id, std::string text, std::int32_t layoutFlags) {
+Gadget makeGadget(GadgetType type, std::int32_t id, std::string text, std::int32_t layoutFlags) {
   Gadget gadget;
-  gadget.kind = kind;
+  gadget.type = type;
   gadget.id = id;
   gadget.text = std::move(text);
   gadget.layoutFlags = layoutFlags;

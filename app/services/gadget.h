@@ -23,7 +23,7 @@ struct PopupEntry {
 };
 
 struct Gadget {
-  GadgetType kind = GadgetType::label;
+  GadgetType type = GadgetType::label;
   std::int32_t id = 0;  // 0 for gadgets nobody addresses (most labels and groups)
   int parent = -1;      // position of the enclosing group in the dialog's list; -1 at top
   std::string text;     // label or button text, group title
@@ -46,7 +46,7 @@ struct Gadget {
 };
 
 // A new gadget of that kind; sizes, group columns and values keep their defaults.
-Gadget makeGadget(GadgetType kind, std::int32_t id, std::string text = {},
+Gadget makeGadget(GadgetType type, std::int32_t id, std::string text = {},
                   std::int32_t layoutFlags = 0);
 
 // A real field's value in the unit it is shown in (degrees for a degrees field).

@@ -25,7 +25,7 @@ HostDialog::HostDialog(inkridge::DialogKind kind, void* effectObject, inkridge::
 bool HostDialog::add(Gadget gadget) {
   if (gadget.id != 0 && find(gadget.id) != nullptr) return false;
   gadget.parent = openGroups_.empty() ? -1 : openGroups_.back();
-  switch (gadget.kind) {
+  switch (gadget.type) {
     case GadgetType::yesNoBox:
       gadget.valueType = ValueType::yesNo;
       break;
@@ -39,7 +39,7 @@ bool HostDialog::add(Gadget gadget) {
       gadget.valueType = ValueType::none;
       break;
   }
-  const bool isGroup = gadget.kind == GadgetType::group;
+  const bool isGroup = gadget.type == GadgetType::group;
   gadgets_.push_back(std::move(gadget));
   if (isGroup) openGroups_.push_back(static_cast<int>(gadgets_.size()) - 1);
   return true;
@@ -67,7 +67,7 @@ bool HostDialog::addStandardButtons(std::int32_t buttonSet) {
 
 bool HostDialog::addPopupEntry(std::int32_t popupId, std::int32_t index, std::string text) {
   Gadget* popup = find(popupId);
-  if (popup == nullptr || popup->kind != GadgetType::popup) return false;
+  if (popup == nullptr || popup->type != GadgetType::popup) return false;
   for (PopupEntry& entry : popup->entries) {
     if (entry.index == index) {
       entry.text = std::move(text);
@@ -82,7 +82,7 @@ bool HostDialog::setInteger(std::int32_t id, std::int32_t value, std::int32_t mi
                             std::int32_t maximum, std::int32_t step) {
   Gadget* gadget = find(id);
   if (gadget == nullptr || !validLimits(minimum, maximum)) return false;
-  if (gadget->kind != GadgetType::numberField && gadget->kind != GadgetType::popup) return false;
+  if (gadget->type != GadgetType::numberField && gadget->type != GadgetType::popup) return false;
   gadget->valueType = ValueType::integer;
   gadget->integer = value;
   gadget->minimum = minimum;
@@ -95,7 +95,7 @@ bool HostDialog::setInteger(std::int32_t id, std::int32_t value, std::int32_t mi
 bool HostDialog::setReal(std::int32_t id, float value, float minimum, float maximum, float step,
                          RealDisplay display) {
   Gadget* gadget = find(id);
-  if (gadget == nullptr || gadget->kind != GadgetType::numberField) return false;
+  if (gadget == nullptr || gadget->type != GadgetType::numberField) return false;
   if (!validLimits(minimum, maximum)) return false;
   gadget->valueType = ValueType::real;
   gadget->real = value;
@@ -108,7 +108,7 @@ bool HostDialog::setReal(std::int32_t id, float value, float minimum, float maxi
 
 bool HostDialog::setYesNo(std::int32_t id, bool value) {
   Gadget* gadget = find(id);
-  if (gadget == nullptr || gadget->kind != GadgetType::yesNoBox) return false;
+  if (gadget == nullptr || gadget->type != GadgetType::yesNoBox) return false;
   gadget->yesNo = value;
   return true;
 }
@@ -201,10 +201,10 @@ void HostDialog::requestClose() {
 
 Gadget* HostDialog::find(std::int32_t id) { return const_cast<Gadget*>(gadget(id)); }
 
-Gadget* HostDialog::editable(std::int32_t id, GadgetType kind, ValueType valueType) {
+Gadget* HostDialog::editable(std::int32_t id, GadgetType type, ValueType valueType) {
   Gadget* candidate = find(id);
   if (!open_ || candidate == nullptr) return nullptr;
-  if (candidate->kind != kind || candidate->valueType != valueType) return nullptr;
+  if (candidate->type != type || candidate->valueType != valueType) return nullptr;
   return candidate;
 }
 

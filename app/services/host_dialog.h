@@ -66,7 +66,7 @@ class HostDialog final : public DialogView {
  private:
   Gadget* find(std::int32_t id);
   // An open dialog's gadget of that kind, for a user's edit.
-  Gadget* editable(std::int32_t id, GadgetType kind, ValueType valueType);
+  Gadget* editable(std::int32_t id, GadgetType type, ValueType valueType);
   // Hands one message to the effect. A command may lead the effect to destroy the dialog, so
   // nothing of it is touched after a command has been sent.
   bool send(std::int32_t messageKind, std::int32_t gadgetId = 0);

@@ -24,14 +24,15 @@ SettingsWindow::~SettingsWindow() {
   std::erase(liveWindows(), this);
 }
 
-bool SettingsWindow::openPanel(const PanelCallbacks& callbacks, void* container) {
+bool SettingsWindow::openPanel(const inkridge::EffectCallbacks& callbacks,
+                               inkridge::HostContainer* settings) {
   closePanel();
   if (callbacks.createDialog == nullptr || callbacks.destroyDialog == nullptr) return false;
-  callbacks_ = callbacks;
-  const inkridge::DialogHandle created = callbacks.createDialog(container, this, nullptr);
+  destroyDialog_ = callbacks.destroyDialog;
+  void* created = callbacks.createDialog(settings, this, nullptr);
   if (created == nullptr) return false;
-  if (created != panel_) {
-    callbacks.destroyDialog(created);
+  if (static_cast<inkridge::DialogHandle>(created) != panel_) {
+    destroyDialog_(created);
     return false;
   }
   HostDialog* dialog = findDialog(panel_);
@@ -44,12 +45,14 @@ bool SettingsWindow::refresh() {
 }
 
 void SettingsWindow::closePanel() {
-  if (panel_ == nullptr) return;
   const inkridge::DialogHandle closing = panel_;
+  const inkridge::DestroyDialogCallback destroy = destroyDialog_;
   panel_ = nullptr;
+  destroyDialog_ = nullptr;
+  if (closing == nullptr) return;
   if (HostDialog* dialog = findDialog(closing)) dialog->closeWindow();
   // A dialog attached without openPanel came with no callbacks; its owner destroys it.
-  if (callbacks_.destroyDialog != nullptr) callbacks_.destroyDialog(closing);
+  if (destroy != nullptr) destroy(closing);
 }
 
 DialogView* SettingsWindow::panel() const { return findDialog(panel_); }

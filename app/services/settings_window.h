@@ -4,16 +4,11 @@
 // destroy-dialog callback.
 #pragma once
 
+#include "host/call_records.h"
 #include "host/dialog_functions.h"
 #include "services/dialog_view.h"
 
 namespace inkhost {
-
-// The effect's two dialog callbacks, as its registration record gives them.
-struct PanelCallbacks {
-  inkridge::DialogHandle (*createDialog)(void* container, void* panel, void* slot) = nullptr;
-  void (*destroyDialog)(inkridge::DialogHandle dialog) = nullptr;
-};
 
 class SettingsWindow {
  public:
@@ -22,10 +17,11 @@ class SettingsWindow {
   SettingsWindow(const SettingsWindow&) = delete;
   SettingsWindow& operator=(const SettingsWindow&) = delete;
 
-  // Closes any panel shown, asks the effect for the panel of `container` and shows it. False
-  // when the effect gave no dialog or did not attach it here (it is then destroyed again), or
-  // when the panel could not build its layout or fill its values.
-  bool openPanel(const PanelCallbacks& callbacks, void* container);
+  // Closes any panel shown, asks the effect for the panel of `settings` through the dialog
+  // callbacks of its record and shows it. False when the effect gave no dialog or did not
+  // attach it here (it is then destroyed again), or when the panel could not build its layout
+  // or fill its values.
+  bool openPanel(const inkridge::EffectCallbacks& callbacks, inkridge::HostContainer* settings);
   // Asks the panel for fresh values, after the settings changed elsewhere.
   bool refresh();
   void closePanel();
@@ -38,7 +34,7 @@ class SettingsWindow {
   bool attach(inkridge::DialogHandle dialog);
 
  private:
-  PanelCallbacks callbacks_;
+  inkridge::DestroyDialogCallback destroyDialog_ = nullptr;
   inkridge::DialogHandle panel_ = nullptr;
 };
 

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "host/service_record.h"
+
 namespace inkridge {
 
 // A dialog as the host knows it. The effect never looks inside.
@@ -72,9 +74,10 @@ struct DialogFunctions {
   std::int32_t (*openModal)(DialogHandle dialog, std::int32_t x, std::int32_t y);
   std::int32_t (*close)(DialogHandle dialog);
 
-  // Layout. `resource` is the handle that the resources group's load answered.
-  std::int32_t (*loadLayout)(DialogHandle dialog, const void* resource, std::int32_t layoutId,
-                             std::int32_t flags);
+  // Layout `layoutId` of a resource that the resources group loaded; its title, if it has one,
+  // becomes the dialog's title.
+  std::int32_t (*loadLayout)(DialogHandle dialog, const HostResource* resource,
+                             std::int32_t layoutId, std::int32_t flags);
   std::int32_t (*addGroup)(DialogHandle dialog, std::int32_t id, std::int32_t layoutFlags,
                            std::int32_t columns, std::int32_t rows, const char* title);
   std::int32_t (*closeGroup)(DialogHandle dialog);

@@ -89,7 +89,7 @@ bool Dialog::setTitle(const char* title) {
   return handle_ != nullptr && callHost(&DialogFunctions::setTitle, handle_, title);
 }
 
-bool Dialog::loadLayout(const void* resource, std::int32_t layoutId, std::int32_t flags) {
+bool Dialog::loadLayout(const HostResource* resource, std::int32_t layoutId, std::int32_t flags) {
   return handle_ != nullptr &&
          callHost(&DialogFunctions::loadLayout, handle_, resource, layoutId, flags);
 }

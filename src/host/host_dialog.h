@@ -44,7 +44,7 @@ class Dialog : public HostAllocated {
   explicit Dialog(DialogKind kind);
 
   bool setTitle(const char* title);
-  bool loadLayout(const void* resource, std::int32_t layoutId, std::int32_t flags);
+  bool loadLayout(const HostResource* resource, std::int32_t layoutId, std::int32_t flags);
   bool addGroup(std::int32_t id, std::int32_t layoutFlags, std::int32_t columns, std::int32_t rows,
                 const char* title);
   bool closeGroup();

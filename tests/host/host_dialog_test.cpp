@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host_api.h"
+#include "services/container_service.h"
 #include "services/dialog_service.h"
 #include "services/scripted_front_end.h"
 #include "services/service_record_builder.h"
@@ -48,25 +49,42 @@ class CountingDialog : public ModalDialog {
   std::vector<std::int32_t> commands;
 };
 
+constexpr std::int32_t kSetting = 7;
+
+// Shows and edits integer 7 of its container.
 class Panel : public PanelDialog {
  public:
+  explicit Panel(HostContainer* settings) : settings_(settings) {}
+
   bool buildLayout() override { return addNumberField(kField, 0, 70, 0); }
-  bool fillValues() override { return setInteger(kField, *stored, 0, 100, 1); }
+  bool fillValues() override {
+    return setInteger(kField, HostApi::getInteger(settings_, kSetting, 0), 0, 100, 1);
+  }
   bool handleCommand(std::int32_t gadgetId, const DialogMessage&) override {
-    return gadgetId == kField && readInteger(kField, *stored);
+    std::int32_t value = 0;
+    if (gadgetId != kField || !readInteger(kField, value)) return false;
+    HostApi::setInteger(settings_, kSetting, value);
+    return true;
   }
 
-  std::int32_t* stored = nullptr;
+ private:
+  HostContainer* settings_;
 };
 
-DialogHandle createPanel(void* container, void* panel, void* slot) {
-  auto dialog = std::unique_ptr<Panel>(new Panel);
-  dialog->stored = static_cast<std::int32_t*>(container);
+void* createPanel(HostContainer* settings, void* panel, void* slot) {
+  auto dialog = std::unique_ptr<Panel>(new Panel(settings));
   if (!dialog->attachToPanel(panel, slot)) return nullptr;
   return dialog.release()->handle();
 }
 
-void destroyPanel(DialogHandle handle) { delete Dialog::behind(handle); }
+void destroyPanel(void* handle) { delete Dialog::behind(static_cast<DialogHandle>(handle)); }
+
+EffectCallbacks panelCallbacks() {
+  EffectCallbacks callbacks{};
+  callbacks.createDialog = &createPanel;
+  callbacks.destroyDialog = &destroyPanel;
+  return callbacks;
+}
 
 class HostDialogBase : public inktest::HostMemoryTest {
  protected:
@@ -142,17 +160,18 @@ TEST_F(HostDialogBase, HostDialogLivesAsLongAsItsObject) {
 }
 
 TEST_F(HostDialogBase, PanelIsShownInTheSettingsWindowAndEditsReachItsData) {
-  std::int32_t stored = 12;
+  inkridge::HostContainer settings;
+  settings.setInteger(kSetting, 12);
   inkhost::SettingsWindow window;
-  ASSERT_TRUE(window.openPanel({&createPanel, &destroyPanel}, &stored));
+  ASSERT_TRUE(window.openPanel(panelCallbacks(), &settings));
   inkhost::DialogView* panel = window.panel();
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->gadget(kField)->integer, 12);
   EXPECT_TRUE(panel->enterInteger(kField, 40));
-  EXPECT_EQ(stored, 40);
-  stored = 7;
+  EXPECT_EQ(settings.integer(kSetting), 40);
+  settings.setInteger(kSetting, 3);
   EXPECT_TRUE(window.refresh());
-  EXPECT_EQ(panel->gadget(kField)->integer, 7);
+  EXPECT_EQ(panel->gadget(kField)->integer, 3);
   window.closePanel();
   EXPECT_EQ(window.panel(), nullptr);
   EXPECT_EQ(inkhost::liveDialogs(), 0u);

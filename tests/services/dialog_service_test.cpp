@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "services/resource_format.h"
+#include "services/resource_service.h"
 #include "services/scripted_front_end.h"
 #include "services/settings_window.h"
 
@@ -45,11 +47,19 @@ struct FakeEffectDialog {
   }
 };
 
+// A loaded resource holding the layouts of `text` in the resource file format.
+inkridge::HostResource resourceOf(const char* text) {
+  ResourceData data;
+  parseResource(text, "test.res", data);
+  inkridge::HostResource resource;
+  for (const auto& [id, layout] : data.layouts) resource.layouts[id].layout = layout;
+  return resource;
+}
+
 class DialogService : public testing::Test {
  protected:
   void TearDown() override {
     failDialogOperation(0);
-    setLayoutFinder(nullptr);
     for (DialogHandle handle : created_) table().destroyDialog(handle);
     EXPECT_EQ(liveDialogs(), 0u);
   }
@@ -65,13 +75,15 @@ class DialogService : public testing::Test {
   // A modal dialog with one integer field 10, one real field 11 in degrees, a yes/no box and a
   // popup from a layout, and the standard buttons.
   DialogHandle createFilledModal() {
-    static const DialogLayout layout{{layoutGadget(GadgetType::yesNoBox, 12, "Box"),
-                                      layoutGadget(GadgetType::popup, 13)}};
-    setLayoutFinder([](const void*, std::int32_t id) { return id == 7 ? &layout : nullptr; });
+    static const inkridge::HostResource resource = resourceOf(
+        "layout 7 \"\"\n"
+        "  check 12 \"Box\"\n"
+        "  popup 13\n"
+        "end\n");
     DialogHandle dialog = create(inkridge::kModalDialog);
     EXPECT_TRUE(table().addNumberField(dialog, 10, 0, 70, 0));
     EXPECT_TRUE(table().addNumberField(dialog, 11, 0, 70, 0));
-    EXPECT_TRUE(table().loadLayout(dialog, nullptr, 7, 63));
+    EXPECT_TRUE(table().loadLayout(dialog, &resource, 7, 63));
     EXPECT_TRUE(table().addPopupEntry(dialog, 13, 0, "First"));
     EXPECT_TRUE(table().addPopupEntry(dialog, 13, 1, "Second"));
     EXPECT_TRUE(table().addStandardButtons(dialog, 3));
@@ -99,7 +111,7 @@ TEST_F(DialogService, GadgetsNestInGroupsInTheOrderAdded) {
   EXPECT_EQ(shown.title(), "Silhouette: Pen");
   const std::vector<Gadget>& gadgets = shown.gadgets();
   ASSERT_EQ(gadgets.size(), 5u);
-  EXPECT_EQ(gadgets[0].kind, GadgetType::group);
+  EXPECT_EQ(gadgets[0].type, GadgetType::group);
   EXPECT_EQ(gadgets[0].columns, 2);
   EXPECT_EQ(gadgets[1].text, "Radius");
   EXPECT_EQ(gadgets[1].parent, 0);
@@ -127,7 +139,7 @@ TEST_F(DialogService, RefusesGadgetsItCannotAdd) {
   }
   ASSERT_TRUE(table().addStandardButtons(dialog, 1));
   EXPECT_FALSE(table().addStandardButtons(dialog, 1)) << "accept button twice";
-  EXPECT_FALSE(table().loadLayout(dialog, nullptr, 10001, 63)) << "no resource knows layouts";
+  EXPECT_FALSE(table().loadLayout(dialog, nullptr, 10001, 63)) << "no resource";
 }
 
 TEST_F(DialogService, ValuesAreReadAsTheyWereSetAndOnlyAsThatKind) {
@@ -279,21 +291,25 @@ TEST_F(DialogService, OnlyModalDialogsOpenModallyAndOnlyPanelsAttach) {
   EXPECT_TRUE(frontEnd.shown().empty());
 }
 
-TEST_F(DialogService, LayoutsAddTheirGroupsWithTheirMembers) {
-  const DialogLayout layout{{
-      layoutGroup(0, 2, {layoutGadget(GadgetType::label, 0, "Depth"),
-                         layoutGadget(GadgetType::numberField, 10002)}),
-      layoutGadget(GadgetType::button, 10010, "Edit"),
-  }};
-  const int resource = 0;
-  setLayoutFinder([&](const void* from, std::int32_t id) {
-    return from == &resource && id == 10001 ? &layout : nullptr;
-  });
+TEST_F(DialogService, LayoutsAddTheirGroupsWithTheirMembersAndTitle) {
+  const inkridge::HostResource resource = resourceOf(
+      "layout 10001 \"Panel\"\n"
+      "  group \"Edges\" 2\n"
+      "    label \"Depth\"\n"
+      "    real 10002\n"
+      "  end\n"
+      "  button 10010 \"Edit\"\n"
+      "end\n");
   DialogHandle dialog = create(inkridge::kPanelDialog);
-  EXPECT_FALSE(table().loadLayout(dialog, nullptr, 10001, 63)) << "another resource";
+  EXPECT_FALSE(table().loadLayout(dialog, &resource, 10002, 63)) << "no such layout";
   ASSERT_TRUE(table().loadLayout(dialog, &resource, 10001, 63));
-  const std::vector<Gadget>& gadgets = findDialog(dialog)->gadgets();
+  const HostDialog& loaded = *findDialog(dialog);
+  EXPECT_EQ(loaded.title(), "Panel");
+  const std::vector<Gadget>& gadgets = loaded.gadgets();
   ASSERT_EQ(gadgets.size(), 4u);
+  EXPECT_EQ(gadgets[0].type, GadgetType::group);
+  EXPECT_EQ(gadgets[0].columns, 2);
+  EXPECT_EQ(gadgets[2].type, GadgetType::numberField);
   EXPECT_EQ(gadgets[2].id, 10002);
   EXPECT_EQ(gadgets[2].parent, 0);
   EXPECT_EQ(gadgets[3].parent, -1);
