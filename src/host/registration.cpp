@@ -2,6 +2,7 @@
 
 #include "host/render_callbacks.h"
 #include "settings/effect_settings.h"
+#include "settings/settings_dialog.h"
 
 namespace inkridge {
 namespace {
@@ -29,6 +30,8 @@ EffectCallbacks effectCallbacks() {
   callbacks.execute = &executeCallback;
   callbacks.initDefaults = &initDefaults;
   callbacks.sample = &sampleCallback;
+  callbacks.createDialog = &createDialogCallback;
+  callbacks.destroyDialog = &destroyDialogCallback;
   return callbacks;
 }
 
