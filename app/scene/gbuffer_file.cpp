@@ -95,12 +95,21 @@ void checkSize(const std::string& path, const DisplayWindow& window) {
   }
 }
 
+GBufferChannels findChannels(OIIO::ImageInput& input, const std::string& path) {
+  try {
+    return findGBufferChannels(listChannels(input));
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path + ": " + error.what());
+  }
+}
+
 }  // namespace
 
-PictureSize readGBufferSize(const std::string& path) {
+PictureSize inspectGBufferFile(const std::string& path) {
   auto input = openInput(path);
   const DisplayWindow window = displayWindow(input->spec());
   checkSize(path, window);
+  findChannels(*input, path);
   return {window.width, window.height};
 }
 
@@ -108,12 +117,7 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
   auto input = openInput(path);
   const DisplayWindow window = displayWindow(input->spec());
   checkSize(path, window);
-  GBufferChannels channels;
-  try {
-    channels = findGBufferChannels(listChannels(*input));
-  } catch (const std::runtime_error& error) {
-    throw std::runtime_error(path + ": " + error.what());
-  }
+  const GBufferChannels channels = findChannels(*input, path);
 
   // Outside a part's data window there is no surface and no picture.
   const std::size_t pixels = static_cast<std::size_t>(window.width) * window.height;

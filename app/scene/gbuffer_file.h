@@ -14,9 +14,9 @@ struct PictureSize {
   std::int32_t height = 0;
 };
 
-// The size of the picture (the file's display window). Throws std::runtime_error naming
-// the file when it cannot be opened.
-PictureSize readGBufferSize(const std::string& path);
+// The size of the picture (the file's display window), from the file's header, which must
+// name every pass needed. Throws std::runtime_error naming the file and what is wrong.
+PictureSize inspectGBufferFile(const std::string& path);
 
 // A pixel is background where its depth, as stored, is not finite or is 1e9 or more; the
 // distances of the others are the stored depth times depthScale. Pixels of the display

@@ -6,22 +6,39 @@
 
 namespace inkhost {
 
-GBufferSequenceSource::GBufferSequenceSource(FramePattern pattern, std::int32_t sizeFrame,
+namespace {
+
+void checkSameSize(const std::string& path, std::int32_t width, std::int32_t height,
+                   std::int32_t firstWidth, std::int32_t firstHeight) {
+  if (width != firstWidth || height != firstHeight) {
+    throw std::runtime_error(path + ": the picture is " + std::to_string(width) + "x" +
+                             std::to_string(height) + ", the sequence's first frame " +
+                             std::to_string(firstWidth) + "x" + std::to_string(firstHeight));
+  }
+}
+
+}  // namespace
+
+GBufferSequenceSource::GBufferSequenceSource(FramePattern pattern,
+                                             const std::vector<std::int32_t>& frames,
                                              double depthScale)
     : pattern_(std::move(pattern)), depthScale_(depthScale) {
-  const PictureSize size = readGBufferSize(pattern_.fileName(sizeFrame));
-  width_ = size.width;
-  height_ = size.height;
+  if (frames.empty()) throw std::runtime_error(pattern_.text() + ": no frames to read");
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const std::string path = pattern_.fileName(frames[i]);
+    const PictureSize size = inspectGBufferFile(path);
+    if (i == 0) {
+      width_ = size.width;
+      height_ = size.height;
+    }
+    checkSameSize(path, size.width, size.height, width_, height_);
+  }
 }
 
 FrameSamples GBufferSequenceSource::frame(std::int32_t frame) const {
   const std::string path = pattern_.fileName(frame);
   FrameSamples samples = readGBufferFile(path, depthScale_);
-  if (samples.width != width_ || samples.height != height_) {
-    throw std::runtime_error(path + ": the picture is " + std::to_string(samples.width) + "x" +
-                             std::to_string(samples.height) + ", the sequence's first frame " +
-                             std::to_string(width_) + "x" + std::to_string(height_));
-  }
+  checkSameSize(path, samples.width, samples.height, width_, height_);
   return samples;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "render/frame_source.h"
 #include "scene/frame_pattern.h"
@@ -11,9 +12,11 @@ namespace inkhost {
 
 class GBufferSequenceSource : public FrameSource {
  public:
-  // The picture size is that of the file of `sizeFrame`; throws std::runtime_error when
-  // it cannot be read.
-  GBufferSequenceSource(FramePattern pattern, std::int32_t sizeFrame, double depthScale);
+  // Checks the header of every frame's file up front, so that a render does not stop
+  // half-way at a file that is missing, lacks a pass or has another size than the first;
+  // throws std::runtime_error naming the file.
+  GBufferSequenceSource(FramePattern pattern, const std::vector<std::int32_t>& frames,
+                        double depthScale);
 
   std::int32_t width() const override { return width_; }
   std::int32_t height() const override { return height_; }

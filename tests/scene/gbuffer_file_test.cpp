@@ -44,7 +44,7 @@ test::ImagePart blenderLikeFrame() {
 TEST(GBufferFile, ReadsSamplesAndPictureTopRowFirst) {
   const std::string path = tempPath("blender_like.exr");
   test::writeImage(path, {blenderLikeFrame()});
-  EXPECT_EQ(readGBufferSize(path).width, 3);
+  EXPECT_EQ(inspectGBufferFile(path).width, 3);
   const FrameSamples frame = readGBufferFile(path, 0.1);
   ASSERT_EQ(frame.width, 3);
   ASSERT_EQ(frame.height, 2);
@@ -155,21 +155,36 @@ TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
   EXPECT_EQ(errorOf(garbage).rfind(garbage + ": ", 0), 0u) << errorOf(garbage);
 }
 
-TEST(GBufferSequenceSource, FramesOfAnotherSizeAreRefused) {
+TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
   test::ImagePart part;
   part.width = 2;
   part.height = 1;
   part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
   part.values.assign(16, 1.0f);
   test::writeImage(tempPath("seq_0001.exr"), {part});
+  test::writeImage(tempPath("seq_0002.exr"), {part});
   part.width = 1;
   part.values.resize(8);
-  test::writeImage(tempPath("seq_0002.exr"), {part});
-  const GBufferSequenceSource source(FramePattern(tempPath("seq_####.exr")), 1, 1.0);
+  test::writeImage(tempPath("seq_0003.exr"), {part});
+  part.channels[3] = "depth.Y";
+  test::writeImage(tempPath("seq_0004.exr"), {part});
+  const FramePattern pattern(tempPath("seq_####.exr"));
+
+  const GBufferSequenceSource source(pattern, {1, 2}, 1.0);
   EXPECT_EQ(source.width(), 2);
-  EXPECT_EQ(source.frame(1).width, 2);
-  EXPECT_THROW(source.frame(2), std::runtime_error);
+  EXPECT_EQ(source.frame(2).width, 2);
   EXPECT_THROW(source.frame(3), std::runtime_error);
+  const auto errorFor = [&](std::vector<std::int32_t> frames) {
+    try {
+      GBufferSequenceSource(pattern, frames, 1.0);
+    } catch (const std::runtime_error& error) {
+      return std::string(error.what());
+    }
+    return std::string("(accepted)");
+  };
+  EXPECT_EQ(errorFor({1, 3}), tempPath("seq_0003.exr") + ": the picture is 1x1, the sequence's first frame 2x1");
+  EXPECT_EQ(errorFor({4}).rfind(tempPath("seq_0004.exr") + ": missing channels: depth", 0), 0u);
+  EXPECT_EQ(errorFor({1, 5}).rfind(tempPath("seq_0005.exr") + ": ", 0), 0u);
 }
 
 // A real frame rendered by Blender, when the test data is at hand.
