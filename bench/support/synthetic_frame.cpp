@@ -24,7 +24,9 @@ struct Pyramid {
   double cx, cy, halfSize, baseDistance, slope;
 };
 
+// A miss (id -1) hides nothing behind it.
 void keepNearer(Surface& best, const Surface& candidate) {
+  if (candidate.id == -1) return;
   if (best.id == -1 || candidate.distance < best.distance) best = candidate;
 }
 

@@ -17,7 +17,8 @@ class StrokeCurve : public HostAllocated {
   StrokeCurve(const StrokeCurve&) = delete;
   StrokeCurve& operator=(const StrokeCurve&) = delete;
 
-  // Smooths the chain and lays one straight segment between consecutive points.
+  // Smooths the chain and lays one straight segment between consecutive points, replacing
+  // any segments the curve had. A chain of fewer than two points gives no segments.
   void buildFromChain(const EdgeChain& chain);
   // Merges neighbouring segments pass after pass while the accumulated error stays below
   // the tolerance (squared pixels).

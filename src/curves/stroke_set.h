@@ -17,7 +17,8 @@ class StrokeSet : public HostAllocated {
   StrokeSet(const StrokeSet&) = delete;
   StrokeSet& operator=(const StrokeSet&) = delete;
 
-  // One curve per chain, in chain order, each built and simplified with the tolerance.
+  // One curve per chain, in chain order, each built and simplified with the tolerance. The
+  // old curves go first; when an allocation fails the set is left empty.
   void build(const ChainSet& chains, double tolerance);
 
   std::int32_t curveCount() const { return static_cast<std::int32_t>(curves_.size()); }

@@ -14,7 +14,7 @@ namespace inkridge {
 class ChainSet : public HostAllocated {
  public:
   ChainSet() = default;
-  virtual ~ChainSet() = default;
+  virtual ~ChainSet() { destroyChains(); }
   ChainSet(const ChainSet&) = delete;
   ChainSet& operator=(const ChainSet&) = delete;
 
@@ -33,6 +33,8 @@ class ChainSet : public HostAllocated {
   std::int32_t height = 0;
 
  private:
+  void destroyChains();  // last to first
+
   HostVector<std::unique_ptr<EdgeChain>> chains_;
 };
 

@@ -20,10 +20,23 @@ class EdgeChain : public HostAllocated {
   EdgeChain() = default;
   virtual ~EdgeChain() = default;
 
+  // Where the search for a start pixel begins, column by column; traceOne leaves it on the
+  // start pixel it found.
+  struct StartScan {
+    std::int32_t x = 1;
+    std::int32_t y = 1;
+  };
+
   // Finds the first start pixel of the tracing copy and follows it both ways, clearing the
   // marks it passes. False (and the chain stays empty) when no start pixel is left.
   bool traceOne(ByteImage& copy, LineKind kind, double linkThreshold);
+  // The same, searching from `scan` on. Tracing only ever removes links, so a pixel that was
+  // no start cannot become one: a trace may resume each search where the last chain started.
+  bool traceOne(ByteImage& copy, LineKind kind, double linkThreshold, StartScan& scan);
+  // Adds 1 to the column of every point, as accepted chains carry it.
   void shiftX();
+  // Reverses the chain when fewer than n / 2 (n its point count, rounded down) of its steps
+  // run forward, to larger x or straight up, so that kept chains run mostly towards larger x.
   void orient();
 
   std::int32_t pointCount() const { return static_cast<std::int32_t>(points_.size()); }

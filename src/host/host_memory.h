@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace inkridge {
@@ -63,6 +64,14 @@ class HostArray {
   HostArray() = default;
   explicit HostArray(std::size_t count)
       : data_(static_cast<T*>(allocateOrThrow(checkedBytes(count)))), count_(count) {}
+  // A moved-from array is empty, size included, so that nothing reads past its null block.
+  HostArray(HostArray&& other) noexcept
+      : data_(std::move(other.data_)), count_(std::exchange(other.count_, 0)) {}
+  HostArray& operator=(HostArray&& other) noexcept {
+    data_ = std::move(other.data_);
+    count_ = std::exchange(other.count_, 0);
+    return *this;
+  }
 
   T& operator[](std::size_t i) { return data_[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }

@@ -37,6 +37,9 @@ class StrokeStyle : public HostAllocated {
 
  protected:
   StrokeStyle() = default;
+  // For the concrete style's constructor, which adds its parameters in index order.
+  void addParameter(const char* label, bool isInteger, double minimum, double maximum,
+                    double defaultValue);
 
   HostVector<StyleParameter> parameters;  // built by the concrete style's constructor
 };

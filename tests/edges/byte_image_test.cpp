@@ -91,5 +91,26 @@ TEST_F(ByteImageTest, FailedCopyMakesNothing) {
   EXPECT_THROW({ ByteImage copy(source); }, BadAllocation);
 }
 
+TEST_F(ByteImageTest, ImagesBeyondFourGigabytesAreRefusedWithoutAskingTheHost) {
+  ByteImage image;
+  image.create(2, 2, 0);
+  const auto before = inkhost::memoryUsage();
+  EXPECT_THROW(image.create(65535, 65535, 0), BadAllocation);
+  EXPECT_EQ(inkhost::memoryUsage().allocations, before.allocations);
+  EXPECT_EQ(image.width, 2);
+  EXPECT_TRUE(image.owns);
+}
+
+TEST_F(ByteImageTest, CopyOfAReleasedImageHoldsNoBuffer) {
+  ByteImage source;
+  source.create(5, 3, 1);
+  source.release();
+  const ByteImage copy(source);
+  EXPECT_FALSE(copy.owns);
+  EXPECT_EQ(copy.pixels, nullptr);
+  EXPECT_EQ(copy.width, 5);
+  EXPECT_EQ(copy.stride, 16);
+}
+
 }  // namespace
 }  // namespace inkridge

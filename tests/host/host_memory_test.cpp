@@ -78,5 +78,17 @@ TEST_F(HostMemory, FailedObjectCreationLeavesNothing) {
   EXPECT_THROW(HostVector<int>(10), BadAllocation);
 }
 
+TEST_F(HostMemory, MovedFromArraysAreEmptyToo) {
+  HostArray<int> source(8);
+  HostArray<int> moved(std::move(source));
+  EXPECT_EQ(moved.size(), 8u);
+  EXPECT_EQ(source.size(), 0u);  // NOLINT(bugprone-use-after-move): the state is the point
+  EXPECT_TRUE(source.empty());
+  HostArray<int> assigned(2);
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.size(), 8u);
+  EXPECT_EQ(moved.size(), 0u);  // NOLINT(bugprone-use-after-move)
+}
+
 }  // namespace
 }  // namespace inkridge

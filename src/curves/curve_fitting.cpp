@@ -1,0 +1,301 @@
+// Fitting a chain with few cubic segments: corner-preserving smoothing into straight segments,
+// then pairwise least-squares merging while the accumulated error stays below the tolerance.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+#include "curves/bezier_segment.h"
+#include "curves/stroke_curve.h"
+
+namespace inkridge {
+namespace {
+
+using SegmentList = HostVector<std::unique_ptr<BezierSegment>>;
+
+constexpr int kSmoothingPasses = 20;
+constexpr double kOneThird = 0.3333333333333333;
+constexpr double kTwoThirds = 0.6666666666666666;
+// A turn sharper than this (about 45 degrees, measured two points to either side) keeps a
+// point where it is for the pass.
+const double kCornerCosine = std::cos(0.785);
+
+// --- Smoothing -------------------------------------------------------------------------------
+
+// The x, y and depth values of all chain points for one smoothing pass.
+struct PointArrays {
+  double* x;
+  double* y;
+  double* depth;
+};
+
+// An end point moves a third of the way towards its inner neighbour.
+void drawInEnd(const PointArrays& from, const PointArrays& to, std::size_t end, std::size_t inner) {
+  to.x[end] = (from.x[end] + from.x[end] + from.x[inner]) * kOneThird;
+  to.y[end] = (from.y[end] + from.y[end] + from.y[inner]) * kOneThird;
+  to.depth[end] = (from.depth[end] + from.depth[end] + from.depth[inner]) * kOneThird;
+}
+
+// Cosine of the turn at point i, looking two points to either side where the chain allows.
+// A zero-length side gives 0: the dot product vanishes and the tiny term keeps the division
+// finite.
+double turnCosine(const PointArrays& p, std::size_t i, std::size_t n) {
+  const std::size_t prev = i == 1 ? i - 1 : i - 2;
+  const std::size_t next = i < n - 2 ? i + 2 : i + 1;
+  const double ax = p.x[i] - p.x[prev], ay = p.y[i] - p.y[prev];
+  const double bx = p.x[next] - p.x[i], by = p.y[next] - p.y[i];
+  const double lengths = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
+  return (ax * bx + ay * by) / (lengths + 1e-50);
+}
+
+// One pass over n >= 2 points, reading only `from`.
+void smoothPass(const PointArrays& from, const PointArrays& to, std::size_t n) {
+  drawInEnd(from, to, 0, 1);
+  drawInEnd(from, to, n - 1, n - 2);
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (turnCosine(from, i, n) > kCornerCosine) {
+      to.x[i] = (2 * from.x[i] + from.x[i - 1] + from.x[i + 1]) * 0.25;
+      to.y[i] = (2 * from.y[i] + from.y[i - 1] + from.y[i + 1]) * 0.25;
+      to.depth[i] = (2 * from.depth[i] + from.depth[i - 1] + from.depth[i + 1]) * 0.25;
+    } else {
+      to.x[i] = from.x[i];
+      to.y[i] = from.y[i];
+      to.depth[i] = from.depth[i];
+    }
+  }
+}
+
+void straightControls(double from, double to, double (&controls)[4]) {
+  controls[0] = from;
+  controls[1] = from * kTwoThirds + to * kOneThird;
+  controls[2] = from * kOneThird + to * kTwoThirds;
+  controls[3] = to;
+}
+
+std::unique_ptr<BezierSegment> straightSegment(const PointArrays& p, std::size_t i) {
+  double x[4], y[4], depth[4];
+  straightControls(p.x[i], p.x[i + 1], x);
+  straightControls(p.y[i], p.y[i + 1], y);
+  straightControls(p.depth[i], p.depth[i + 1], depth);
+  return std::make_unique<BezierSegment>(x, y, depth);
+}
+
+// --- Fitting one segment to two --------------------------------------------------------------
+
+// The fitting error has five terms, weight * (target - (alpha*M0 + beta*M1 + gamma*M2 +
+// delta*M3))^2, over the targets A1, A2, A3 and B1, B2 of the two segments; the junction
+// A3 = B0 counts twice:
+//
+//   target  alpha  beta   gamma  delta  weight
+//   A1      s      t      0      0      1
+//   A2      s2     2st    t2     0      1
+//   A3      s3     3s2t   3st2   t3     2
+//   B1      0      s2     2st    t2     1
+//   B2      0      0      s      t      1
+//
+// Sums over the terms run in this order, from 0.0, and each weighted product is formed as
+// (weight * coefficient) * value. The code leaves out the products with a zero coefficient:
+// with finite values such a product is a zero, adding it to a sum begun from +0.0 changes
+// nothing, and inside a residual it can at most flip the sign of a zero that is then squared.
+// So control values and errors are bit for bit those of the full table.
+
+// Everything of a fit that depends on the junction parameter alone: the coefficients and the
+// 2x2 normal matrix with its elimination factor, shared by x and y and by every pair.
+struct JunctionWeights {
+  double s, s2, s3, t, t2, t3;
+  double st2x;   // 2st
+  double s2t3x;  // 3s2t
+  double st23x;  // 3st2
+  double a11, a12;
+  double factor;  // a12 / a11
+  double pivot;   // a22 - factor * a12
+};
+
+JunctionWeights junctionWeights(double t) {
+  JunctionWeights w;
+  w.t = t;
+  w.s = 1 - t;
+  const double s = w.s;
+  w.s2 = s * s;
+  w.t2 = t * t;
+  w.st2x = 2 * s * t;
+  w.s3 = s * s * s;
+  w.s2t3x = 3 * s * s * t;
+  w.st23x = 3 * s * t * t;
+  w.t3 = t * t * t;
+  // Weighted products (w * beta) * x, each sum started from 0.0.
+  w.a11 = 0.0 + w.t * w.t + w.st2x * w.st2x + 2 * w.s2t3x * w.s2t3x + w.s2 * w.s2;
+  w.a12 = 0.0 + w.st2x * w.t2 + 2 * w.s2t3x * w.st23x + w.s2 * w.st2x;
+  const double a22 = 0.0 + w.t2 * w.t2 + 2 * w.st23x * w.st23x + w.st2x * w.st2x + w.s * w.s;
+  w.factor = w.a12 / w.a11;
+  w.pivot = a22 - w.factor * w.a12;
+  return w;
+}
+
+// Fits one coordinate of the merged segment into m and answers this coordinate's part of the
+// error. m is written last, so it may be the storage of either segment.
+double fitCoordinate(const double (&first)[4], const double (&second)[4], double (&m)[4],
+                     const JunctionWeights& w) {
+  const double m0 = first[0], m3 = second[3];
+  // What the inner controls must make up for, per term: target - alpha*M0 - delta*M3.
+  const double r1 = first[1] - w.s * m0;
+  const double r2 = first[2] - w.s2 * m0;
+  const double r3 = first[3] - w.s3 * m0 - w.t3 * m3;
+  const double r4 = second[1] - w.t2 * m3;
+  const double r5 = second[2] - w.t * m3;
+  const double b1 = 0.0 + w.t * r1 + w.st2x * r2 + 2 * w.s2t3x * r3 + w.s2 * r4;
+  const double b2 = 0.0 + w.t2 * r2 + 2 * w.st23x * r3 + w.st2x * r4 + w.s * r5;
+  const double m2 = (b2 - w.factor * b1) / w.pivot;
+  const double m1 = (b1 - w.a12 * m2) / w.a11;
+
+  const double e1 = first[1] - (w.s * m0 + w.t * m1);
+  const double e2 = first[2] - ((w.s2 * m0 + w.st2x * m1) + w.t2 * m2);
+  const double e3 = first[3] - (((w.s3 * m0 + w.s2t3x * m1) + w.st23x * m2) + w.t3 * m3);
+  const double e4 = second[1] - ((w.s2 * m1 + w.st2x * m2) + w.t2 * m3);
+  const double e5 = second[2] - (w.s * m2 + w.t * m3);
+  m[0] = m0;
+  m[1] = m1;
+  m[2] = m2;
+  m[3] = m3;
+  return 0.0 + e1 * e1 + e2 * e2 + 2 * e3 * e3 + e4 * e4 + e5 * e5;
+}
+
+// The positions of the merged segment; answers the fitting error.
+double fitPositions(const BezierSegment& first, const BezierSegment& second, BezierSegment& merged,
+                    const JunctionWeights& w) {
+  const double errorX = fitCoordinate(first.x, second.x, merged.x, w);
+  const double errorY = fitCoordinate(first.y, second.y, merged.y, w);
+  return errorX + errorY;
+}
+
+// Depth is not fitted: each end takes mostly the outer depth of its half, each inner control
+// mostly the depth at the junction.
+void mixDepth(const BezierSegment& first, const BezierSegment& second, BezierSegment& merged) {
+  const double mixed[4] = {
+      0.7 * first.depth[0] + 0.3 * first.depth[1], 0.7 * first.depth[3] + 0.3 * first.depth[2],
+      0.7 * second.depth[0] + 0.3 * second.depth[1], 0.7 * second.depth[3] + 0.3 * second.depth[2]};
+  std::copy(mixed, mixed + 4, merged.depth);
+}
+
+// --- Simplification --------------------------------------------------------------------------
+
+// The junction parameters tried for every pair: 0.02 upward in steps of 0.02 accumulated in
+// double precision while below 1 (the last is 0.9800000000000005).
+constexpr std::size_t kJunctionCount = 49;
+
+std::array<JunctionWeights, kJunctionCount> makeJunctionTable() {
+  std::array<JunctionWeights, kJunctionCount> table;
+  std::size_t count = 0;
+  for (double t = 0.02; t < 1.0 && count < kJunctionCount; t += 0.02) table[count++] = junctionWeights(t);
+  return table;
+}
+
+const std::array<JunctionWeights, kJunctionCount> kJunctions = makeJunctionTable();
+
+// No merge is worth this much: a pair whose every fit costs as much has no best segment.
+constexpr double kNoFit = 1e100;
+
+// Fits the best merged segment of the pair into `best` and answers its error, or kNoFit (and
+// leaves `best` alone) when no junction gave less. On equal errors the smaller junction
+// parameter wins. Candidates go alternately into two slots so that the best one stays put.
+double bestPairFit(const BezierSegment& first, const BezierSegment& second, BezierSegment& best) {
+  BezierSegment slots[2];
+  int bestSlot = -1;
+  double bestError = kNoFit;
+  for (const JunctionWeights& weights : kJunctions) {
+    const int slot = bestSlot == 0 ? 1 : 0;
+    const double error = fitPositions(first, second, slots[slot], weights);
+    if (error < bestError) {
+      bestError = error;
+      bestSlot = slot;
+    }
+  }
+  if (bestSlot < 0) return kNoFit;
+  best = slots[bestSlot];
+  mixDepth(first, second, best);
+  return bestError;
+}
+
+// One pass of pairwise merging from the start of the curve, done in place: results go to the
+// front of the list (never past the pair being read), and a merged pair's first segment
+// object takes the merged values, so a pass allocates nothing. Answers false, with the list
+// unchanged, when no pair merged.
+bool mergePass(SegmentList& segments, HostVector<double>& errors, double tolerance) {
+  const std::size_t n = segments.size();
+  std::size_t kept = 0;
+  std::size_t k = 0;
+  bool merged = false;
+  bool lastConsumed = false;
+  auto keep = [&](std::size_t from, double error) {
+    if (kept != from) segments[kept] = std::move(segments[from]);
+    errors[kept] = error;
+    ++kept;
+  };
+  while (k + 1 < n) {
+    BezierSegment best;
+    const double fitError = bestPairFit(*segments[k], *segments[k + 1], best);
+    const double total = std::max(errors[k], errors[k + 1]) + fitError;
+    if (fitError < kNoFit && total < tolerance) {
+      *segments[k] = best;
+      keep(k, total);
+      if (k == n - 2) lastConsumed = true;
+      merged = true;
+      k += 2;
+    } else {
+      keep(k, errors[k]);
+      k += 1;
+    }
+  }
+  if (!merged) return false;
+  if (!lastConsumed) keep(n - 1, errors[n - 1]);
+  // What lies behind the kept segments are the second halves of merged pairs.
+  segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(kept), segments.end());
+  errors.resize(kept);
+  return true;
+}
+
+}  // namespace
+
+double BezierSegment::fitToPair(const BezierSegment& first, const BezierSegment& second, double t) {
+  const double error = fitPositions(first, second, *this, junctionWeights(t));
+  mixDepth(first, second, *this);
+  return error;
+}
+
+void StrokeCurve::buildFromChain(const EdgeChain& chain) {
+  segments_.clear();
+  const std::size_t n = static_cast<std::size_t>(std::max(chain.pointCount(), 0));
+  if (n < 2) return;
+
+  // Two sets of arrays in one block: each pass reads one set and writes the other.
+  HostArray<double> storage(6 * n);
+  double* block = storage.data();
+  PointArrays current{block, block + n, block + 2 * n};
+  PointArrays next{block + 3 * n, block + 4 * n, block + 5 * n};
+  for (std::size_t i = 0; i < n; ++i) {
+    const ChainPoint& point = chain.point(static_cast<std::int32_t>(i));
+    current.x[i] = point.x;
+    current.y[i] = point.y;
+    current.depth[i] = point.depth;
+  }
+  for (int pass = 0; pass < kSmoothingPasses; ++pass) {
+    smoothPass(current, next, n);
+    std::swap(current, next);
+  }
+
+  SegmentList built;
+  built.reserve(n - 1);
+  for (std::size_t i = 0; i + 1 < n; ++i) built.push_back(straightSegment(current, i));
+  segments_ = std::move(built);
+}
+
+void StrokeCurve::simplify(double tolerance) {
+  if (segments_.size() < 2) return;
+  HostVector<double> errors(segments_.size(), 0.0);
+  while (segments_.size() >= 2 && mergePass(segments_, errors, tolerance)) {
+  }
+}
+
+}  // namespace inkridge

@@ -1,0 +1,72 @@
+#include "styles/subpixel_buffer.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "host/saturating_trunc.h"
+
+namespace inkridge {
+namespace {
+
+constexpr std::int32_t kMaxSupersampling = 4;
+
+// True when the eight bytes from column bx are 0 in each of the s rows.
+bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bx) {
+  std::uint64_t any = 0;
+  for (std::int32_t r = 0; r < s; ++r) {
+    std::uint64_t word;
+    std::memcpy(&word, rows[r] + bx, sizeof word);
+    any |= word;
+  }
+  return any == 0;
+}
+
+}  // namespace
+
+SubpixelBuffer::SubpixelBuffer(std::int64_t width, std::int64_t height)
+    : width_(width), height_(height), bytes_(static_cast<std::size_t>(width * height)) {
+  std::memset(bytes_.data(), 0, bytes_.size());
+}
+
+void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& image,
+                     double gamma) {
+  // The shade depends only on how many of the s * s sub-pixels are covered.
+  std::int32_t shadeFor[kMaxSupersampling * kMaxSupersampling + 1];
+  const std::int32_t blockSize = s * s;
+  for (std::int32_t n = 0; n <= blockSize; ++n) {
+    const double uncovered = 1 - static_cast<double>(n) / static_cast<double>(blockSize);
+    shadeFor[n] = saturatingTrunc(255 * std::pow(uncovered, 1 / gamma) + 0.5);
+  }
+  // Every pixel is computed on its own, so rows may go outermost for the sake of the cache.
+  const std::int64_t bufferWidth = coverage.width();
+  const std::int32_t pixelsPerWord = 8 / s;
+  const std::uint8_t* rows[kMaxSupersampling];
+  for (std::int32_t y = 0; y < image.height; ++y) {
+    for (std::int32_t r = 0; r < s; ++r)
+      rows[r] = coverage.row(static_cast<std::int64_t>(s) * y + r);
+    std::uint8_t* line = image.pixels + static_cast<std::size_t>(y) * image.stride;
+    std::int32_t x = 0;
+    while (x < image.width) {
+      // Strokes cover little of the picture: whole words of uncovered sub-pixels are passed
+      // over at once. An uncovered pixel stays as it is, since (c * 255 + 127) div 255 is c.
+      const std::int64_t bx = static_cast<std::int64_t>(s) * x;
+      if (bx + 8 <= bufferWidth && wordsAreZero(rows, s, bx)) {
+        x += pixelsPerWord;
+        continue;
+      }
+      std::int32_t n = 0;
+      for (std::int32_t r = 0; r < s; ++r) {
+        for (std::int32_t i = 0; i < s; ++i) n += rows[r][bx + i] != 0 ? 1 : 0;
+      }
+      if (n != 0) {
+        const std::int32_t a = shadeFor[n];
+        std::uint8_t* pixel = line + 3 * x;
+        for (int c = 0; c < 3; ++c)
+          pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
+      }
+      ++x;
+    }
+  }
+}
+
+}  // namespace inkridge

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "style_test_support.h"
+#include "styles/drawing_functions.h"
+
+namespace stylestest {
+namespace {
+
+using inkridge::depthFactor;
+using inkridge::depthScaledRadius;
+using PenStyleTest = StyleTest;
+
+// "Pen" at s = 1 with one still sample: the image shows the disc itself.
+ByteImage penDot(double x, double y, double depth, std::initializer_list<Setting> changes) {
+  StrokeSet strokes;
+  fill(strokes, 30, 30, segments(point(x, y, depth)));
+  ByteImage image;
+  drawInto(image, style(kPen), strokes, valuesOf(style(kPen), changes));
+  return image;
+}
+
+TEST_F(PenStyleTest, DefaultRadiusGrowsWithNearness) {
+  // s = 2 and "Radius" 0.7 give r0 = 1.4; "Depth->Radius" 50 acts as 50.5.
+  const double r0 = 2 * 0.7 * 72 * (1.0 / 72);
+  EXPECT_NEAR(depthFactor(0, 50.5) * r0 + 0.5, 1.2637, 1e-4);
+  EXPECT_EQ(depthScaledRadius(0, 50.5, r0), 1);
+  EXPECT_EQ(depthScaledRadius(127.5, 50.5, r0), 1);
+  EXPECT_EQ(depthScaledRadius(255, 50.5, r0), 2);
+  // Stored 100 acts as 100.1.
+  EXPECT_NEAR(depthFactor(0, 100.1) * r0 + 0.5, 0.63874, 1e-5);
+  EXPECT_EQ(depthScaledRadius(0, 100.1, r0), 0);
+  EXPECT_EQ(depthScaledRadius(255, 100.1, r0), 3);
+}
+
+TEST_F(PenStyleTest, DiscOfRadiusRCoversItsIntegerPoints) {
+  const int covered[] = {1, 5, 13, 29, 49};
+  for (int r = 0; r <= 4; ++r) {
+    const ByteImage image = penDot(12, 12, 127.5, {{0, 1}, {1, static_cast<double>(r)}});
+    EXPECT_EQ(darkPixels(image), covered[r]) << "radius " << r;
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 30; ++x) {
+        const bool inside = (x - 12) * (x - 12) + (y - 12) * (y - 12) <= r * r;
+        EXPECT_EQ(channel(image, x, y, 2), inside ? 0 : 255) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(PenStyleTest, DiscIsCentredOnTheUnroundedSample) {
+  // At (12.7, 12.7) the offsets k, l go in before truncation: trunc(11.7) = 11 to trunc(13.7) = 13.
+  const ByteImage image = penDot(12.7, 12.7, 127.5, {{0, 1}, {1, 1}});
+  EXPECT_EQ(darkPixels(image), 5);
+  EXPECT_EQ(channel(image, 11, 12), 0);
+  EXPECT_EQ(channel(image, 13, 12), 0);
+  EXPECT_EQ(channel(image, 12, 11), 0);
+  EXPECT_EQ(channel(image, 12, 13), 0);
+}
+
+TEST_F(PenStyleTest, RadiusZeroSetsOnePixelWhateverTheDepth) {
+  for (double depth : {0.0, 127.5, 255.0}) {
+    const ByteImage image = penDot(7.9, 3.2, depth, {{0, 1}, {1, 0}, {2, 100}});
+    EXPECT_EQ(darkPixels(image), 1);
+    EXPECT_EQ(channel(image, 7, 3), 0);
+  }
+}
+
+TEST_F(PenStyleTest, DiscsAreClippedAtTheBorder) {
+  EXPECT_EQ(darkPixels(penDot(0, 0, 127.5, {{0, 1}, {1, 1}})), 3);
+  EXPECT_EQ(darkPixels(penDot(29, 29, 127.5, {{0, 1}, {1, 1}})), 3);
+  EXPECT_EQ(darkPixels(penDot(-5, 10, 127.5, {{0, 1}, {1, 1}})), 0);
+  EXPECT_EQ(darkPixels(penDot(10, 1e12, 127.5, {{0, 1}, {1, 1}})), 0);
+}
+
+TEST_F(PenStyleTest, SupersampledDefaultsShadeAlongTheGammaCurve) {
+  // Default s = 2: a disc of radius 1 at buffer (20, 20) covers one sub-pixel of each of the
+  // pixels around (10, 10), and two of the pixel beside them in x and y.
+  const ByteImage image = penDot(10, 10, 127.5, {});
+  EXPECT_EQ(channel(image, 10, 10), 136);  // buffer (20..21, 20..21): 3 of 4 covered
+  EXPECT_EQ(channel(image, 9, 10), 224);   // (19, 20) only
+  EXPECT_EQ(channel(image, 10, 9), 224);   // (20, 19) only
+  EXPECT_EQ(darkPixels(image), 3);
+}
+
+}  // namespace
+}  // namespace stylestest
