@@ -1,0 +1,109 @@
+#include "cli/inspection_output.h"
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+#include "cli/file_replacement.h"
+#include "cli/image_output.h"
+#include "cli/inspection_recorder.h"
+#include "cli/style_table.h"
+#include "host/render_job.h"
+#include "settings/effect_settings.h"
+
+namespace inkhost {
+namespace {
+
+inkridge::HostArray<inkridge::ParameterCell> cellsOf(const LineKindSettings& kind) {
+  inkridge::HostArray<inkridge::ParameterCell> cells(kind.parameters.size());
+  for (std::size_t i = 0; i < kind.parameters.size(); ++i) {
+    if (const auto* integer = std::get_if<std::int32_t>(&kind.parameters[i])) {
+      cells[i].integer = *integer;
+    } else {
+      cells[i].real = std::get<float>(kind.parameters[i]);
+    }
+  }
+  return cells;
+}
+
+// The record the effect reads from an instance whose container holds these settings.
+void fillEffectSettings(const SettingsModel& model, inkridge::EffectSettings& settings) {
+  settings.depthThreshold = model.depthThreshold;
+  settings.creaseAngle = model.creaseAngle;
+  settings.fadeNear = model.fadeNear;
+  settings.fadeFar = model.fadeFar;
+  settings.creaseClearRadius = model.creaseClearRadius;
+  settings.idChangeIsCrease = model.idChangeIsCrease ? 1 : 0;
+  settings.minChainLength = model.minChainLength;
+  settings.fitTolerance = model.fitTolerance;
+  settings.silhouetteStyle = model.silhouette.style;
+  settings.creaseStyle = model.crease.style;
+  settings.silhouetteCells = cellsOf(model.silhouette);
+  settings.creaseCells = cellsOf(model.crease);
+}
+
+// The job as the plug-in's sample callback leaves it: -1 where nothing was hit.
+void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
+  std::memcpy(job.colourRows.data(), samples.rgba.data(), samples.rgba.size());
+  for (std::size_t i = 0; i < samples.samples.size(); ++i) {
+    const PixelSample& sample = samples.samples[i];
+    job.hitId[i] = sample.hit ? sample.objectId : -1;
+    job.distance[i] = sample.distance;
+    job.normalX[i] = sample.normal[0];
+    job.normalY[i] = sample.normal[1];
+    job.normalZ[i] = sample.normal[2];
+  }
+}
+
+float frameTime(std::int32_t frame, double framesPerSecond) {
+  const float time = static_cast<float>(frame) / static_cast<float>(framesPerSecond);
+  return std::isfinite(time) ? time : 0;
+}
+
+void writeDump(const std::string& folder, const InspectionRecorder& record) {
+  std::filesystem::create_directories(folder);
+  const auto path = [&folder](const char* name) { return (std::filesystem::path(folder) / name).string(); };
+  const auto writeRgb = [](const std::string& name, const RgbSnapshot& image) {
+    writeRgbImage(name, image.width, image.height, image.rgb.data(),
+                  static_cast<std::size_t>(image.width) * 3);
+  };
+  writeRgb(path("edges_detected.png"), record.detected);
+  writeRgb(path("edges_suppressed.png"), record.suppressed);
+  writeRgb(path("edges_thinned.png"), record.thinned);
+  replaceFileWithText(path("chains_silhouette.json"), record.silhouette.chainsJson);
+  replaceFileWithText(path("chains_crease.json"), record.crease.chainsJson);
+  replaceFileWithText(path("curves_silhouette.json"), record.silhouette.curvesJson);
+  replaceFileWithText(path("curves_crease.json"), record.crease.curvesJson);
+  writeRgb(path("lines.png"), record.lines);
+}
+
+}  // namespace
+
+InspectionOutput::InspectionOutput(const SettingsModel& settings, double framesPerSecond,
+                                   std::size_t frameCount, const std::string& dumpFolder,
+                                   const std::string& svgName)
+    : settings_(settings), framesPerSecond_(framesPerSecond) {
+  if (!dumpFolder.empty()) dump_.emplace(dumpFolder, frameCount, OutputNames::Kind::folder);
+  if (!svgName.empty()) svg_.emplace(svgName, frameCount);
+}
+
+void InspectionOutput::write(std::int32_t frame, const FrameSamples& samples,
+                             const RenderedFrame& rendered) const {
+  // A frame that the effect failed has no drawing for the inspection output to explain.
+  if (rendered.effectFailed) return;
+  inkridge::RenderJob job(samples.width, samples.height);
+  fillJob(samples, job);
+  inkridge::EffectSettings settings;
+  fillEffectSettings(settings_, settings);
+  InspectionRecorder record;
+  const std::int32_t result = job.renderLines(settings, frameTime(frame, framesPerSecond_), nullptr, &record);
+  if (result != 0 || std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {
+    throw std::runtime_error("frame " + std::to_string(frame) +
+                             ": the inspection pipeline did not draw the plug-in's picture");
+  }
+  if (dump_) writeDump(dump_->forFrame(frame), record);
+  if (svg_) replaceFileWithText(svg_->forFrame(frame), svgDocument(samples.width, samples.height, record));
+}
+
+}  // namespace inkhost
