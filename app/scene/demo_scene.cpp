@@ -96,6 +96,27 @@ TriangleMesh box(std::int32_t id, Placement placement, Vec3 half) {
   return builder.take();
 }
 
+// A hexagonal bar lying on one of its faces, its axis along x: crease lines all round.
+TriangleMesh hexagonalBar(std::int32_t id, Placement placement, double radius, double length) {
+  MeshBuilder builder(id, placement);
+  const double half = length / 2;
+  std::vector<Vec3> left, right;
+  for (int k = 0; k < 6; ++k) {
+    const double a = k * kPi / 3;
+    const Vec3 corner{0, radius * std::sin(a), radius * std::cos(a)};
+    left.push_back(corner + Vec3{-half, 0, 0});
+    right.push_back(corner + Vec3{half, 0, 0});
+  }
+  for (int k = 0; k < 6; ++k) {
+    const int n = (k + 1) % 6;
+    const double a = (k + 0.5) * kPi / 3;
+    builder.flatFan({left[k], left[n], right[n], right[k]}, {0, std::sin(a), std::cos(a)});
+  }
+  builder.flatFan(std::vector<Vec3>(left.rbegin(), left.rend()), {-1, 0, 0});
+  builder.flatFan(right, {1, 0, 0});
+  return builder.take();
+}
+
 TriangleMesh sphere(std::int32_t id, Placement placement, double radius) {
   MeshBuilder builder(id, placement);
   smoothGrid(builder, 192, 96, [radius](double u, double v, Vec3& position, Vec3& normal) {
@@ -158,12 +179,15 @@ TriangleMesh cone(std::int32_t id, Placement placement, double radius, double he
 TriangleScene buildDemoScene() {
   TriangleScene scene;
   scene.meshes.push_back(ground(1, 3000));
-  scene.meshes.push_back(box(2, {{-50, 22, -5}, 30 * kDegree}, {22, 22, 22}));
+  scene.meshes.push_back(box(2, {{-50, 22, -5}, 55 * kDegree}, {22, 22, 22}));
   scene.meshes.push_back(sphere(3, {{-50, 44 + 13, -5}}, 13));   // resting on the box
   scene.meshes.push_back(sphere(4, {{0, 26, 24}}, 26));          // against the box
   scene.meshes.push_back(cylinder(5, {{38, 0, -48}}, 15, 78));
   scene.meshes.push_back(torus(6, {{58, 7.5, 32}}, 22, 7.5));    // lying on the ground
   scene.meshes.push_back(cone(7, {{58, 0, 32}}, 17, 48));        // standing inside the ring
+  const double barRadius = 9;
+  scene.meshes.push_back(hexagonalBar(8, {{-52, barRadius * std::sqrt(3.0) / 2, 52}, -25 * kDegree},
+                                      barRadius, 60));
   return scene;
 }
 

@@ -20,7 +20,7 @@ TEST(DemoScene, EveryObjectIsInViewOnTheGroundThatFillsThePicture) {
     ids.insert(sample.objectId);
     nearest = std::min(nearest, sample.distance);
   }
-  EXPECT_EQ(ids, (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(ids, (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   // Centimetres: the camera stands a few metres away.
   EXPECT_GT(nearest, 150.0f);
   EXPECT_LT(nearest, 400.0f);
