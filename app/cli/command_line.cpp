@@ -23,6 +23,8 @@
 #include "cli/render_run.h"
 #include "cli/settings_file.h"
 #include "cli/styles_listing.h"
+#include "host/host_api.h"
+#include "services/service_record_builder.h"
 
 namespace inkhost {
 namespace {
@@ -46,6 +48,7 @@ struct RenderOptions {
   std::string plugin;
   bool stats = false;
   bool quiet = false;
+  std::optional<std::int32_t> failingFrame;  // for the program's own tests
 };
 
 void addSettingsOptions(CLI::App& command, SettingsOptions& options) {
@@ -115,7 +118,7 @@ int render(const RenderOptions& options) {
 
   const std::filesystem::path pluginPath =
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
-  PluginRenderers plugins(pluginPath, settings, options.fps);
+  PluginRenderers plugins(pluginPath, settings, options.fps, options.failingFrame);
   std::optional<InspectionOutput> inspection;
   if (!options.dump.empty() || !options.svg.empty()) {
     inspection.emplace(settings, options.fps, input.frames.size(), options.dump, options.svg);
@@ -153,6 +156,10 @@ int render(const RenderOptions& options) {
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
+  // The in-process pipeline of --dump and --svg takes its memory from this host's services,
+  // as the plug-in does.
+  inkridge::installServiceRecord(buildServiceRecord());
+
   CLI::App app{"Inkridge: line drawings from rendered frames", "inkridge"};
   app.require_subcommand(1);
 
@@ -177,6 +184,8 @@ int runCommandLine(int argc, char** argv) {
   renderCommand->add_option("--plugin", renderOptions.plugin, "The effect plug-in (default: beside the program)");
   renderCommand->add_flag("--stats", renderOptions.stats, "Print the time of each frame's steps");
   renderCommand->add_flag("-q,--quiet", renderOptions.quiet, "Print nothing but errors");
+  // Not in the help: lets the program's tests see a frame fail in the effect.
+  renderCommand->add_option("--test-fail-frame", renderOptions.failingFrame)->group("");
 
   SettingsOptions settingsOptions;
   CLI::App* settingsCommand = app.add_subcommand("settings", "Print the effective settings");
