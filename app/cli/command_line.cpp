@@ -24,6 +24,7 @@
 #include "cli/settings_file.h"
 #include "cli/styles_listing.h"
 #include "host/host_api.h"
+#include "services/message_service.h"
 #include "services/service_record_builder.h"
 
 namespace inkhost {
@@ -103,6 +104,15 @@ void checkRenderOptions(const RenderOptions& options) {
   if (options.jobs < 1) throw UsageError("--jobs: at least one job");
 }
 
+// The effect's message boxes (its start-up notice) go to standard error with the program's
+// other messages, so that standard output stays for what a command prints.
+void showMessageBoxes(bool quiet) {
+  if (!quiet) {
+    for (const MessageBox& box : recordedMessageBoxes()) std::cerr << box.text << "\n";
+  }
+  clearRecordedMessageBoxes();
+}
+
 void printTimings(const std::vector<FrameTimings>& timings) {
   for (const FrameTimings& frame : timings) {
     std::printf("frame %d: read %.1f ms, effect %.1f ms, write %.1f ms\n", frame.frame,
@@ -119,6 +129,7 @@ int render(const RenderOptions& options) {
   const std::filesystem::path pluginPath =
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
   PluginRenderers plugins(pluginPath, settings, options.fps, options.failingFrame);
+  showMessageBoxes(options.quiet);
   std::optional<InspectionOutput> inspection;
   if (!options.dump.empty() || !options.svg.empty()) {
     inspection.emplace(settings, options.fps, input.frames.size(), options.dump, options.svg);
@@ -159,6 +170,7 @@ int runCommandLine(int argc, char** argv) {
   // The in-process pipeline of --dump and --svg takes its memory from this host's services,
   // as the plug-in does.
   inkridge::installServiceRecord(buildServiceRecord());
+  setMessageBoxesPrinted(false);
 
   CLI::App app{"Inkridge: line drawings from rendered frames", "inkridge"};
   app.require_subcommand(1);

@@ -1,6 +1,5 @@
 #include "cli/inspection_output.h"
 
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -8,40 +7,13 @@
 #include "cli/file_replacement.h"
 #include "cli/image_output.h"
 #include "cli/inspection_recorder.h"
-#include "cli/style_table.h"
+#include "cli/settings_container.h"
+#include "host/render_callbacks.h"
 #include "host/render_job.h"
 #include "settings/effect_settings.h"
 
 namespace inkhost {
 namespace {
-
-inkridge::HostArray<inkridge::ParameterCell> cellsOf(const LineKindSettings& kind) {
-  inkridge::HostArray<inkridge::ParameterCell> cells(kind.parameters.size());
-  for (std::size_t i = 0; i < kind.parameters.size(); ++i) {
-    if (const auto* integer = std::get_if<std::int32_t>(&kind.parameters[i])) {
-      cells[i].integer = *integer;
-    } else {
-      cells[i].real = std::get<float>(kind.parameters[i]);
-    }
-  }
-  return cells;
-}
-
-// The record the effect reads from an instance whose container holds these settings.
-void fillEffectSettings(const SettingsModel& model, inkridge::EffectSettings& settings) {
-  settings.depthThreshold = model.depthThreshold;
-  settings.creaseAngle = model.creaseAngle;
-  settings.fadeNear = model.fadeNear;
-  settings.fadeFar = model.fadeFar;
-  settings.creaseClearRadius = model.creaseClearRadius;
-  settings.idChangeIsCrease = model.idChangeIsCrease ? 1 : 0;
-  settings.minChainLength = model.minChainLength;
-  settings.fitTolerance = model.fitTolerance;
-  settings.silhouetteStyle = model.silhouette.style;
-  settings.creaseStyle = model.crease.style;
-  settings.silhouetteCells = cellsOf(model.silhouette);
-  settings.creaseCells = cellsOf(model.crease);
-}
 
 // The job as the plug-in's sample callback leaves it: -1 where nothing was hit.
 void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
@@ -54,11 +26,6 @@ void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
     job.normalY[i] = sample.normal[1];
     job.normalZ[i] = sample.normal[2];
   }
-}
-
-float frameTime(std::int32_t frame, double framesPerSecond) {
-  const float time = static_cast<float>(frame) / static_cast<float>(framesPerSecond);
-  return std::isfinite(time) ? time : 0;
 }
 
 void writeDump(const std::string& folder, const InspectionRecorder& record) {
@@ -94,10 +61,16 @@ void InspectionOutput::write(std::int32_t frame, const FrameSamples& samples,
   if (rendered.effectFailed) return;
   inkridge::RenderJob job(samples.width, samples.height);
   fillJob(samples, job);
+  // The settings and the time go the way they go into the plug-in: through an instance's
+  // container and the effect's own reading.
+  Container container;
+  writeSettingsContainer(settings_, container);
+  const inkridge::EffectInstance instance{&container, nullptr};
   inkridge::EffectSettings settings;
-  fillEffectSettings(settings_, settings);
+  inkridge::readSettings(&instance, &settings);
+  const float time = inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond_));
   InspectionRecorder record;
-  const std::int32_t result = job.renderLines(settings, frameTime(frame, framesPerSecond_), nullptr, &record);
+  const std::int32_t result = job.renderLines(settings, time, nullptr, &record);
   if (result != 0 || std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {
     throw std::runtime_error("frame " + std::to_string(frame) +
                              ": the inspection pipeline did not draw the plug-in's picture");

@@ -15,8 +15,17 @@ using ProgressFunction = void (*)(std::int32_t percent);
 
 class RenderJob : public HostAllocated {
  public:
+  // The largest picture side: the pipeline's edge map is two pixels larger each way and byte
+  // images hold their sizes in 16 bits.
+  static constexpr std::int64_t kMaximumSide = 65533;
+
+  // Whether a picture of this size can be rendered: no negative or oversized side, and each
+  // array's byte count within 32 bits.
+  static bool fitsPicture(std::int64_t width, std::int64_t height);
+
   // Takes the six arrays from the host, uninitialised; throws BadAllocation when one cannot
-  // be had (the ones already taken are released).
+  // be had (the ones already taken are released), and before taking any when a size is
+  // negative or an array's byte count would not fit in 32 bits.
   RenderJob(std::int32_t width, std::int32_t height);
   virtual ~RenderJob() = default;
   RenderJob(const RenderJob&) = delete;
@@ -35,6 +44,9 @@ class RenderJob : public HostAllocated {
            static_cast<std::size_t>(x);
   }
   std::size_t pixelCount() const { return pixelIndex(0, height); }
+  bool contains(std::int32_t x, std::int32_t y) const {
+    return x >= 0 && x < width && y >= 0 && y < height;
+  }
 
   std::int32_t height;
   std::int32_t width;

@@ -1,8 +1,10 @@
-// One frame's settings, read from the effect instance's settings container.
+// One frame's settings, read from the effect instance's settings container, and the defaults
+// of a new instance.
 #pragma once
 
 #include <cstdint>
 
+#include "host/call_records.h"
 #include "host/host_memory.h"
 #include "styles/parameter_cell.h"
 
@@ -22,5 +24,13 @@ struct EffectSettings : HostAllocated {
   HostArray<ParameterCell> silhouetteCells;  // one per parameter of silhouetteStyle
   HostArray<ParameterCell> creaseCells;      // one per parameter of creaseStyle
 };
+
+// Fills `record` from the instance's settings container and answers it; answers null when a
+// line kind's style cannot be had. Throws BadAllocation when a cell array cannot be had.
+EffectSettings* readSettings(const EffectInstance* instance, EffectSettings* record);
+
+// The defaults callback: writes the defaults into a new instance's settings container.
+// Always 1; without styles only the plain settings are written.
+std::int32_t initDefaults(EffectInstance* instance);
 
 }  // namespace inkridge

@@ -1,0 +1,88 @@
+#include "render/plugin_library.h"
+
+#include "services/registration_service.h"
+#include "services/service_record_builder.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace inkhost {
+
+#if defined(_WIN32)
+const char* const kPluginFileName = "inkridge_effect.dll";
+
+SharedLibrary::SharedLibrary(const std::filesystem::path& path)
+    : handle_(LoadLibraryW(path.c_str())) {
+  if (handle_ == nullptr) {
+    throw PluginError(path.string() + ": cannot be loaded (error " +
+                      std::to_string(GetLastError()) + ")");
+  }
+}
+
+SharedLibrary::~SharedLibrary() { FreeLibrary(static_cast<HMODULE>(handle_)); }
+
+void* SharedLibrary::symbol(const char* name) const {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
+}
+
+std::filesystem::path pluginBesideExecutable() {
+  std::wstring path(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(length);
+  return std::filesystem::path(path).parent_path() / kPluginFileName;
+}
+#else
+const char* const kPluginFileName = "inkridge_effect.so";
+
+SharedLibrary::SharedLibrary(const std::filesystem::path& path)
+    : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+  if (handle_ == nullptr) throw PluginError(path.string() + ": cannot be loaded: " + dlerror());
+}
+
+SharedLibrary::~SharedLibrary() { dlclose(handle_); }
+
+void* SharedLibrary::symbol(const char* name) const { return dlsym(handle_, name); }
+
+std::filesystem::path pluginBesideExecutable() {
+  std::error_code error;
+  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+  return executable.parent_path() / kPluginFileName;
+}
+#endif
+
+PluginLibrary::PluginLibrary(const std::filesystem::path& path, std::int32_t apiVersion)
+    : library_(path), record_(buildServiceRecord(apiVersion)), path_(path.string()) {
+  entry_ = reinterpret_cast<EntryPoint>(library_.symbol("c4d_main"));
+  if (entry_ == nullptr) throw PluginError(path_ + ": has no entry point c4d_main");
+  const std::int32_t loaded = call(PluginAction::load);
+  if (loaded != 1) {
+    call(PluginAction::end);
+    throw PluginError(path_ + ": refused to load (answer " + std::to_string(loaded) + ")");
+  }
+  const std::size_t registeredBefore = registrations().size();
+  const std::int32_t started = call(PluginAction::start);
+  const std::vector<Registration> registered = registrations();
+  if (started != 1 || registered.size() == registeredBefore) {
+    call(PluginAction::end);
+    throw PluginError(path_ + (started != 1
+                                   ? ": did not start (is its resource folder res beside it?)"
+                                   : ": registered no effect"));
+  }
+  callbacks_ = registered.back().callbacks;
+  effectName_ = registered.back().name;
+  if (callbacks_.execute == nullptr || callbacks_.sample == nullptr) {
+    call(PluginAction::end);
+    throw PluginError(path_ + ": registered an effect without render callbacks");
+  }
+}
+
+PluginLibrary::~PluginLibrary() { call(PluginAction::end); }
+
+std::int32_t PluginLibrary::call(PluginAction action) {
+  return entry_(static_cast<std::int32_t>(action), &record_, nullptr, path_.c_str());
+}
+
+}  // namespace inkhost

@@ -1,0 +1,51 @@
+// The host's settings containers: values of several types under int32 ids, including nested
+// containers. The effect sees them only as HostContainer handles.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <variant>
+
+#include "host/service_record.h"
+
+namespace inkridge {
+
+struct HostContainer {
+  HostContainer() = default;
+  HostContainer(const HostContainer& other);  // deep: sub-containers are copied too
+  HostContainer& operator=(const HostContainer& other);
+  HostContainer(HostContainer&&) = default;
+  HostContainer& operator=(HostContainer&&) = default;
+
+  // Getters answer `fallback` when the id is absent or holds another type.
+  float real(std::int32_t id, float fallback = 0) const;
+  std::int32_t integer(std::int32_t id, std::int32_t fallback = 0) const;
+  bool yesNo(std::int32_t id, bool fallback = false) const;
+  HostContainer* container(std::int32_t id);
+  const HostContainer* container(std::int32_t id) const;
+  bool has(std::int32_t id) const { return values.count(id) != 0; }
+
+  void setReal(std::int32_t id, float value) { values[id] = value; }
+  void setInteger(std::int32_t id, std::int32_t value) { values[id] = value; }
+  void setYesNo(std::int32_t id, bool value) { values[id] = value; }
+  void setContainer(std::int32_t id, const HostContainer& value);
+
+  friend bool operator==(const HostContainer& a, const HostContainer& b);
+
+  using Value = std::variant<float, std::int32_t, bool, std::unique_ptr<HostContainer>>;
+  std::map<std::int32_t, Value> values;
+};
+
+}  // namespace inkridge
+
+namespace inkhost {
+
+using Container = inkridge::HostContainer;
+
+// The table that goes into the record's containers word. Every container it hands out
+// (create and the clones) counts as live until the effect releases it.
+const inkridge::ContainerFunctions& containerFunctions();
+std::int64_t liveContainerHandles();
+
+}  // namespace inkhost

@@ -1,0 +1,30 @@
+// What the host's camera rays hit: each hit knows the scene object it landed on, and each
+// object its id.
+#pragma once
+
+#include <cstdint>
+
+#include "host/call_records.h"
+
+namespace inkridge {
+
+struct HostObject {
+  std::int32_t id = 0;
+};
+
+}  // namespace inkridge
+
+namespace inkhost {
+
+// The host's own hit: the record the effect reads, followed by the object that was hit. The
+// effect gets a pointer to `data`; the hit queries find the rest from there.
+struct SceneHit {
+  inkridge::HitData data{};
+  inkridge::HostObject object;
+};
+
+// The table that goes into the record's hits word; its queries take only the HitData of a
+// SceneHit.
+const inkridge::HitFunctions& hitFunctions();
+
+}  // namespace inkhost
