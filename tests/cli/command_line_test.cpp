@@ -226,6 +226,17 @@ TEST_F(CommandLine, AFailedFrameIsWrittenAsRenderedAndExitsWithOne) {
   EXPECT_FALSE(drawn.empty());
 }
 
+TEST_F(CommandLine, RendersAMeshScene) {
+  std::ofstream(file("box.obj")) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                                    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
+  const ProgramRun result = run("render box.obj --size 80x60 --depth-scale 100 -q -o box.png");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto pixels = readPixels(file("box.png"));
+  ASSERT_EQ(pixels.size(), 80u * 60 * 4);
+  EXPECT_EQ(pixels[3], 0);                   // background keeps its alpha 0
+  EXPECT_EQ(pixels[(30 * 80 + 40) * 4 + 3], 255);  // the box is opaque
+}
+
 TEST_F(CommandLine, RendersABlenderFrame) {
   const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
   if (!fs::exists(exr)) GTEST_SKIP() << "no test data";
