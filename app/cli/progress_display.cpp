@@ -40,8 +40,11 @@ void ProgressDisplay::draw(bool force) {
   const auto now = std::chrono::steady_clock::now();
   if (!force && shown_ && now - lastDrawn_ < std::chrono::milliseconds(100)) return;
   lastDrawn_ = now;
+  // The effect's 100 percent still leaves the picture to be written: a frame counts fully
+  // only once it is done.
+  constexpr double kEffectShare = 0.9;
   double done = static_cast<double>(framesDone_);
-  for (std::int32_t percent : workerPercent_) done += percent / 100.0;
+  for (std::int32_t percent : workerPercent_) done += percent / 100.0 * kEffectShare;
   const double fraction = std::min(done / frameCount_, 1.0);
   constexpr int kWidth = 30;
   const int filled = static_cast<int>(fraction * kWidth);
