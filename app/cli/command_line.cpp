@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -35,7 +34,7 @@ struct SettingsOptions {
   std::vector<std::string> assignments;
 };
 
-struct RenderOptions {
+struct RenderCommandOptions {
   std::string input;
   std::string output = "inkridge.png";
   SettingsOptions settings;
@@ -54,8 +53,9 @@ struct RenderOptions {
 
 void addSettingsOptions(CLI::App& command, SettingsOptions& options) {
   command.add_option("--settings", options.file, "Settings file (JSON)");
-  command.add_option("--set", options.assignments,
-                     "Change one setting: KEY=VALUE, dotted for a line kind (crease.style=Pencil)")
+  command
+      .add_option("--set", options.assignments,
+                  "Change one setting: KEY=VALUE, dotted for a line kind (crease.style=Pencil)")
       ->allow_extra_args(false)
       ->take_all();
 }
@@ -68,7 +68,8 @@ SettingsModel loadSettings(const SettingsOptions& options, bool quiet) {
     applySettingAssignment(settings, assignment, warnings);
   }
   if (!quiet) {
-    for (const std::string& warning : warnings) std::cerr << "inkridge: warning: " << warning << "\n";
+    for (const std::string& warning : warnings)
+      std::cerr << "inkridge: warning: " << warning << "\n";
   }
   return settings;
 }
@@ -80,7 +81,7 @@ void checkFolderOf(const std::string& option, const std::string& path) {
   }
 }
 
-InputRequest inputRequest(const RenderOptions& options) {
+InputRequest inputRequest(const RenderCommandOptions& options) {
   InputRequest request;
   if (!options.input.empty()) request.path = options.input;
   if (!options.size.empty()) request.size = parseSize(options.size);
@@ -92,7 +93,7 @@ InputRequest inputRequest(const RenderOptions& options) {
   return request;
 }
 
-void checkRenderOptions(const RenderOptions& options) {
+void checkRenderOptions(const RenderCommandOptions& options) {
   if (!imageFormatFor(options.output)) {
     throw UsageError("-o " + options.output + ": the name must end in .png, .exr, .tif or .tiff");
   }
@@ -121,7 +122,7 @@ void printTimings(const std::vector<FrameTimings>& timings) {
   std::fflush(stdout);
 }
 
-int render(const RenderOptions& options) {
+int render(const RenderCommandOptions& options) {
   checkRenderOptions(options);
   const SettingsModel settings = loadSettings(options.settings, options.quiet);
   RenderInput input = openRenderInput(inputRequest(options));
@@ -175,25 +176,31 @@ int runCommandLine(int argc, char** argv) {
   CLI::App app{"Inkridge: line drawings from rendered frames", "inkridge"};
   app.require_subcommand(1);
 
-  RenderOptions renderOptions;
+  RenderCommandOptions renderOptions;
   CLI::App* renderCommand = app.add_subcommand("render", "Render a line drawing");
   renderCommand->add_option("INPUT", renderOptions.input,
                             "OpenEXR G-buffer (#### for the frame number) or mesh scene; "
                             "none: the demo scene");
-  renderCommand->add_option("-o,--output", renderOptions.output, "Picture to write: PNG, EXR or TIFF")
+  renderCommand
+      ->add_option("-o,--output", renderOptions.output, "Picture to write: PNG, EXR or TIFF")
       ->capture_default_str();
   addSettingsOptions(*renderCommand, renderOptions.settings);
-  renderCommand->add_option("--size", renderOptions.size, "Picture size WxH (mesh scenes, demo; default 1280x720)");
+  renderCommand->add_option("--size", renderOptions.size,
+                            "Picture size WxH (mesh scenes, demo; default 1280x720)");
   renderCommand->add_option("--frames", renderOptions.frames, "Frames A-B");
   renderCommand->add_option("--fps", renderOptions.fps, "Frames per second, for the frame time")
       ->capture_default_str();
-  renderCommand->add_option("--depth-scale", renderOptions.depthScale,
-                            "Factor on every distance (100 for passes in metres)")
+  renderCommand
+      ->add_option("--depth-scale", renderOptions.depthScale,
+                   "Factor on every distance (100 for passes in metres)")
       ->capture_default_str();
-  renderCommand->add_option("--jobs", renderOptions.jobs, "Frames rendered at once (default: the cores)");
+  renderCommand->add_option("--jobs", renderOptions.jobs,
+                            "Frames rendered at once (default: the cores)");
   renderCommand->add_option("--svg", renderOptions.svg, "Also write the fitted curves as SVG");
-  renderCommand->add_option("--dump", renderOptions.dump, "Also write the intermediate results to this folder");
-  renderCommand->add_option("--plugin", renderOptions.plugin, "The effect plug-in (default: beside the program)");
+  renderCommand->add_option("--dump", renderOptions.dump,
+                            "Also write the intermediate results to this folder");
+  renderCommand->add_option("--plugin", renderOptions.plugin,
+                            "The effect plug-in (default: beside the program)");
   renderCommand->add_flag("--stats", renderOptions.stats, "Print the time of each frame's steps");
   renderCommand->add_flag("-q,--quiet", renderOptions.quiet, "Print nothing but errors");
   // Not in the help: lets the program's tests see a frame fail in the effect.
@@ -207,7 +214,8 @@ int runCommandLine(int argc, char** argv) {
 
   SettingsOptions panelOptions;
   std::string panelOutput;
-  CLI::App* panelCommand = app.add_subcommand("panel", "Edit settings in the settings panel (not available yet)");
+  CLI::App* panelCommand =
+      app.add_subcommand("panel", "Edit settings in the settings panel (not available yet)");
   panelCommand->add_option("--settings", panelOptions.file, "Settings file (JSON)");
   panelCommand->add_option("-o", panelOutput, "Settings file to write");
 
@@ -229,8 +237,9 @@ int runCommandLine(int argc, char** argv) {
       return kExitSuccess;
     }
     if (panelCommand->parsed()) {
-      throw UsageError("panel: the settings panel is not available yet; edit a settings file and "
-                       "check it with `inkridge settings --settings FILE`");
+      throw UsageError(
+          "panel: the settings panel is not available yet; edit a settings file and "
+          "check it with `inkridge settings --settings FILE`");
     }
   } catch (const std::exception& error) {
     std::cerr << "inkridge: error: " << error.what() << "\n";

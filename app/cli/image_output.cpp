@@ -13,9 +13,12 @@ namespace {
 
 const char* formatName(ImageFormat format) {
   switch (format) {
-    case ImageFormat::Png: return "png";
-    case ImageFormat::Exr: return "openexr";
-    case ImageFormat::Tiff: return "tiff";
+    case ImageFormat::Png:
+      return "png";
+    case ImageFormat::Exr:
+      return "openexr";
+    case ImageFormat::Tiff:
+      return "tiff";
   }
   return "png";
 }
@@ -32,8 +35,9 @@ void writeBytes(const std::string& path, ImageFormat format, std::int32_t width,
   replaceFile(path, [&](const std::string& temporary) {
     auto output = OIIO::ImageOutput::create(formatName(format));
     if (!output) throw std::runtime_error("no image writer: " + OIIO::geterror());
-    OIIO::ImageSpec spec(width, height, channels,
-                         format == ImageFormat::Exr ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8);
+    OIIO::ImageSpec spec(
+        width, height, channels,
+        format == ImageFormat::Exr ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8);
     // The bytes are unassociated: a transparent pixel keeps its colour instead of having it
     // divided or multiplied by its alpha on the way out.
     spec.attribute("oiio:UnassociatedAlpha", 1);

@@ -30,7 +30,9 @@ void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
 
 void writeDump(const std::string& folder, const InspectionRecorder& record) {
   std::filesystem::create_directories(folder);
-  const auto path = [&folder](const char* name) { return (std::filesystem::path(folder) / name).string(); };
+  const auto path = [&folder](const char* name) {
+    return (std::filesystem::path(folder) / name).string();
+  };
   const auto writeRgb = [](const std::string& name, const RgbSnapshot& image) {
     writeRgbImage(name, image.width, image.height, image.rgb.data(),
                   static_cast<std::size_t>(image.width) * 3);
@@ -68,15 +70,18 @@ void InspectionOutput::write(std::int32_t frame, const FrameSamples& samples,
   const inkridge::EffectInstance instance{&container, nullptr};
   inkridge::EffectSettings settings;
   inkridge::readSettings(&instance, &settings);
-  const float time = inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond_));
+  const float time =
+      inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond_));
   InspectionRecorder record;
   const std::int32_t result = job.renderLines(settings, time, nullptr, &record);
-  if (result != 0 || std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {
+  if (result != 0 ||
+      std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {
     throw std::runtime_error("frame " + std::to_string(frame) +
                              ": the inspection pipeline did not draw the plug-in's picture");
   }
   if (dump_) writeDump(dump_->forFrame(frame), record);
-  if (svg_) replaceFileWithText(svg_->forFrame(frame), svgDocument(samples.width, samples.height, record));
+  if (svg_)
+    replaceFileWithText(svg_->forFrame(frame), svgDocument(samples.width, samples.height, record));
 }
 
 }  // namespace inkhost

@@ -115,12 +115,18 @@ std::string svgPaths(const inkridge::StrokeSet& strokes) {
 
 }  // namespace
 
-void InspectionRecorder::edgesDetected(const inkridge::ByteImage& edgeMap) { detected = snapshot(edgeMap); }
+void InspectionRecorder::edgesDetected(const inkridge::ByteImage& edgeMap) {
+  detected = snapshot(edgeMap);
+}
 void InspectionRecorder::creasesSuppressed(const inkridge::ByteImage& edgeMap) {
   suppressed = snapshot(edgeMap);
 }
-void InspectionRecorder::edgesThinned(const inkridge::ByteImage& edgeMap) { thinned = snapshot(edgeMap); }
-void InspectionRecorder::linesDrawn(const inkridge::ByteImage& lineImage) { lines = snapshot(lineImage); }
+void InspectionRecorder::edgesThinned(const inkridge::ByteImage& edgeMap) {
+  thinned = snapshot(edgeMap);
+}
+void InspectionRecorder::linesDrawn(const inkridge::ByteImage& lineImage) {
+  lines = snapshot(lineImage);
+}
 
 void InspectionRecorder::chainsTraced(inkridge::LineKind kind, const inkridge::ChainSet& chains) {
   recordOf(kind).chainsJson = chainsJson(chains);
@@ -138,8 +144,9 @@ LineKindRecord& InspectionRecorder::recordOf(inkridge::LineKind kind) {
 std::string svgDocument(std::int32_t width, std::int32_t height, const InspectionRecorder& record) {
   const std::string w = std::to_string(width), h = std::to_string(height);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
-         "\" viewBox=\"0 0 " + w + " " + h + "\">\n"
+         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
+         w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+         "\">\n"
          "  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
          "  <g id=\"silhouettes\" fill=\"none\" stroke=\"black\" stroke-width=\"1.4\" "
          "stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" +

@@ -17,7 +17,8 @@ using inkridge::RenderPhase;
 
 class ProgressForwarder : public StatusListener {
  public:
-  explicit ProgressForwarder(std::function<void(std::int32_t)> report) : report_(std::move(report)) {}
+  explicit ProgressForwarder(std::function<void(std::int32_t)> report)
+      : report_(std::move(report)) {}
   void progress(std::int32_t percent) override {
     if (report_) report_(percent);
   }
@@ -51,7 +52,8 @@ class PluginFrameRenderer : public FrameRenderer {
     Picture& picture = session_.picture();
     if (samples.width != picture.width || samples.height != picture.height ||
         samples.rgba.size() != picture.rgba.size()) {
-      throw std::runtime_error("frame " + std::to_string(frame) + " does not have the render's size");
+      throw std::runtime_error("frame " + std::to_string(frame) +
+                               " does not have the render's size");
     }
     const FrameTime time{static_cast<float>(frame), framesPerSecond_};
     picture.rgba = samples.rgba;

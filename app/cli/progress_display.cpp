@@ -7,7 +7,8 @@
 namespace inkhost {
 
 ProgressDisplay::ProgressDisplay(bool enabled, std::size_t frameCount, std::size_t workerCount)
-    : enabled_(enabled), frameCount_(std::max<std::size_t>(frameCount, 1)),
+    : enabled_(enabled),
+      frameCount_(std::max<std::size_t>(frameCount, 1)),
       workerPercent_(workerCount, 0) {}
 
 ProgressDisplay::~ProgressDisplay() { clear(); }

@@ -45,7 +45,8 @@ std::vector<std::int32_t> sequenceFrames(const FramePattern& pattern,
 RenderInput openGBuffers(const InputRequest& request) {
   const FramePattern pattern(*request.path);
   if (request.size) {
-    throw UsageError("--size: " + *request.path + " has its own size; --size is for mesh scenes "
+    throw UsageError("--size: " + *request.path +
+                     " has its own size; --size is for mesh scenes "
                      "and the demo");
   }
   RenderInput input;
@@ -53,13 +54,15 @@ RenderInput openGBuffers(const InputRequest& request) {
     input.frames = sequenceFrames(pattern, request.frames);
   } else {
     if (request.frames && request.frames->count() != 1) {
-      throw UsageError("--frames: " + *request.path + " is one frame; a sequence has #### in its "
+      throw UsageError("--frames: " + *request.path +
+                       " is one frame; a sequence has #### in its "
                        "name for the frame number");
     }
     input.frames = {request.frames ? request.frames->first : 1};
   }
   try {
-    input.source = std::make_unique<GBufferSequenceSource>(pattern, input.frames, request.depthScale);
+    input.source =
+        std::make_unique<GBufferSequenceSource>(pattern, input.frames, request.depthScale);
   } catch (const std::runtime_error& error) {
     throw InputError(error.what());
   }
@@ -68,7 +71,8 @@ RenderInput openGBuffers(const InputRequest& request) {
 }
 
 PictureDimensions requestedSize(const InputRequest& request, const std::string& what) {
-  const PictureDimensions size = request.size.value_or(PictureDimensions{kDefaultWidth, kDefaultHeight});
+  const PictureDimensions size =
+      request.size.value_or(PictureDimensions{kDefaultWidth, kDefaultHeight});
   checkPictureSize(what, size.width, size.height);
   return size;
 }

@@ -14,8 +14,8 @@
 namespace inkhost {
 
 struct InputRequest {
-  std::optional<std::string> path;         // none: the demo scene
-  std::optional<PictureDimensions> size;   // mesh scenes and the demo only
+  std::optional<std::string> path;        // none: the demo scene
+  std::optional<PictureDimensions> size;  // mesh scenes and the demo only
   std::optional<FrameRange> frames;
   double depthScale = 1.0;
 };

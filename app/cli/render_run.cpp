@@ -46,7 +46,8 @@ class RenderState {
     if (failed || !run_.quiet) {
       progress_.clear();
       if (failed) {
-        std::fprintf(stderr, "inkridge: frame %d: the effect failed; %s holds the picture as rendered\n",
+        std::fprintf(stderr,
+                     "inkridge: frame %d: the effect failed; %s holds the picture as rendered\n",
                      timings.frame, path.c_str());
       } else {
         std::fprintf(stderr, "inkridge: wrote %s\n", path.c_str());
@@ -76,8 +77,9 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
   const FrameSource& source = *run.source;
   std::unique_ptr<FrameRenderer> renderer;
   try {
-    renderer = run.renderers(
-        [&state, worker](std::int32_t percent) { state.progress().frameProgress(worker, percent); });
+    renderer = run.renderers([&state, worker](std::int32_t percent) {
+      state.progress().frameProgress(worker, percent);
+    });
     renderer->open(source.width(), source.height());
   } catch (const std::exception& error) {
     state.stop(error.what());
@@ -115,7 +117,8 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
 }  // namespace
 
 RenderSummary runRender(const RenderRun& run) {
-  const std::size_t workers = std::clamp<std::size_t>(run.jobs, 1, std::max<std::size_t>(run.frames.size(), 1));
+  const std::size_t workers =
+      std::clamp<std::size_t>(run.jobs, 1, std::max<std::size_t>(run.frames.size(), 1));
   RenderState state(run, workers);
   if (workers == 1) {
     renderFrames(run, state, 0);

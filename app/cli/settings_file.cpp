@@ -1,11 +1,10 @@
 #include "cli/settings_file.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "cli/style_table.h"
@@ -72,11 +71,12 @@ class SettingsReader {
 
   std::int32_t readInteger(const Json& value, const std::string& name) const {
     if (!value.is_number_integer()) fail(name + " must be an integer, not " + describe(value));
-    const bool fits = value.is_number_unsigned()
-                          ? value.get<std::uint64_t>() <=
-                                static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                          : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                                value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+    const bool fits =
+        value.is_number_unsigned()
+            ? value.get<std::uint64_t>() <=
+                  static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
+            : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                  value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
     if (!fits) fail(name + " = " + describe(value) + " is not a 32-bit integer");
     return static_cast<std::int32_t>(value.get<std::int64_t>());
   }
@@ -122,19 +122,22 @@ class SettingsReader {
     }
   }
 
-  void applyLineKind(LineKindSettings& kind, const std::string& kindName, const Json& object) const {
+  void applyLineKind(LineKindSettings& kind, const std::string& kindName,
+                     const Json& object) const {
     const std::string name = "\"" + kindName + "\"";
     if (!object.is_object()) fail(name + " must be an object, not " + describe(object));
     if (object.contains("style")) {
       const Json& style = object["style"];
-      if (!style.is_string()) fail(name + ".\"style\" must be a style's name, not " + describe(style));
+      if (!style.is_string())
+        fail(name + ".\"style\" must be a style's name, not " + describe(style));
       const auto index = findStyle(style.get<std::string>());
       if (!index) {
         std::string known;
         for (const StyleInfo& info : styleTable()) {
           known += (known.empty() ? "" : ", ") + std::string(info.name);
         }
-        fail("unknown style " + describe(style) + " for " + name + " (the styles are " + known + ")");
+        fail("unknown style " + describe(style) + " for " + name + " (the styles are " + known +
+             ")");
       }
       if (*index != kind.style) kind = LineKindSettings::defaultsOf(*index);
     }
@@ -171,7 +174,8 @@ class SettingsReader {
 
 // "at line 3, column 14: unexpected '}'" from the parser's byte position and message.
 std::string describeSyntaxError(const std::string& text, const Json::parse_error& error) {
-  const std::size_t offset = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
+  const std::size_t offset =
+      std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
   std::size_t line = 1, lineStart = 0;
   for (std::size_t i = 0; i < offset; ++i) {
     if (text[i] == '\n') {
@@ -184,7 +188,8 @@ std::string describeSyntaxError(const std::string& text, const Json::parse_error
   const std::size_t colon = column == std::string::npos ? column : detail.find(": ", column);
   if (colon != std::string::npos) detail = detail.substr(colon + 2);
   const std::size_t dash = detail.find(" - ");
-  if (detail.starts_with("syntax error") && dash != std::string::npos) detail = detail.substr(dash + 3);
+  if (detail.starts_with("syntax error") && dash != std::string::npos)
+    detail = detail.substr(dash + 3);
   return "syntax error at line " + std::to_string(line) + ", column " +
          std::to_string(offset - lineStart + 1) + ": " + detail;
 }

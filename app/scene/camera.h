@@ -10,8 +10,8 @@ namespace inkhost {
 
 struct Camera {
   Vec3 position;
-  Vec3 forward{0, 0, -1};  // unit
-  Vec3 up{0, 1, 0};        // unit, orthogonal to forward
+  Vec3 forward{0, 0, -1};            // unit
+  Vec3 up{0, 1, 0};                  // unit, orthogonal to forward
   double verticalFieldOfView = 0.7;  // full angle, radians
 
   // The unit direction through the centre of pixel (x, y) of a width x height picture whose
@@ -30,8 +30,8 @@ double verticalFieldOfView(double horizontalHalfAngle, double aspect);
 struct OrbitView {
   Vec3 target;
   double distance = 1;
-  double elevation = 0.5;      // above the horizontal plane through the target
-  double startAzimuth = 0.8;   // around +Y, at the first frame
+  double elevation = 0.5;     // above the horizontal plane through the target
+  double startAzimuth = 0.8;  // around +Y, at the first frame
   double verticalFieldOfView = 0.7;
 
   // The camera after `turn` of a full revolution (0 to 1).

@@ -30,11 +30,9 @@ class MeshBuilder {
   std::uint32_t vertex(Vec3 position, Vec3 normal) {
     const Vec3 p = placement_.point(position);
     const Vec3 n = normalized(placement_.direction(normal));
-    mesh_.positions.insert(mesh_.positions.end(), {static_cast<float>(p.x),
-                                                   static_cast<float>(p.y),
+    mesh_.positions.insert(mesh_.positions.end(), {static_cast<float>(p.x), static_cast<float>(p.y),
                                                    static_cast<float>(p.z)});
-    mesh_.normals.insert(mesh_.normals.end(), {static_cast<float>(n.x),
-                                               static_cast<float>(n.y),
+    mesh_.normals.insert(mesh_.normals.end(), {static_cast<float>(n.x), static_cast<float>(n.y),
                                                static_cast<float>(n.z)});
     return static_cast<std::uint32_t>(mesh_.vertexCount() - 1);
   }
@@ -49,7 +47,8 @@ class MeshBuilder {
   void flatFan(const std::vector<Vec3>& corners, Vec3 normal) {
     const std::uint32_t first = vertex(corners[0], normal);
     for (std::size_t i = 1; i < corners.size(); ++i) vertex(corners[i], normal);
-    for (std::uint32_t i = 1; i + 1 < corners.size(); ++i) triangle(first, first + i, first + i + 1);
+    for (std::uint32_t i = 1; i + 1 < corners.size(); ++i)
+      triangle(first, first + i, first + i + 1);
   }
   TriangleMesh take() { return std::move(mesh_); }
 
@@ -72,13 +71,16 @@ void smoothGrid(MeshBuilder& builder, int columns, int rows, Surface surface) {
   }
   const auto at = [&](int c, int r) { return ids[r * (columns + 1) + c]; };
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < columns; ++c) builder.quad(at(c, r), at(c, r + 1), at(c + 1, r + 1), at(c + 1, r));
+    for (int c = 0; c < columns; ++c)
+      builder.quad(at(c, r), at(c, r + 1), at(c + 1, r + 1), at(c + 1, r));
   }
 }
 
 TriangleMesh ground(std::int32_t id, double halfSize) {
   MeshBuilder builder(id, {});
-  builder.flatFan({{-halfSize, 0, -halfSize}, {-halfSize, 0, halfSize}, {halfSize, 0, halfSize},
+  builder.flatFan({{-halfSize, 0, -halfSize},
+                   {-halfSize, 0, halfSize},
+                   {halfSize, 0, halfSize},
                    {halfSize, 0, -halfSize}},
                   {0, 1, 0});
   return builder.take();
@@ -180,14 +182,14 @@ TriangleScene buildDemoScene() {
   TriangleScene scene;
   scene.meshes.push_back(ground(1, 3000));
   scene.meshes.push_back(box(2, {{-50, 22, -5}, 55 * kDegree}, {22, 22, 22}));
-  scene.meshes.push_back(sphere(3, {{-50, 44 + 13, -5}}, 13));   // resting on the box
-  scene.meshes.push_back(sphere(4, {{0, 26, 24}}, 26));          // against the box
+  scene.meshes.push_back(sphere(3, {{-50, 44 + 13, -5}}, 13));  // resting on the box
+  scene.meshes.push_back(sphere(4, {{0, 26, 24}}, 26));         // against the box
   scene.meshes.push_back(cylinder(5, {{38, 0, -48}}, 15, 78));
-  scene.meshes.push_back(torus(6, {{58, 7.5, 32}}, 22, 7.5));    // lying on the ground
-  scene.meshes.push_back(cone(7, {{58, 0, 32}}, 17, 48));        // standing inside the ring
+  scene.meshes.push_back(torus(6, {{58, 7.5, 32}}, 22, 7.5));  // lying on the ground
+  scene.meshes.push_back(cone(7, {{58, 0, 32}}, 17, 48));      // standing inside the ring
   const double barRadius = 9;
-  scene.meshes.push_back(hexagonalBar(8, {{-52, barRadius * std::sqrt(3.0) / 2, 52}, -25 * kDegree},
-                                      barRadius, 60));
+  scene.meshes.push_back(
+      hexagonalBar(8, {{-52, barRadius * std::sqrt(3.0) / 2, 52}, -25 * kDegree}, barRadius, 60));
   return scene;
 }
 

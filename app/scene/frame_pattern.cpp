@@ -9,9 +9,8 @@ namespace inkhost {
 
 FramePattern::FramePattern(std::string pattern) : pattern_(std::move(pattern)) {
   // Only the file's own name counts: a '#' in a folder name is part of the folder.
-  const std::size_t nameStart = pattern_.find_last_of('/') == std::string::npos
-                                    ? 0
-                                    : pattern_.find_last_of('/') + 1;
+  const std::size_t nameStart =
+      pattern_.find_last_of('/') == std::string::npos ? 0 : pattern_.find_last_of('/') + 1;
   const std::size_t runEnd = pattern_.find_last_of('#');
   if (runEnd == std::string::npos || runEnd < nameStart) return;
   std::size_t start = runEnd;

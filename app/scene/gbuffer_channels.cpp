@@ -19,7 +19,8 @@ struct Pass {
 
 const std::array<Pass, 4>& requiredPasses() {
   static const std::array<Pass, 4> passes{{
-      {"depth (Depth.Z, Z, depth.Z or depth)", {{{"Depth.Z"}}, {{"Z"}}, {{"depth.Z"}}, {{"depth"}}}},
+      {"depth (Depth.Z, Z, depth.Z or depth)",
+       {{{"Depth.Z"}}, {{"Z"}}, {{"depth.Z"}}, {{"depth"}}}},
       {"normal (Normal.X/Y/Z or N.X/Y/Z)",
        {{{"Normal.X", "Normal.Y", "Normal.Z"}}, {{"N.X", "N.Y", "N.Z"}}}},
       {"object id (IndexOB.X, id or objectId)", {{{"IndexOB.X"}}, {{"id"}}, {{"objectId"}}}},

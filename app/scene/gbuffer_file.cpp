@@ -83,7 +83,8 @@ void readPart(OIIO::ImageInput& input, const std::string& path, int subimage,
       const std::size_t source = (static_cast<std::size_t>(row) * spec.width + column) * count;
       const std::size_t target = static_cast<std::size_t>(y) * window.width + x;
       for (const PlaneFill& fill : wanted) {
-        (*fill.plane)[target] = fill.channel == kOnes ? 1.0f : data[source + (fill.channel - first)];
+        (*fill.plane)[target] =
+            fill.channel == kOnes ? 1.0f : data[source + (fill.channel - first)];
       }
     }
   }
@@ -141,7 +142,8 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
 
   std::vector<int> parts;
   for (const auto& [ref, plane] : planes) {
-    if (std::find(parts.begin(), parts.end(), ref.subimage) == parts.end()) parts.push_back(ref.subimage);
+    if (std::find(parts.begin(), parts.end(), ref.subimage) == parts.end())
+      parts.push_back(ref.subimage);
   }
   for (int part : parts) {
     std::vector<PlaneFill> wanted;

@@ -1,9 +1,9 @@
 #include "scene/mesh_import.h"
 
-#include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <assimp/Importer.hpp>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -40,8 +40,7 @@ TriangleMesh convertMesh(const aiMesh& source, const aiMatrix4x4& transform,
     mesh.normals.reserve(source.mNumVertices * 3);
     for (unsigned v = 0; v < source.mNumVertices; ++v) {
       const Vec3 n = normalized(toVec3(normalMatrix * source.mNormals[v]));
-      mesh.normals.insert(mesh.normals.end(), {static_cast<float>(n.x),
-                                               static_cast<float>(n.y),
+      mesh.normals.insert(mesh.normals.end(), {static_cast<float>(n.x), static_cast<float>(n.y),
                                                static_cast<float>(n.z)});
     }
   }
@@ -98,7 +97,8 @@ Camera FileCamera::forAspect(double aspect) const {
 
 ImportedScene importMeshScene(const std::string& path) {
   Assimp::Importer importer;
-  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE, aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                              aiPrimitiveType_POINT | aiPrimitiveType_LINE);
   const aiScene* file = importer.ReadFile(
       path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_JoinIdenticalVertices);
   if (file == nullptr || file->mRootNode == nullptr) {

@@ -10,10 +10,10 @@
 namespace inkhost {
 
 struct TriangleMesh {
-  std::int32_t objectId = 0;          // what the sample's object-id query answers
-  std::vector<float> positions;       // x, y, z per vertex
-  std::vector<float> normals;         // x, y, z per vertex; empty: flat-shaded faces
-  std::vector<std::uint32_t> indices; // three vertex indices per triangle
+  std::int32_t objectId = 0;           // what the sample's object-id query answers
+  std::vector<float> positions;        // x, y, z per vertex
+  std::vector<float> normals;          // x, y, z per vertex; empty: flat-shaded faces
+  std::vector<std::uint32_t> indices;  // three vertex indices per triangle
 
   std::size_t vertexCount() const { return positions.size() / 3; }
   std::size_t triangleCount() const { return indices.size() / 3; }

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "../scene/gbuffer_test_files.h"
@@ -33,7 +32,8 @@ class CommandLine : public testing::Test {
  protected:
   void SetUp() override {
     folder_ = fs::path(testing::TempDir()) /
-              (std::string("inkridge_cli_") + testing::UnitTest::GetInstance()->current_test_info()->name());
+              (std::string("inkridge_cli_") +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -58,7 +58,8 @@ class CommandLine : public testing::Test {
   fs::path folder_;
 };
 
-std::vector<std::uint8_t> readPixels(const fs::path& path, int* width = nullptr, int* height = nullptr) {
+std::vector<std::uint8_t> readPixels(const fs::path& path, int* width = nullptr,
+                                     int* height = nullptr) {
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);
   auto input = OIIO::ImageInput::open(path.string(), &config);
@@ -66,12 +67,14 @@ std::vector<std::uint8_t> readPixels(const fs::path& path, int* width = nullptr,
   const OIIO::ImageSpec& spec = input->spec();
   if (width) *width = spec.width;
   if (height) *height = spec.height;
-  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(spec.width) * spec.height *
+                                   spec.nchannels);
   input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data());
   return pixels;
 }
 
-void writeGBuffer(const fs::path& path, std::vector<std::string> channels, int width = 8, int height = 6) {
+void writeGBuffer(const fs::path& path, std::vector<std::string> channels, int width = 8,
+                  int height = 6) {
   inkhost::test::ImagePart part;
   part.width = width;
   part.height = height;
@@ -87,7 +90,8 @@ TEST_F(CommandLine, StylesAndSettingsPrintWhatSettingsFilesSay) {
   EXPECT_NE(styles.out.find("\"Frame-to-Frame Variation\""), std::string::npos);
 
   std::ofstream(file("mine.json")) << R"({"fadeFar": 500, "crease": {"style": "Pencil"}})";
-  const ProgramRun settings = run("settings --settings mine.json --set 'crease.Pressure=60' --set creaseAngle=30");
+  const ProgramRun settings =
+      run("settings --settings mine.json --set 'crease.Pressure=60' --set creaseAngle=30");
   ASSERT_EQ(settings.status, 0) << settings.err;
   const auto printed = nlohmann::json::parse(settings.out);
   EXPECT_EQ(printed["fadeFar"], 500.0);
@@ -116,7 +120,8 @@ TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
       {"settings --settings absent.json", "absent.json: cannot open the settings file"},
       {"settings --set crease.Frequency=3", "unknown parameter \"Frequency\" of style \"Pen\""},
       {"render absent.exr", "absent.exr: no such file"},
-      {"render no_normals.exr", "no_normals.exr: missing channels: normal (Normal.X/Y/Z or N.X/Y/Z)"},
+      {"render no_normals.exr",
+       "no_normals.exr: missing channels: normal (Normal.X/Y/Z or N.X/Y/Z)"},
       {"render huge.exr", "huge.exr: the picture is 65534x1 pixels, more than the effect takes"},
       {"render --size 70000x100", "the demo scene: the picture is 70000x100 pixels"},
       {"render shot_####.exr --frames 5-6", "shot_####.exr: no files match frames 5-6"},
@@ -160,7 +165,8 @@ TEST_F(CommandLine, RendersTheDemoQuietlyOrWithStatistics) {
 
 TEST_F(CommandLine, ParallelFramesGiveTheBytesOfASerialRender) {
   ASSERT_EQ(run("render --size 120x68 --frames 1-6 --jobs 1 -q -o serial_#.png").status, 0);
-  const ProgramRun parallel = run("render --size 120x68 --frames 1-6 --jobs 4 -q -o parallel_#.png");
+  const ProgramRun parallel =
+      run("render --size 120x68 --frames 1-6 --jobs 4 -q -o parallel_#.png");
   ASSERT_EQ(parallel.status, 0) << parallel.err;
   for (int frame = 1; frame <= 6; ++frame) {
     const std::string serial = readText(file("serial_" + std::to_string(frame) + ".png"));
@@ -172,12 +178,13 @@ TEST_F(CommandLine, ParallelFramesGiveTheBytesOfASerialRender) {
 }
 
 TEST_F(CommandLine, InspectionOutputComesWithThePictureItBelongsTo) {
-  const ProgramRun result = run("render --size 160x90 --dump dump --svg lines.svg -o picture.png "
-                         "--set crease.style=Pencil");
+  const ProgramRun result =
+      run("render --size 160x90 --dump dump --svg lines.svg -o picture.png "
+          "--set crease.style=Pencil");
   ASSERT_EQ(result.status, 0) << result.err;
-  for (const char* name : {"edges_detected.png", "edges_suppressed.png", "edges_thinned.png",
-                           "chains_silhouette.json", "chains_crease.json", "curves_silhouette.json",
-                           "curves_crease.json", "lines.png"}) {
+  for (const char* name :
+       {"edges_detected.png", "edges_suppressed.png", "edges_thinned.png", "chains_silhouette.json",
+        "chains_crease.json", "curves_silhouette.json", "curves_crease.json", "lines.png"}) {
     EXPECT_TRUE(fs::exists(file("dump") / name)) << name;
   }
   int width = 0, height = 0;
@@ -213,7 +220,8 @@ TEST_F(CommandLine, InspectionOutputComesWithThePictureItBelongsTo) {
 }
 
 TEST_F(CommandLine, AFailedFrameIsWrittenAsRenderedAndExitsWithOne) {
-  const ProgramRun result = run("render --size 64x36 --frames 1-3 --jobs 1 --test-fail-frame 2 -o f_#.png");
+  const ProgramRun result =
+      run("render --size 64x36 --frames 1-3 --jobs 1 --test-fail-frame 2 -o f_#.png");
   EXPECT_EQ(result.status, 1) << result.err;
   EXPECT_NE(result.err.find("frame 2: the effect failed; f_2.png holds the picture as rendered"),
             std::string::npos)
@@ -227,13 +235,14 @@ TEST_F(CommandLine, AFailedFrameIsWrittenAsRenderedAndExitsWithOne) {
 }
 
 TEST_F(CommandLine, RendersAMeshScene) {
-  std::ofstream(file("box.obj")) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
-                                    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
+  std::ofstream(file("box.obj"))
+      << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+         "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
   const ProgramRun result = run("render box.obj --size 80x60 --depth-scale 100 -q -o box.png");
   ASSERT_EQ(result.status, 0) << result.err;
   const auto pixels = readPixels(file("box.png"));
   ASSERT_EQ(pixels.size(), 80u * 60 * 4);
-  EXPECT_EQ(pixels[3], 0);                   // background keeps its alpha 0
+  EXPECT_EQ(pixels[3], 0);                         // background keeps its alpha 0
   EXPECT_EQ(pixels[(30 * 80 + 40) * 4 + 3], 255);  // the box is opaque
 }
 

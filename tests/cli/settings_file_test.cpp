@@ -114,19 +114,24 @@ TEST(SettingsFile, ErrorsNameWhatIsWrong) {
       {R"({"depthTreshold": 10})", "test.json: unknown key \"depthTreshold\""},
       {R"({"fadeFar": "far"})", "test.json: \"fadeFar\" must be a number, not \"far\""},
       {R"({"minChainLength": 5.5})", "test.json: \"minChainLength\" must be an integer, not 5.5"},
-      {R"({"minChainLength": 3000000000})", "\"minChainLength\" = 3000000000 is not a 32-bit integer"},
+      {R"({"minChainLength": 3000000000})",
+       "\"minChainLength\" = 3000000000 is not a 32-bit integer"},
       {R"({"idChangeIsCrease": 1})", "\"idChangeIsCrease\" must be true or false, not 1"},
       {R"({"fitTolerance": 1e39})", "\"fitTolerance\" = 1e+39 is too large to be stored"},
       {R"({"crease": "Pen"})", "\"crease\" must be an object, not \"Pen\""},
       {R"({"crease": {"style": "Brush"}})",
-       "unknown style \"Brush\" for \"crease\" (the styles are Pen, Ink Brush, Wiggle Lines, Pencil)"},
+       "unknown style \"Brush\" for \"crease\" (the styles are Pen, Ink Brush, Wiggle Lines, "
+       "Pencil)"},
       {R"({"crease": {"style": 1}})", "\"crease\".\"style\" must be a style's name, not 1"},
-      {R"({"crease": {"Fade Out": 80}})", "unknown parameter \"Fade Out\" of style \"Pen\" in \"crease\""},
+      {R"({"crease": {"Fade Out": 80}})",
+       "unknown parameter \"Fade Out\" of style \"Pen\" in \"crease\""},
       {R"({"silhouette": {"Supersampling": 2.5}})",
        "\"silhouette\".\"Supersampling\" must be an integer, not 2.5"},
-      {R"({"silhouette": {"Radius": true}})", "\"silhouette\".\"Radius\" must be a number, not true"},
+      {R"({"silhouette": {"Radius": true}})",
+       "\"silhouette\".\"Radius\" must be a number, not true"},
       {"[1, 2]", "test.json: the settings must be a JSON object"},
-      {"{\n  \"fadeFar\": 10,\n  \"fadeNear\" 5\n}", "test.json: syntax error at line 3, column 14: "},
+      {"{\n  \"fadeFar\": 10,\n  \"fadeNear\" 5\n}",
+       "test.json: syntax error at line 3, column 14: "},
       {"{\"fadeFar\": 10,", "test.json: syntax error at line 1, column 16: "},
       {"", "test.json: syntax error at line 1, column 1: "},
   };
@@ -147,18 +152,20 @@ TEST(SettingsFile, ValuesOutsideThePanelsRangesAreKeptWithAWarning) {
   EXPECT_EQ(settings.silhouette.parameters[0], ParameterValue{8});
   EXPECT_EQ(settings.silhouette.parameters[1], ParameterValue{-1.0f});
   ASSERT_EQ(warnings.size(), 6u);  // the crease radius 100 is the range's end: no warning
-  EXPECT_EQ(warnings[0], "test.json: \"creaseClearRadius\" = 12 is outside the panel's range 1 to 10; kept");
+  EXPECT_EQ(warnings[0],
+            "test.json: \"creaseClearRadius\" = 12 is outside the panel's range 1 to 10; kept");
   EXPECT_NE(warnings[1].find("\"creaseAngle\" = 0.5 is outside the panel's range 1 to 9e+18"),
             std::string::npos);
-  EXPECT_NE(warnings[4].find("\"silhouette\".\"Supersampling\" = 8 is outside the panel's range 1 to 4"),
-            std::string::npos);
+  EXPECT_NE(
+      warnings[4].find("\"silhouette\".\"Supersampling\" = 8 is outside the panel's range 1 to 4"),
+      std::string::npos);
 }
 
 TEST(SettingsFile, AFailedDocumentChangesNothing) {
   SettingsModel settings;
   std::vector<std::string> warnings;
-  EXPECT_THROW(applySettingsText(settings, R"({"fadeFar": 2000, "crease": {"Fade": 1}})",
-                                 "x.json", warnings),
+  EXPECT_THROW(applySettingsText(settings, R"({"fadeFar": 2000, "crease": {"Fade": 1}})", "x.json",
+                                 warnings),
                SettingsError);
   EXPECT_EQ(settings, SettingsModel{});
 }
@@ -183,9 +190,9 @@ TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
   SettingsModel settings;
   std::vector<std::string> warnings;
   for (const char* assignment :
-       {"fadeFar=2000", "idChangeIsCrease=true", "crease.style=Ink Brush",
-        "crease.\"Fade Out\"=80", "crease.Number of Hairs=5", "silhouette.style=\"Pencil\"",
-        "silhouette.Depth->Pressure=30", R"(creaseAngle=30.5)"}) {
+       {"fadeFar=2000", "idChangeIsCrease=true", "crease.style=Ink Brush", "crease.\"Fade Out\"=80",
+        "crease.Number of Hairs=5", "silhouette.style=\"Pencil\"", "silhouette.Depth->Pressure=30",
+        R"(creaseAngle=30.5)"}) {
     applySettingAssignment(settings, assignment, warnings);
   }
   EXPECT_EQ(settings.fadeFar, 2000.0f);

@@ -17,7 +17,8 @@ TEST(StyleTable, AgreesWithTheEffectsRegistry) {
     ASSERT_NE(style, nullptr);
     const StyleInfo& info = styleTable()[s];
     EXPECT_EQ(std::string(style->name()), info.name);
-    ASSERT_EQ(static_cast<std::size_t>(style->parameterCount()), info.parameters.size()) << info.name;
+    ASSERT_EQ(static_cast<std::size_t>(style->parameterCount()), info.parameters.size())
+        << info.name;
     for (std::int32_t i = 0; i < style->parameterCount(); ++i) {
       const StyleParameterInfo& parameter = info.parameters[i];
       const std::string where = std::string(info.name) + " parameter " + std::to_string(i);

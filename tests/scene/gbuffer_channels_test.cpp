@@ -24,10 +24,10 @@ std::string missingError(std::initializer_list<const char*> names) {
 }
 
 TEST(GBufferChannels, TakesEveryPassFromTheLayerBlenderWrites) {
-  const GBufferChannels found = findGBufferChannels(channels(
-      {"ViewLayer.Combined.R", "ViewLayer.Combined.G", "ViewLayer.Combined.B",
-       "ViewLayer.Combined.A", "ViewLayer.Depth.Z", "ViewLayer.IndexOB.X", "ViewLayer.Normal.X",
-       "ViewLayer.Normal.Y", "ViewLayer.Normal.Z"}));
+  const GBufferChannels found = findGBufferChannels(
+      channels({"ViewLayer.Combined.R", "ViewLayer.Combined.G", "ViewLayer.Combined.B",
+                "ViewLayer.Combined.A", "ViewLayer.Depth.Z", "ViewLayer.IndexOB.X",
+                "ViewLayer.Normal.X", "ViewLayer.Normal.Y", "ViewLayer.Normal.Z"}));
   EXPECT_EQ(found.layer, "ViewLayer.");
   EXPECT_EQ(found.depth.channel, 4);
   EXPECT_EQ(found.objectId.name, "ViewLayer.IndexOB.X");

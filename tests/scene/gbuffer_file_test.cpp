@@ -30,10 +30,10 @@ test::ImagePart blenderLikeFrame() {
                    "ViewLayer.Depth.Z",    "ViewLayer.IndexOB.X",  "ViewLayer.Normal.X",
                    "ViewLayer.Normal.Y",   "ViewLayer.Normal.Z"};
   const float pixels[6][8] = {
-      {0.5f, 0, 1, 123.25f, 2.7f, 0, 0, 1},         // top left
-      {0, 0, 0, 1.0e10f, 0, 0, 0, 0},               // Blender's background
-      {0, 0, 0, 1.0e9f, 3, 0, 1, 0},                // the limit itself is background
-      {1, 1, 1, 999999936.0f, -1.5f, 1, 0, 0},      // the largest float below 1e9 is not
+      {0.5f, 0, 1, 123.25f, 2.7f, 0, 0, 1},     // top left
+      {0, 0, 0, 1.0e10f, 0, 0, 0, 0},           // Blender's background
+      {0, 0, 0, 1.0e9f, 3, 0, 1, 0},            // the limit itself is background
+      {1, 1, 1, 999999936.0f, -1.5f, 1, 0, 0},  // the largest float below 1e9 is not
       {0, 0, 0, kInf, 4, 0, 0, 1},
       {0, 0, 0, kNaN, 4, 0, 0, 1},
   };
@@ -182,7 +182,8 @@ TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
     }
     return std::string("(accepted)");
   };
-  EXPECT_EQ(errorFor({1, 3}), tempPath("seq_0003.exr") + ": the picture is 1x1, the sequence's first frame 2x1");
+  EXPECT_EQ(errorFor({1, 3}),
+            tempPath("seq_0003.exr") + ": the picture is 1x1, the sequence's first frame 2x1");
   EXPECT_EQ(errorFor({4}).rfind(tempPath("seq_0004.exr") + ": missing channels: depth", 0), 0u);
   EXPECT_EQ(errorFor({1, 5}).rfind(tempPath("seq_0005.exr") + ": ", 0), 0u);
 }

@@ -15,7 +15,7 @@ struct ImagePart {
   std::vector<float> values;
   int width = 0;
   int height = 0;
-  int dataX = 0, dataY = 0;  // where the data window starts in the display window
+  int dataX = 0, dataY = 0;                 // where the data window starts in the display window
   int displayWidth = 0, displayHeight = 0;  // 0: the data window's size
 };
 

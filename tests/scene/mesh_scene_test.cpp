@@ -35,9 +35,7 @@ vn 0 0.6 0.8
 f 5//1 6//1 7//1
 )";
 
-Camera lookingDownZ() {
-  return lookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, std::numbers::pi / 2);
-}
+Camera lookingDownZ() { return lookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, std::numbers::pi / 2); }
 
 TEST(MeshScene, RaysReportDistanceNormalAndNodeIndex) {
   const ImportedScene imported = importMeshScene(writeFile("wall.obj", kWallAndTriangle));
@@ -49,7 +47,7 @@ TEST(MeshScene, RaysReportDistanceNormalAndNodeIndex) {
   const PixelSample& centre = frame.samples[4 * 9 + 4];
   ASSERT_TRUE(centre.hit);
   EXPECT_NEAR(centre.distance, 16.0f, 1e-4);  // 8 from the camera, times the depth scale
-  EXPECT_NEAR(centre.normal[1], 0.6f, 1e-6);   // the vertex normal, not the face's
+  EXPECT_NEAR(centre.normal[1], 0.6f, 1e-6);  // the vertex normal, not the face's
   EXPECT_NEAR(centre.normal[2], 0.8f, 1e-6);
   EXPECT_EQ(frame.rgba[(4 * 9 + 4) * 4 + 3], 255);
 
@@ -105,8 +103,8 @@ const char* kGltfWithCamera = R"({
 TEST(MeshScene, UsesTheFilesCamera) {
   const ImportedScene imported = importMeshScene(writeFile("camera.gltf", kGltfWithCamera));
   ASSERT_TRUE(imported.camera.has_value());
-  const RayCastSource source(imported.scene, CameraPath::fixed(imported.camera->forAspect(1.0)),
-                             5, 5, 1.0);
+  const RayCastSource source(imported.scene, CameraPath::fixed(imported.camera->forAspect(1.0)), 5,
+                             5, 1.0);
   const PixelSample centre = source.frame(1).samples[2 * 5 + 2];
   ASSERT_TRUE(centre.hit);
   EXPECT_NEAR(centre.distance, 10.0f, 1e-4);

@@ -15,8 +15,8 @@ TEST(PixelConversion, LinearColourBecomesRoundedSrgbBytes) {
     double linear;
     int byte;
   } cases[] = {
-      {0.0, 0},      {1.0, 255},  {2.0, 255},   {-0.5, 0}, {nan, 0},  {inf, 255},
-      {0.5, 188},       // sRGB 0.7353570: 188.016 truncated
+      {0.0, 0},        {1.0, 255}, {2.0, 255}, {-0.5, 0},
+      {nan, 0},        {inf, 255}, {0.5, 188},  // sRGB 0.7353570: 188.016 truncated
       {0.0031308, 10},  // the linear segment's end: 0.0404499 x 255 + 0.5 = 10.81
       {0.214041, 127},  // sRGB 0.49999985: just below the half that would give 128
   };
