@@ -1,0 +1,28 @@
+// Writing the rendered pictures: PNG (8-bit RGBA), OpenEXR or TIFF, chosen by the file's
+// extension. The four bytes of every pixel are written as the effect left them, with alpha
+// kept separate from the colour (never premultiplied).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace inkhost {
+
+enum class ImageFormat { Png, Exr, Tiff };
+
+// The format for a file name by its extension (case-insensitive), if it is one we write.
+std::optional<ImageFormat> imageFormatFor(const std::string& path);
+
+// Writes through a temporary file, so that a failure leaves an existing file as it was.
+// Throws std::runtime_error naming the file.
+void writeImage(const std::string& path, std::int32_t width, std::int32_t height,
+                const std::vector<std::uint8_t>& rgba);
+
+// The same picture with three channels of three bytes each (the edge maps of --dump),
+// `stride` bytes from one row to the next.
+void writeRgbImage(const std::string& path, std::int32_t width, std::int32_t height,
+                   const std::uint8_t* rgb, std::size_t stride);
+
+}  // namespace inkhost

@@ -1,0 +1,134 @@
+#include "cli/render_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
+#include "cli/image_output.h"
+#include "cli/progress_display.h"
+
+namespace inkhost {
+namespace {
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// State shared by the workers of one render.
+class RenderState {
+ public:
+  RenderState(const RenderRun& run, std::size_t workers)
+      : run_(run), progress_(run.progressBar && !run.quiet, run.frames.size(), workers) {}
+
+  // The index of the next frame to render, or none when all are taken or the render stops.
+  std::optional<std::size_t> takeFrame() {
+    if (stopped_) return std::nullopt;
+    const std::size_t index = next_++;
+    if (index >= run_.frames.size()) return std::nullopt;
+    return index;
+  }
+
+  void stop(const std::string& message) {
+    std::lock_guard lock(mutex_);
+    if (!summary_.inputError) summary_.inputError = message;
+    stopped_ = true;
+  }
+
+  void frameWritten(std::size_t worker, const std::string& path, bool failed,
+                    const FrameTimings& timings) {
+    progress_.frameDone(worker);
+    std::lock_guard lock(mutex_);
+    summary_.timings.push_back(timings);
+    if (failed) summary_.failedFrames.push_back(timings.frame);
+    if (failed || !run_.quiet) {
+      progress_.clear();
+      if (failed) {
+        std::fprintf(stderr,
+                     "inkridge: frame %d: the effect failed; %s holds the picture as rendered\n",
+                     timings.frame, path.c_str());
+      } else {
+        std::fprintf(stderr, "inkridge: wrote %s\n", path.c_str());
+      }
+    }
+  }
+
+  ProgressDisplay& progress() { return progress_; }
+  RenderSummary finish() {
+    progress_.clear();
+    std::sort(summary_.failedFrames.begin(), summary_.failedFrames.end());
+    std::sort(summary_.timings.begin(), summary_.timings.end(),
+              [](const FrameTimings& a, const FrameTimings& b) { return a.frame < b.frame; });
+    return std::move(summary_);
+  }
+
+ private:
+  const RenderRun& run_;
+  ProgressDisplay progress_;
+  std::atomic<std::size_t> next_{0};
+  std::atomic<bool> stopped_{false};
+  std::mutex mutex_;
+  RenderSummary summary_;
+};
+
+void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) {
+  const FrameSource& source = *run.source;
+  std::unique_ptr<FrameRenderer> renderer;
+  try {
+    renderer = run.renderers([&state, worker](std::int32_t percent) {
+      state.progress().frameProgress(worker, percent);
+    });
+    renderer->open(source.width(), source.height());
+  } catch (const std::exception& error) {
+    state.stop(error.what());
+    return;
+  }
+  while (const auto index = state.takeFrame()) {
+    const std::int32_t frame = run.frames[*index];
+    try {
+      FrameTimings timings;
+      timings.frame = frame;
+      auto start = std::chrono::steady_clock::now();
+      const FrameSamples samples = source.frame(frame);
+      timings.readSeconds = secondsSince(start);
+
+      const RenderedFrame rendered = renderer->render(samples, frame);
+      timings.closingSeconds = rendered.closingSeconds;
+      if (run.extras) run.extras(frame, samples, rendered);
+
+      start = std::chrono::steady_clock::now();
+      const std::string path = run.output->forFrame(frame);
+      writeImage(path, source.width(), source.height(), rendered.rgba);
+      timings.writeSeconds = secondsSince(start);
+      state.frameWritten(worker, path, rendered.effectFailed, timings);
+    } catch (const std::exception& error) {
+      state.stop(error.what());
+    }
+  }
+  try {
+    renderer->close();
+  } catch (const std::exception& error) {
+    state.stop(error.what());
+  }
+}
+
+}  // namespace
+
+RenderSummary runRender(const RenderRun& run) {
+  const std::size_t workers =
+      std::clamp<std::size_t>(run.jobs, 1, std::max<std::size_t>(run.frames.size(), 1));
+  RenderState state(run, workers);
+  if (workers == 1) {
+    renderFrames(run, state, 0);
+  } else {
+    std::vector<std::jthread> threads;
+    for (std::size_t worker = 0; worker < workers; ++worker) {
+      threads.emplace_back([&run, &state, worker] { renderFrames(run, state, worker); });
+    }
+  }
+  return state.finish();
+}
+
+}  // namespace inkhost

@@ -1,0 +1,33 @@
+// Frames from G-buffer files: one file, or a numbered sequence through a '#' run in the name.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "render/frame_source.h"
+#include "scene/frame_pattern.h"
+
+namespace inkhost {
+
+class GBufferSequenceSource : public FrameSource {
+ public:
+  // Checks the header of every frame's file up front, so that a render does not stop
+  // half-way at a file that is missing, lacks a pass or has another size than the first;
+  // throws std::runtime_error naming the file.
+  GBufferSequenceSource(FramePattern pattern, const std::vector<std::int32_t>& frames,
+                        double depthScale);
+
+  std::int32_t width() const override { return width_; }
+  std::int32_t height() const override { return height_; }
+  // Throws when the frame's file cannot be read, lacks a pass, or has another size.
+  FrameSamples frame(std::int32_t frame) const override;
+
+ private:
+  FramePattern pattern_;
+  double depthScale_;
+  std::int32_t width_ = 0;
+  std::int32_t height_ = 0;
+};
+
+}  // namespace inkhost

@@ -1,0 +1,124 @@
+#include "scene/mesh_import.h"
+
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <assimp/Importer.hpp>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace inkhost {
+namespace {
+
+Vec3 toVec3(const aiVector3D& v) { return {v.x, v.y, v.z}; }
+
+aiMatrix4x4 worldTransform(const aiNode* node) {
+  aiMatrix4x4 transform;
+  for (; node != nullptr; node = node->mParent) transform = node->mTransformation * transform;
+  return transform;
+}
+
+// Normals go through the inverse transpose, so that scaled nodes keep them perpendicular.
+aiMatrix3x3 normalTransform(const aiMatrix4x4& transform) {
+  aiMatrix3x3 linear(transform);
+  linear.Inverse().Transpose();
+  return linear;
+}
+
+TriangleMesh convertMesh(const aiMesh& source, const aiMatrix4x4& transform,
+                         std::int32_t objectId) {
+  TriangleMesh mesh;
+  mesh.objectId = objectId;
+  mesh.positions.reserve(source.mNumVertices * 3);
+  for (unsigned v = 0; v < source.mNumVertices; ++v) {
+    const aiVector3D p = transform * source.mVertices[v];
+    mesh.positions.insert(mesh.positions.end(), {p.x, p.y, p.z});
+  }
+  if (source.mNormals != nullptr) {
+    const aiMatrix3x3 normalMatrix = normalTransform(transform);
+    mesh.normals.reserve(source.mNumVertices * 3);
+    for (unsigned v = 0; v < source.mNumVertices; ++v) {
+      const Vec3 n = normalized(toVec3(normalMatrix * source.mNormals[v]));
+      mesh.normals.insert(mesh.normals.end(), {static_cast<float>(n.x), static_cast<float>(n.y),
+                                               static_cast<float>(n.z)});
+    }
+  }
+  for (unsigned f = 0; f < source.mNumFaces; ++f) {
+    const aiFace& face = source.mFaces[f];
+    if (face.mNumIndices != 3) continue;
+    mesh.indices.insert(mesh.indices.end(), {face.mIndices[0], face.mIndices[1], face.mIndices[2]});
+  }
+  return mesh;
+}
+
+void collectMeshes(const aiScene& file, const aiNode& node, std::int32_t& nodeIndex,
+                   TriangleScene& scene) {
+  const std::int32_t objectId = nodeIndex++;
+  if (node.mNumMeshes > 0) {
+    const aiMatrix4x4 transform = worldTransform(&node);
+    for (unsigned m = 0; m < node.mNumMeshes; ++m) {
+      scene.meshes.push_back(convertMesh(*file.mMeshes[node.mMeshes[m]], transform, objectId));
+    }
+  }
+  for (unsigned c = 0; c < node.mNumChildren; ++c) {
+    collectMeshes(file, *node.mChildren[c], nodeIndex, scene);
+  }
+}
+
+FileCamera convertCamera(const aiScene& file, const aiCamera& source) {
+  const aiNode* node = file.mRootNode->FindNode(source.mName);
+  const aiMatrix4x4 transform = node != nullptr ? worldTransform(node) : aiMatrix4x4();
+  const aiMatrix3x3 rotation(transform);
+  // The camera's position is relative to its node, but some importers also copy the node's
+  // own translation into it; counted twice it would move the camera away.
+  aiVector3D position = source.mPosition;
+  if (node != nullptr && position != aiVector3D() &&
+      position == aiVector3D(node->mTransformation.a4, node->mTransformation.b4,
+                             node->mTransformation.c4)) {
+    position = aiVector3D();
+  }
+  FileCamera camera;
+  camera.position = toVec3(transform * position);
+  camera.forward = normalized(toVec3(rotation * source.mLookAt));
+  camera.up = normalized(toVec3(rotation * source.mUp));
+  // The importers of the common formats store the full horizontal angle here.
+  camera.horizontalFieldOfView =
+      source.mHorizontalFOV > 0 ? source.mHorizontalFOV : std::numbers::pi / 2;
+  return camera;
+}
+
+}  // namespace
+
+Camera FileCamera::forAspect(double aspect) const {
+  return lookAt(position, position + forward, up,
+                verticalFieldOfView(horizontalFieldOfView * 0.5, aspect));
+}
+
+ImportedScene importMeshScene(const std::string& path) {
+  Assimp::Importer importer;
+  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                              aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  const aiScene* file = importer.ReadFile(
+      path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_JoinIdenticalVertices);
+  if (file == nullptr || file->mRootNode == nullptr) {
+    throw std::runtime_error(path + ": cannot read the mesh scene: " + importer.GetErrorString());
+  }
+  ImportedScene imported;
+  std::int32_t nodeIndex = 0;
+  collectMeshes(*file, *file->mRootNode, nodeIndex, imported.scene);
+  if (!imported.scene.hasTriangles()) {
+    throw std::runtime_error(path + ": the scene holds no triangles");
+  }
+  if (file->mNumCameras > 0) imported.camera = convertCamera(*file, *file->mCameras[0]);
+  return imported;
+}
+
+bool isMeshFileName(const std::string& path) {
+  const auto dot = path.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  Assimp::Importer importer;
+  return importer.IsExtensionSupported(path.substr(dot));
+}
+
+}  // namespace inkhost

@@ -1,0 +1,18 @@
+// Conversions of stored pass values into what a sample and a picture pixel hold.
+#pragma once
+
+#include <cstdint>
+
+namespace inkhost {
+
+// trunc(clamp(v, 0, 1) x 255 + 0.5); NaN gives 0.
+std::uint8_t unitToByte(double v);
+
+// A linear colour component as an sRGB byte.
+std::uint8_t linearToSrgbByte(double linear);
+
+// Truncation toward zero that saturates at the int32 limits instead of being undefined;
+// NaN gives 0.
+std::int32_t saturatingTruncate(double v);
+
+}  // namespace inkhost

@@ -1,0 +1,21 @@
+# The host program's third-party libraries.
+find_package(OpenImageIO REQUIRED)
+find_package(embree 3 REQUIRED)
+find_package(assimp REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+
+# Debian's OpenImageIO package names the OpenCV headers among its include folders although
+# OpenImageIO's own headers never need them; drop folders that do not exist so that the
+# program builds without installing OpenCV.
+get_target_property(oiio_includes OpenImageIO::OpenImageIO INTERFACE_INCLUDE_DIRECTORIES)
+if(oiio_includes)
+  set(existing_includes "")
+  foreach(folder IN LISTS oiio_includes)
+    if(EXISTS "${folder}")
+      list(APPEND existing_includes "${folder}")
+    endif()
+  endforeach()
+  set_target_properties(OpenImageIO::OpenImageIO PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${existing_includes}")
+endif()

@@ -1,0 +1,263 @@
+// The built program, run as a user runs it.
+#include <OpenImageIO/imageio.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../scene/gbuffer_test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class CommandLine : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(testing::TempDir()) /
+              (std::string("inkridge_cli_") +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path file(const std::string& name) const { return folder_ / name; }
+
+  // The arguments as a shell reads them; the program runs in the test's folder.
+  ProgramRun run(const std::string& arguments) const {
+    const std::string command = "cd '" + folder_.string() + "' && '" INKRIDGE_BINARY "' " +
+                                arguments + " > stdout.txt 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    ProgramRun result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readText(file("stdout.txt"));
+    result.err = readText(file("stderr.txt"));
+    fs::remove(file("stdout.txt"));
+    fs::remove(file("stderr.txt"));
+    return result;
+  }
+
+  fs::path folder_;
+};
+
+std::vector<std::uint8_t> readPixels(const fs::path& path, int* width = nullptr,
+                                     int* height = nullptr) {
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  auto input = OIIO::ImageInput::open(path.string(), &config);
+  if (!input) return {};
+  const OIIO::ImageSpec& spec = input->spec();
+  if (width) *width = spec.width;
+  if (height) *height = spec.height;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(spec.width) * spec.height *
+                                   spec.nchannels);
+  input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data());
+  return pixels;
+}
+
+void writeGBuffer(const fs::path& path, std::vector<std::string> channels, int width = 8,
+                  int height = 6) {
+  inkhost::test::ImagePart part;
+  part.width = width;
+  part.height = height;
+  part.channels = std::move(channels);
+  part.values.assign(static_cast<std::size_t>(width) * height * part.channels.size(), 1.0f);
+  inkhost::test::writeImage(path.string(), {part});
+}
+
+TEST_F(CommandLine, StylesAndSettingsPrintWhatSettingsFilesSay) {
+  const ProgramRun styles = run("styles");
+  EXPECT_EQ(styles.status, 0);
+  EXPECT_NE(styles.out.find("\"Wiggle Lines\""), std::string::npos);
+  EXPECT_NE(styles.out.find("\"Frame-to-Frame Variation\""), std::string::npos);
+
+  std::ofstream(file("mine.json")) << R"({"fadeFar": 500, "crease": {"style": "Pencil"}})";
+  const ProgramRun settings =
+      run("settings --settings mine.json --set 'crease.Pressure=60' --set creaseAngle=30");
+  ASSERT_EQ(settings.status, 0) << settings.err;
+  const auto printed = nlohmann::json::parse(settings.out);
+  EXPECT_EQ(printed["fadeFar"], 500.0);
+  EXPECT_EQ(printed["creaseAngle"], 30.0);
+  EXPECT_EQ(printed["crease"]["style"], "Pencil");
+  EXPECT_EQ(printed["crease"]["Pressure"], 60);
+
+  // What it prints is a settings file that gives the same settings.
+  std::ofstream(file("printed.json")) << settings.out;
+  EXPECT_EQ(run("settings --settings printed.json").out, settings.out);
+}
+
+TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
+  std::ofstream(file("broken.json")) << "{\n  \"fadeFar\": 10,,\n}";
+  writeGBuffer(file("no_normals.exr"), {"R", "G", "B", "Z", "id"});
+  writeGBuffer(file("huge.exr"), {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"}, 65534, 1);
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"", ""},
+      {"paint", ""},
+      {"render --no-such-option", ""},
+      {"panel", "not available yet"},
+      {"settings --settings broken.json", "broken.json: syntax error at line 2, column 17"},
+      {"settings --settings absent.json", "absent.json: cannot open the settings file"},
+      {"settings --set crease.Frequency=3", "unknown parameter \"Frequency\" of style \"Pen\""},
+      {"render absent.exr", "absent.exr: no such file"},
+      {"render no_normals.exr",
+       "no_normals.exr: missing channels: normal (Normal.X/Y/Z or N.X/Y/Z)"},
+      {"render huge.exr", "huge.exr: the picture is 65534x1 pixels, more than the effect takes"},
+      {"render --size 70000x100", "the demo scene: the picture is 70000x100 pixels"},
+      {"render shot_####.exr --frames 5-6", "shot_####.exr: no files match frames 5-6"},
+      {"render --size 10", "--size 10: expected WxH"},
+      {"render -o picture.jpg", "-o picture.jpg: the name must end in .png, .exr, .tif or .tiff"},
+      {"render --plugin absent.so --size 8x8", "absent.so"},
+  };
+  std::ofstream(file("inkridge.png")) << "an earlier picture";
+  for (const auto& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments << "\n" << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+  }
+  EXPECT_EQ(readText(file("inkridge.png")), "an earlier picture");
+}
+
+TEST_F(CommandLine, RendersTheDemoQuietlyOrWithStatistics) {
+  const ProgramRun quiet = run("render --size 96x54 -q -o demo.png");
+  ASSERT_EQ(quiet.status, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  EXPECT_EQ(quiet.out, "");
+  int width = 0, height = 0;
+  const auto pixels = readPixels(file("demo.png"), &width, &height);
+  EXPECT_EQ(width, 96);
+  EXPECT_EQ(height, 54);
+  // Lines on white paper: some dark pixels, mostly white.
+  std::size_t white = 0, dark = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4) {
+    if (pixels[i] == 255) ++white;
+    if (pixels[i] < 128) ++dark;
+  }
+  EXPECT_GT(white, pixels.size() / 8);
+  EXPECT_GT(dark, 10u);
+
+  const ProgramRun stats = run("render --size 96x54 --frames 1-2 --stats -o stats.png");
+  ASSERT_EQ(stats.status, 0) << stats.err;
+  EXPECT_NE(stats.out.find("frame 1: read "), std::string::npos) << stats.out;
+  EXPECT_NE(stats.out.find("frame 2: read "), std::string::npos) << stats.out;
+  EXPECT_NE(stats.err.find("wrote stats_0002.png"), std::string::npos) << stats.err;
+}
+
+TEST_F(CommandLine, ParallelFramesGiveTheBytesOfASerialRender) {
+  ASSERT_EQ(run("render --size 120x68 --frames 1-6 --jobs 1 -q -o serial_#.png").status, 0);
+  const ProgramRun parallel =
+      run("render --size 120x68 --frames 1-6 --jobs 4 -q -o parallel_#.png");
+  ASSERT_EQ(parallel.status, 0) << parallel.err;
+  for (int frame = 1; frame <= 6; ++frame) {
+    const std::string serial = readText(file("serial_" + std::to_string(frame) + ".png"));
+    EXPECT_FALSE(serial.empty());
+    EXPECT_EQ(serial, readText(file("parallel_" + std::to_string(frame) + ".png"))) << frame;
+  }
+  // The orbit moves the camera: the frames differ from each other.
+  EXPECT_NE(readText(file("serial_1.png")), readText(file("serial_2.png")));
+}
+
+TEST_F(CommandLine, InspectionOutputComesWithThePictureItBelongsTo) {
+  const ProgramRun result =
+      run("render --size 160x90 --dump dump --svg lines.svg -o picture.png "
+          "--set crease.style=Pencil");
+  ASSERT_EQ(result.status, 0) << result.err;
+  for (const char* name :
+       {"edges_detected.png", "edges_suppressed.png", "edges_thinned.png", "chains_silhouette.json",
+        "chains_crease.json", "curves_silhouette.json", "curves_crease.json", "lines.png"}) {
+    EXPECT_TRUE(fs::exists(file("dump") / name)) << name;
+  }
+  int width = 0, height = 0;
+  readPixels(file("dump") / "edges_thinned.png", &width, &height);
+  EXPECT_EQ(width, 162);  // the edge map is two pixels larger each way
+  EXPECT_EQ(height, 92);
+
+  // The line image before compositing is the picture's colour.
+  const auto lines = readPixels(file("dump") / "lines.png");
+  const auto picture = readPixels(file("picture.png"));
+  ASSERT_EQ(lines.size() / 3, picture.size() / 4);
+  for (std::size_t i = 0; i < lines.size() / 3; ++i) {
+    ASSERT_EQ(lines[i * 3], picture[i * 4]) << i;
+    ASSERT_EQ(lines[i * 3 + 2], picture[i * 4 + 2]) << i;
+  }
+
+  const auto chains = nlohmann::json::parse(readText(file("dump") / "chains_silhouette.json"));
+  ASSERT_TRUE(chains.is_array());
+  ASSERT_FALSE(chains.empty());
+  EXPECT_EQ(chains[0][0].size(), 3u);
+  const auto curves = nlohmann::json::parse(readText(file("dump") / "curves_crease.json"));
+  ASSERT_FALSE(curves.empty());
+  EXPECT_EQ(curves[0][0]["depth"].size(), 4u);
+
+  const std::string svg = readText(file("lines.svg"));
+  EXPECT_NE(svg.find("<g id=\"silhouettes\""), std::string::npos);
+  EXPECT_NE(svg.find("<g id=\"creases\""), std::string::npos);
+  EXPECT_NE(svg.find("<path d=\"M "), std::string::npos);
+
+  // The same render without inspection writes the same picture.
+  ASSERT_EQ(run("render --size 160x90 -o plain.png --set crease.style=Pencil -q").status, 0);
+  EXPECT_EQ(readText(file("plain.png")), readText(file("picture.png")));
+}
+
+TEST_F(CommandLine, AFailedFrameIsWrittenAsRenderedAndExitsWithOne) {
+  const ProgramRun result =
+      run("render --size 64x36 --frames 1-3 --jobs 1 --test-fail-frame 2 -o f_#.png");
+  EXPECT_EQ(result.status, 1) << result.err;
+  EXPECT_NE(result.err.find("frame 2: the effect failed; f_2.png holds the picture as rendered"),
+            std::string::npos)
+      << result.err;
+  // The rendered picture of the demo is grey shading, not white paper.
+  const auto failed = readPixels(file("f_2.png"));
+  const auto drawn = readPixels(file("f_3.png"));
+  ASSERT_FALSE(failed.empty());
+  EXPECT_LT(failed[(18 * 64 + 32) * 4], 255);
+  EXPECT_FALSE(drawn.empty());
+}
+
+TEST_F(CommandLine, RendersAMeshScene) {
+  std::ofstream(file("box.obj"))
+      << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+         "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 4 8 7 3\nf 1 5 8 4\nf 2 3 7 6\n";
+  const ProgramRun result = run("render box.obj --size 80x60 --depth-scale 100 -q -o box.png");
+  ASSERT_EQ(result.status, 0) << result.err;
+  const auto pixels = readPixels(file("box.png"));
+  ASSERT_EQ(pixels.size(), 80u * 60 * 4);
+  EXPECT_EQ(pixels[3], 0);                         // background keeps its alpha 0
+  EXPECT_EQ(pixels[(30 * 80 + 40) * 4 + 3], 255);  // the box is opaque
+}
+
+TEST_F(CommandLine, RendersABlenderFrame) {
+  const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
+  if (!fs::exists(exr)) GTEST_SKIP() << "no test data";
+  const ProgramRun result = run("render '" + exr.string() + "' --depth-scale 100 -q -o still.png");
+  ASSERT_EQ(result.status, 0) << result.err;
+  int width = 0, height = 0;
+  const auto pixels = readPixels(file("still.png"), &width, &height);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(height, 240);
+  std::size_t dark = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 4) dark += pixels[i] < 128;
+  EXPECT_GT(dark, 200u);
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "scene/demo_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "scene/ray_cast_source.h"
+
+namespace inkhost {
+namespace {
+
+TEST(DemoScene, EveryObjectIsInViewOnTheGroundThatFillsThePicture) {
+  const RayCastSource source(buildDemoScene(), CameraPath::orbit(demoView(), {1, 1}), 320, 180,
+                             1.0);
+  const FrameSamples frame = source.frame(1);
+  std::set<std::int32_t> ids;
+  float nearest = 1e30f;
+  for (const PixelSample& sample : frame.samples) {
+    ASSERT_TRUE(sample.hit);
+    ids.insert(sample.objectId);
+    nearest = std::min(nearest, sample.distance);
+  }
+  EXPECT_EQ(ids, (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  // Centimetres: the camera stands a few metres away.
+  EXPECT_GT(nearest, 150.0f);
+  EXPECT_LT(nearest, 400.0f);
+}
+
+TEST(DemoScene, TheCameraCirclesOverTheFrames) {
+  const RayCastSource source(buildDemoScene(), CameraPath::orbit(demoView(), {10, 4}), 64, 36, 1.0);
+  const FrameSamples first = source.frame(10);
+  EXPECT_EQ(first.rgba, source.frame(10).rgba);
+  EXPECT_NE(first.rgba, source.frame(11).rgba);
+  const RayCastSource still(buildDemoScene(), CameraPath::orbit(demoView(), {1, 1}), 64, 36, 1.0);
+  EXPECT_EQ(first.rgba, still.frame(1).rgba);
+}
+
+}  // namespace
+}  // namespace inkhost

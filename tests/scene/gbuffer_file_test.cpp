@@ -1,0 +1,230 @@
+#include "scene/gbuffer_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <stdexcept>
+
+#include "gbuffer_test_files.h"
+#include "scene/gbuffer_sequence_source.h"
+
+namespace inkhost {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+std::string tempPath(const std::string& name) {
+  return (std::filesystem::path(testing::TempDir()) / name).string();
+}
+
+// A 3 x 2 frame as Blender's multilayer output names it, without an alpha channel. Per
+// pixel: depth, object id, normal x/y/z, colour r/g/b.
+test::ImagePart blenderLikeFrame() {
+  test::ImagePart part;
+  part.width = 3;
+  part.height = 2;
+  part.channels = {"ViewLayer.Combined.R", "ViewLayer.Combined.G", "ViewLayer.Combined.B",
+                   "ViewLayer.Depth.Z",    "ViewLayer.IndexOB.X",  "ViewLayer.Normal.X",
+                   "ViewLayer.Normal.Y",   "ViewLayer.Normal.Z"};
+  const float pixels[6][8] = {
+      {0.5f, 0, 1, 123.25f, 2.7f, 0, 0, 1},     // top left
+      {0, 0, 0, 1.0e10f, 0, 0, 0, 0},           // Blender's background
+      {0, 0, 0, 1.0e9f, 3, 0, 1, 0},            // the limit itself is background
+      {1, 1, 1, 999999936.0f, -1.5f, 1, 0, 0},  // the largest float below 1e9 is not
+      {0, 0, 0, kInf, 4, 0, 0, 1},
+      {0, 0, 0, kNaN, 4, 0, 0, 1},
+  };
+  for (const auto& pixel : pixels) part.values.insert(part.values.end(), pixel, pixel + 8);
+  return part;
+}
+
+TEST(GBufferFile, ReadsSamplesAndPictureTopRowFirst) {
+  const std::string path = tempPath("blender_like.exr");
+  test::writeImage(path, {blenderLikeFrame()});
+  EXPECT_EQ(inspectGBufferFile(path).width, 3);
+  const FrameSamples frame = readGBufferFile(path, 0.1);
+  ASSERT_EQ(frame.width, 3);
+  ASSERT_EQ(frame.height, 2);
+
+  const PixelSample& topLeft = frame.samples[0];
+  EXPECT_TRUE(topLeft.hit);
+  EXPECT_EQ(topLeft.objectId, 2);  // truncated
+  // Scaled in double precision, then stored as float.
+  EXPECT_EQ(topLeft.distance, static_cast<float>(static_cast<double>(123.25f) * 0.1));
+  EXPECT_EQ(topLeft.normal[2], 1.0f);
+  EXPECT_EQ(frame.rgba[0], 188);  // linear 0.5 in sRGB
+  EXPECT_EQ(frame.rgba[1], 0);
+  EXPECT_EQ(frame.rgba[2], 255);
+  EXPECT_EQ(frame.rgba[3], 255);  // no alpha channel: opaque
+
+  const bool expectedHits[6] = {true, false, false, true, false, false};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(frame.samples[i].hit, expectedHits[i]) << "pixel " << i;
+  EXPECT_EQ(frame.samples[3].objectId, -1);
+  EXPECT_EQ(frame.samples[3].normal[0], 1.0f);
+  EXPECT_EQ(frame.samples[3].distance, static_cast<float>(999999936.0 * 0.1));
+}
+
+TEST(GBufferFile, AlphaIsTakenAsStored) {
+  test::ImagePart part;
+  part.width = 2;
+  part.height = 1;
+  part.channels = {"R", "G", "B", "A", "Z", "id", "N.X", "N.Y", "N.Z"};
+  part.values = {0, 0, 0, 0.25f, 5, 1, 0, 0, 1, 0, 0, 0, 2.0f, 5, 1, 0, 0, 1};
+  const std::string path = tempPath("alpha.exr");
+  test::writeImage(path, {part});
+  const FrameSamples frame = readGBufferFile(path, 1.0);
+  EXPECT_EQ(frame.rgba[3], 64);   // 0.25 x 255 + 0.5 = 64.25, no sRGB curve
+  EXPECT_EQ(frame.rgba[7], 255);  // clamped
+}
+
+TEST(GBufferFile, PassesMaySitInSeveralParts) {
+  test::ImagePart colour, data;
+  colour.name = "colour";
+  colour.width = data.width = 2;
+  colour.height = data.height = 1;
+  colour.channels = {"R", "G", "B"};
+  colour.values = {1, 1, 1, 0, 0, 0};
+  data.name = "data";
+  data.channels = {"Z", "id", "N.X", "N.Y", "N.Z"};
+  data.values = {7, 3, 0, 1, 0, 1e10f, 0, 0, 0, 0};
+  const std::string path = tempPath("multipart.exr");
+  test::writeImage(path, {colour, data});
+  const FrameSamples frame = readGBufferFile(path, 1.0);
+  EXPECT_TRUE(frame.samples[0].hit);
+  EXPECT_EQ(frame.samples[0].distance, 7.0f);
+  EXPECT_EQ(frame.samples[0].objectId, 3);
+  EXPECT_EQ(frame.samples[0].normal[1], 1.0f);
+  EXPECT_FALSE(frame.samples[1].hit);
+  EXPECT_EQ(frame.rgba[0], 255);
+}
+
+TEST(GBufferFile, PixelsOutsideTheDataWindowAreEmpty) {
+  test::ImagePart part;
+  part.width = 1;
+  part.height = 1;
+  part.dataX = 1;
+  part.dataY = 1;
+  part.displayWidth = 2;
+  part.displayHeight = 2;
+  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+  part.values = {1, 1, 1, 4, 9, 0, 0, 1};
+  const std::string path = tempPath("data_window.exr");
+  test::writeImage(path, {part});
+  const FrameSamples frame = readGBufferFile(path, 1.0);
+  ASSERT_EQ(frame.width, 2);
+  ASSERT_EQ(frame.height, 2);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(frame.samples[i].hit);
+    EXPECT_EQ(frame.rgba[i * 4 + 3], 0);
+  }
+  EXPECT_TRUE(frame.samples[3].hit);
+  EXPECT_EQ(frame.samples[3].objectId, 9);
+  EXPECT_EQ(frame.rgba[15], 255);
+}
+
+std::string errorOf(const std::string& path) {
+  try {
+    readGBufferFile(path, 1.0);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
+  test::ImagePart part;
+  part.width = part.height = 1;
+  part.channels = {"R", "G", "B", "Z"};
+  part.values = {0, 0, 0, 1};
+  const std::string incomplete = tempPath("incomplete.exr");
+  test::writeImage(incomplete, {part});
+  EXPECT_EQ(errorOf(incomplete).rfind(incomplete + ": missing channels: normal", 0), 0u)
+      << errorOf(incomplete);
+  EXPECT_NE(errorOf(incomplete).find("object id"), std::string::npos);
+
+  const std::string absent = tempPath("no_such_file.exr");
+  EXPECT_EQ(errorOf(absent).rfind(absent + ": ", 0), 0u) << errorOf(absent);
+
+  const std::string garbage = tempPath("garbage.exr");
+  std::FILE* file = std::fopen(garbage.c_str(), "wb");
+  std::fputs("not an image", file);
+  std::fclose(file);
+  EXPECT_EQ(errorOf(garbage).rfind(garbage + ": ", 0), 0u) << errorOf(garbage);
+}
+
+TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
+  test::ImagePart part;
+  part.width = 2;
+  part.height = 1;
+  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+  part.values.assign(16, 1.0f);
+  test::writeImage(tempPath("seq_0001.exr"), {part});
+  test::writeImage(tempPath("seq_0002.exr"), {part});
+  part.width = 1;
+  part.values.resize(8);
+  test::writeImage(tempPath("seq_0003.exr"), {part});
+  part.channels[3] = "depth.Y";
+  test::writeImage(tempPath("seq_0004.exr"), {part});
+  const FramePattern pattern(tempPath("seq_####.exr"));
+
+  const GBufferSequenceSource source(pattern, {1, 2}, 1.0);
+  EXPECT_EQ(source.width(), 2);
+  EXPECT_EQ(source.frame(2).width, 2);
+  EXPECT_THROW(source.frame(3), std::runtime_error);
+  const auto errorFor = [&](std::vector<std::int32_t> frames) {
+    try {
+      GBufferSequenceSource(pattern, frames, 1.0);
+    } catch (const std::runtime_error& error) {
+      return std::string(error.what());
+    }
+    return std::string("(accepted)");
+  };
+  EXPECT_EQ(errorFor({1, 3}),
+            tempPath("seq_0003.exr") + ": the picture is 1x1, the sequence's first frame 2x1");
+  EXPECT_EQ(errorFor({4}).rfind(tempPath("seq_0004.exr") + ": missing channels: depth", 0), 0u);
+  EXPECT_EQ(errorFor({1, 5}).rfind(tempPath("seq_0005.exr") + ": ", 0), 0u);
+}
+
+// A real frame rendered by Blender, when the test data is at hand.
+TEST(GBufferFile, ReadsABlenderMultilayerFrame) {
+  const std::string path = std::string(INKRIDGE_TESTDATA_DIR) + "/still_320x240_0001.exr";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test data";
+  const FrameSamples frame = readGBufferFile(path, 100.0);
+  ASSERT_EQ(frame.width, 320);
+  ASSERT_EQ(frame.height, 240);
+
+  // Compare with the file's own values, read independently.
+  auto input = OIIO::ImageInput::open(path);
+  ASSERT_TRUE(input);
+  const OIIO::ImageSpec& spec = input->spec();
+  std::vector<float> raw(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
+  ASSERT_TRUE(input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, raw.data()));
+  const int depthChannel = spec.channelindex("ViewLayer.Depth.Z");
+  const int idChannel = spec.channelindex("ViewLayer.IndexOB.X");
+  const int normalY = spec.channelindex("ViewLayer.Normal.Y");
+  ASSERT_GE(depthChannel, 0);
+  int hits = 0, background = 0;
+  for (std::size_t i = 0; i < frame.samples.size(); ++i) {
+    const float* pixel = &raw[i * spec.nchannels];
+    const PixelSample& sample = frame.samples[i];
+    ASSERT_EQ(sample.hit, pixel[depthChannel] < 1e9f) << "pixel " << i;
+    EXPECT_EQ(frame.rgba[i * 4 + 3], 255);
+    if (!sample.hit) {
+      ++background;
+      continue;
+    }
+    ++hits;
+    ASSERT_EQ(sample.distance, static_cast<float>(pixel[depthChannel] * 100.0));
+    ASSERT_EQ(sample.objectId, static_cast<int>(pixel[idChannel]));
+    ASSERT_GE(sample.objectId, 1);
+    ASSERT_EQ(sample.normal[1], pixel[normalY]);
+  }
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(background, 0);
+}
+
+}  // namespace
+}  // namespace inkhost
