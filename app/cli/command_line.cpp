@@ -17,6 +17,7 @@
 #include "cli/image_output.h"
 #include "cli/inspection_output.h"
 #include "cli/output_names.h"
+#include "cli/panel_command.h"
 #include "cli/plugin_renderer.h"
 #include "cli/render_input.h"
 #include "cli/render_run.h"
@@ -212,12 +213,10 @@ int runCommandLine(int argc, char** argv) {
 
   CLI::App* stylesCommand = app.add_subcommand("styles", "List the styles and their parameters");
 
-  SettingsOptions panelOptions;
-  std::string panelOutput;
-  CLI::App* panelCommand =
-      app.add_subcommand("panel", "Edit settings in the settings panel (not available yet)");
-  panelCommand->add_option("--settings", panelOptions.file, "Settings file (JSON)");
-  panelCommand->add_option("-o", panelOutput, "Settings file to write");
+  PanelOptions panelOptions;
+  CLI::App* panelCommand = app.add_subcommand("panel", "Edit settings in the settings panel");
+  panelCommand->add_option("--settings", panelOptions.settingsFile, "Settings file (JSON)");
+  panelCommand->add_option("-o", panelOptions.output, "Settings file to write");
 
   try {
     app.parse(argc, argv);
@@ -236,11 +235,7 @@ int runCommandLine(int argc, char** argv) {
       std::cout << listStyles();
       return kExitSuccess;
     }
-    if (panelCommand->parsed()) {
-      throw UsageError(
-          "panel: the settings panel is not available yet; edit a settings file and "
-          "check it with `inkridge settings --settings FILE`");
-    }
+    if (panelCommand->parsed()) return runPanelCommand(panelOptions, std::cin, std::cout);
   } catch (const std::exception& error) {
     std::cerr << "inkridge: error: " << error.what() << "\n";
     return kExitUnusable;

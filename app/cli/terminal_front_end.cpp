@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <optional>
@@ -13,13 +14,9 @@
 
 #include "host/dialog_functions.h"
 
-namespace inkcli {
+namespace inkhost {
 namespace {
 
-using inkhost::DialogView;
-using inkhost::Gadget;
-using inkhost::GadgetType;
-using inkhost::ValueType;
 
 constexpr std::size_t kCellWidth = 26;
 // Limits this far out mean "no limit" to a user and are left unsaid.
@@ -29,7 +26,8 @@ const char kHelp[] =
     "  set ID VALUE   change a field, a yes/no box (yes/no) or a popup (number or name)\n"
     "  press ID       press a button; ok and cancel press the dialog's standard buttons\n"
     "  show           list the dialog again\n"
-    "  done           close the dialog\n";
+    "  done           close the dialog (the panel: save and end)\n"
+    "  quit           end without saving\n";
 
 std::string number(double value) {
   std::ostringstream text;
@@ -91,9 +89,9 @@ std::string fieldText(const Gadget& field) {
     case ValueType::integer:
       return id + std::to_string(field.integer) + range(field.minimum, field.maximum, "");
     case ValueType::real: {
-      const char* unit = field.display == inkhost::RealDisplay::degrees ? " deg" : "";
-      return id + number(inkhost::shownReal(field)) + unit +
-             range(inkhost::shownMinimum(field), inkhost::shownMaximum(field), unit);
+      const char* unit = field.display == RealDisplay::degrees ? " deg" : "";
+      return id + number(shownReal(field)) + unit +
+             range(shownMinimum(field), shownMaximum(field), unit);
     }
     default:
       return id + "(no value)";
@@ -101,12 +99,12 @@ std::string fieldText(const Gadget& field) {
 }
 
 std::string popupText(const Gadget& popup) {
-  const inkhost::PopupEntry* chosen = inkhost::chosenEntry(popup);
+  const PopupEntry* chosen = chosenEntry(popup);
   std::string text = "[" + std::to_string(popup.id) + "] " +
                      (chosen != nullptr ? chosen->text
                                         : std::to_string(popup.integer) + " (no such entry)");
   std::string entries;
-  for (const inkhost::PopupEntry& entry : popup.entries) {
+  for (const PopupEntry& entry : popup.entries) {
     entries += (entries.empty() ? "" : ", ") + std::to_string(entry.index) + " " + entry.text;
   }
   return entries.empty() ? text : text + "  {" + entries + "}";
@@ -162,6 +160,21 @@ void describeMembers(const std::vector<Gadget>& gadgets, int parent, int depth, 
   flush();
 }
 
+bool sameValue(const Gadget& a, const Gadget& b) {
+  return a.valueType == b.valueType && a.integer == b.integer &&
+         std::memcmp(&a.real, &b.real, sizeof a.real) == 0 && a.yesNo == b.yesNo;
+}
+
+// The gadgets whose values differ from `before`, one to a line.
+std::string changes(const std::vector<Gadget>& before, const DialogView& dialog) {
+  std::string lines;
+  for (const Gadget& old : before) {
+    const Gadget* now = old.id != 0 ? dialog.gadget(old.id) : nullptr;
+    if (now != nullptr && !sameValue(old, *now)) lines += "  " + cellText(*now) + "\n";
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string TerminalFrontEnd::describe(const DialogView& dialog) {
@@ -173,8 +186,9 @@ std::string TerminalFrontEnd::describe(const DialogView& dialog) {
 
 void TerminalFrontEnd::runModal(DialogView& dialog) { session(dialog, true); }
 
-bool TerminalFrontEnd::runPanel(DialogView& panel) {
-  return session(panel, false) != Outcome::inputEnded;
+PanelExit TerminalFrontEnd::runPanel(DialogView& panel) {
+  quitting_ = false;
+  return session(panel, false) == Outcome::quit ? PanelExit::quit : PanelExit::done;
 }
 
 TerminalFrontEnd::Outcome TerminalFrontEnd::session(DialogView& dialog, bool modal) {
@@ -187,6 +201,7 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::session(DialogView& dialog, bool mod
       return Outcome::inputEnded;
     }
     const Outcome outcome = perform(dialog, trimmed(line), modal);
+    if (quitting_) return Outcome::quit;
     if (outcome != Outcome::keepGoing) return outcome;
   }
   return Outcome::done;
@@ -207,6 +222,11 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const st
     out_ << describe(dialog);
     return Outcome::keepGoing;
   }
+  if (command == "quit") {
+    quitting_ = true;
+    if (modal) dialog.requestClose();
+    return Outcome::quit;
+  }
   if (command == "done") {
     if (!modal) return Outcome::done;
     dialog.requestClose();
@@ -214,6 +234,7 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const st
     return dialog.isOpen() ? Outcome::keepGoing : Outcome::done;
   }
 
+  const std::vector<Gadget> before = dialog.gadgets();
   bool changed = false;
   if (command == "ok" || command == "cancel") {
     const std::int32_t button =
@@ -238,32 +259,42 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const st
     out_ << "Unknown command \"" << command << "\".\n" << kHelp;
     return Outcome::keepGoing;
   }
-  if (!changed) out_ << "Not done.\n";
-  if (dialog.isOpen()) out_ << describe(dialog);
+  if (!changed && command != "set") out_ << "Not done.\n";
+  if (dialog.isOpen()) out_ << changes(before, dialog);
   return Outcome::keepGoing;
 }
 
+// Says what the gadget takes when `value` is not that, and when the edit was not taken.
 bool TerminalFrontEnd::set(DialogView& dialog, std::int32_t id, const std::string& value) {
   const Gadget& gadget = *dialog.gadget(id);
+  const auto refuse = [&](const char* takes) {
+    out_ << "[" << id << "] takes " << takes << ".\n";
+    return false;
+  };
+  const auto done = [&](bool ok) {
+    if (!ok) out_ << "Not done.\n";
+    return ok;
+  };
   if (gadget.type == GadgetType::numberField && gadget.valueType == ValueType::integer) {
     const auto integer = parseInteger(value);
-    return integer && dialog.enterInteger(id, *integer);
+    return integer ? done(dialog.enterInteger(id, *integer)) : refuse("a whole number");
   }
   if (gadget.type == GadgetType::numberField && gadget.valueType == ValueType::real) {
     const auto real = parseReal(value);
-    return real && dialog.enterReal(id, *real);
+    return real ? done(dialog.enterReal(id, *real)) : refuse("a number");
   }
   if (gadget.type == GadgetType::yesNoBox) {
     const auto yesNo = parseYesNo(value);
-    return yesNo && dialog.enterYesNo(id, *yesNo);
+    return yesNo ? done(dialog.enterYesNo(id, *yesNo)) : refuse("yes or no");
   }
   if (gadget.type == GadgetType::popup) {
-    if (const auto index = parseInteger(value)) return dialog.choose(id, *index);
-    for (const inkhost::PopupEntry& entry : gadget.entries) {
-      if (lowercase(entry.text) == lowercase(value)) return dialog.choose(id, entry.index);
+    if (const auto index = parseInteger(value)) return done(dialog.choose(id, *index));
+    for (const PopupEntry& entry : gadget.entries) {
+      if (lowercase(entry.text) == lowercase(value)) return done(dialog.choose(id, entry.index));
     }
+    return refuse("one of its entries, by number or name");
   }
-  return false;
+  return refuse("no value; \"press\" it if it is a button");
 }
 
-}  // namespace inkcli
+}  // namespace inkhost

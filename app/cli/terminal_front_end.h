@@ -6,37 +6,43 @@
 //                  or name)
 //   press ID       button;  ok / cancel press the standard buttons
 //   show           list the dialog again
-//   done           close the dialog (the panel: end the session)
+//   done           close the dialog; in the panel: end the session (as the input ending does)
+//   quit           end the session, leaving the panel's edits unsaved
 #pragma once
 
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
 #include "services/dialog_view.h"
 
-namespace inkcli {
+namespace inkhost {
 
-class TerminalFrontEnd : public inkhost::DialogFrontEnd {
+// How the user left the panel.
+enum class PanelExit { done, quit };
+
+class TerminalFrontEnd : public DialogFrontEnd {
  public:
   TerminalFrontEnd(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
   // Runs a modal dialog until it closes or the input ends.
-  void runModal(inkhost::DialogView& dialog) override;
-  // Runs the panel until the user is done; false when the input ended first.
-  bool runPanel(inkhost::DialogView& panel);
+  void runModal(DialogView& dialog) override;
+  // Runs the panel until the user is done or quits, or the input ends.
+  PanelExit runPanel(DialogView& panel);
 
   // The dialog as the terminal shows it.
-  static std::string describe(const inkhost::DialogView& dialog);
+  static std::string describe(const DialogView& dialog);
 
  private:
-  enum class Outcome { keepGoing, done, inputEnded };
+  enum class Outcome { keepGoing, done, quit, inputEnded };
 
-  Outcome session(inkhost::DialogView& dialog, bool modal);
-  Outcome perform(inkhost::DialogView& dialog, const std::string& line, bool modal);
-  bool set(inkhost::DialogView& dialog, std::int32_t id, const std::string& value);
+  Outcome session(DialogView& dialog, bool modal);
+  Outcome perform(DialogView& dialog, const std::string& line, bool modal);
+  bool set(DialogView& dialog, std::int32_t id, const std::string& value);
 
   std::istream& in_;
   std::ostream& out_;
+  bool quitting_ = false;  // a quit typed in a modal dialog ends the panel's session too
 };
 
-}  // namespace inkcli
+}  // namespace inkhost

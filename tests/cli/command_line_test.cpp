@@ -115,7 +115,7 @@ TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
       {"", ""},
       {"paint", ""},
       {"render --no-such-option", ""},
-      {"panel", "not available yet"},
+      {"panel --settings broken.json", "broken.json: syntax error at line 2, column 17"},
       {"settings --settings broken.json", "broken.json: syntax error at line 2, column 17"},
       {"settings --settings absent.json", "absent.json: cannot open the settings file"},
       {"settings --set crease.Frequency=3", "unknown parameter \"Frequency\" of style \"Pen\""},

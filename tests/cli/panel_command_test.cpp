@@ -1,0 +1,141 @@
+// `inkridge panel`: the built program with the user's typing on its standard input.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct PanelRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readText(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class PanelCommand : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(testing::TempDir()) /
+              (std::string("inkridge_panel_") +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  fs::path file(const std::string& name) const { return folder_ / name; }
+
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(file(name), std::ios::binary) << text;
+  }
+
+  // `panel` with the arguments, the lines of `typing` as its input, in the test's folder.
+  PanelRun panel(const std::string& arguments, const std::string& typing) const {
+    write("typing.txt", typing);
+    const std::string command = "cd '" + folder_.string() + "' && '" INKRIDGE_BINARY "' panel " +
+                                arguments + " < typing.txt > stdout.txt 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    PanelRun result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readText(file("stdout.txt"));
+    result.err = readText(file("stderr.txt"));
+    return result;
+  }
+
+  json saved(const std::string& name) const { return json::parse(readText(file(name))); }
+
+  fs::path folder_;
+};
+
+TEST_F(PanelCommand, EditsInThePanelAndItsDialogsAreSaved) {
+  const PanelRun run = panel("-o edited.json",
+                           "set 10002 25\n"
+                           "set 10003 30\n"
+                           "set 10005 yes\n"
+                           "set 10011 Ink Brush\n"
+                           "press 10010\n"
+                           "set 4001 5\n"
+                           "ok\n"
+                           "press 10012\n"
+                           "press 10014\n"
+                           "set 4001 9\n"
+                           "cancel\n"
+                           "done\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("== Silhouette: Ink Brush =="), std::string::npos);
+  EXPECT_NE(run.out.find("== Crease: Ink Brush =="), std::string::npos);
+  EXPECT_NE(run.out.find("Saved edited.json."), std::string::npos);
+
+  const json settings = saved("edited.json");
+  EXPECT_EQ(settings["depthThreshold"], 25.0);
+  EXPECT_EQ(settings["creaseAngle"], 30.0);
+  EXPECT_EQ(settings["idChangeIsCrease"], true);
+  EXPECT_EQ(settings["silhouette"]["style"], "Ink Brush");
+  EXPECT_EQ(settings["silhouette"]["Number of Hairs"], 5);
+  EXPECT_EQ(settings["silhouette"]["Fade Out"], 50);
+  EXPECT_EQ(settings["crease"], settings["silhouette"]) << "copied, then the edit cancelled";
+}
+
+TEST_F(PanelCommand, StartsFromASettingsFileAndPrintsWithoutOutputFile) {
+  write("start.json", R"({"fadeFar": 500, "crease": {"style": "Pencil"}})");
+  const PanelRun run = panel("--settings start.json", "show\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("[10009] 500"), std::string::npos);
+  EXPECT_NE(run.out.find("[10015] Pencil"), std::string::npos);
+  const json settings = json::parse(run.out.substr(run.out.rfind("\n{\n") + 1));
+  EXPECT_EQ(settings["fadeFar"], 500.0);
+  EXPECT_EQ(settings["crease"]["style"], "Pencil");
+  EXPECT_EQ(settings["silhouette"]["style"], "Pen");
+}
+
+TEST_F(PanelCommand, QuitSavesNothing) {
+  const PanelRun run = panel("-o edited.json", "set 10007 20\nquit\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("Nothing saved."), std::string::npos);
+  EXPECT_FALSE(fs::exists(file("edited.json")));
+}
+
+TEST_F(PanelCommand, TypingMistakesAreExplainedAndChangeNothing) {
+  const PanelRun run = panel("-o edited.json",
+                           "set 10007 many\n"
+                           "set 10011 Crayon\n"
+                           "set 99 1\n"
+                           "paint\n"
+                           "done\n");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("[10007] takes a whole number."), std::string::npos);
+  EXPECT_NE(run.out.find("[10011] takes one of its entries"), std::string::npos);
+  EXPECT_NE(run.out.find("No gadget 99"), std::string::npos);
+  EXPECT_NE(run.out.find("Unknown command \"paint\""), std::string::npos);
+  const json settings = saved("edited.json");
+  EXPECT_EQ(settings["minChainLength"], 5);
+  EXPECT_EQ(settings["silhouette"]["style"], "Pen");
+}
+
+TEST_F(PanelCommand, UnusableFilesExitWithTwo) {
+  write("broken.json", R"({"fadeFar": "far"})");
+  const PanelRun broken = panel("--settings broken.json", "done\n");
+  EXPECT_EQ(broken.status, 2);
+  EXPECT_NE(broken.err.find("broken.json"), std::string::npos) << broken.err;
+
+  const PanelRun nowhere = panel("-o missing/edited.json", "done\n");
+  EXPECT_EQ(nowhere.status, 2);
+  EXPECT_NE(nowhere.err.find("missing"), std::string::npos) << nowhere.err;
+}
+
+}  // namespace
