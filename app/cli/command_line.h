@@ -1,4 +1,4 @@
-// The inkridge program's commands: render, settings, styles (and panel, not yet there).
+// The inkridge program's commands: render, settings, styles and panel.
 #pragma once
 
 namespace inkhost {
