@@ -17,7 +17,6 @@
 namespace inkhost {
 namespace {
 
-
 constexpr std::size_t kCellWidth = 26;
 // Limits this far out mean "no limit" to a user and are left unsaid.
 constexpr double kUnsaidLimit = 1e9;
@@ -100,9 +99,9 @@ std::string fieldText(const Gadget& field) {
 
 std::string popupText(const Gadget& popup) {
   const PopupEntry* chosen = chosenEntry(popup);
-  std::string text = "[" + std::to_string(popup.id) + "] " +
-                     (chosen != nullptr ? chosen->text
-                                        : std::to_string(popup.integer) + " (no such entry)");
+  std::string text =
+      "[" + std::to_string(popup.id) + "] " +
+      (chosen != nullptr ? chosen->text : std::to_string(popup.integer) + " (no such entry)");
   std::string entries;
   for (const PopupEntry& entry : popup.entries) {
     entries += (entries.empty() ? "" : ", ") + std::to_string(entry.index) + " " + entry.text;

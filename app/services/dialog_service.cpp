@@ -53,8 +53,8 @@ DialogHandle createDialog(std::int32_t kind, void* dialogObject, inkridge::Dialo
     return nullptr;
   }
   try {
-    auto dialog = std::make_unique<HostDialog>(static_cast<inkridge::DialogKind>(kind),
-                                               dialogObject, route);
+    auto dialog =
+        std::make_unique<HostDialog>(static_cast<inkridge::DialogKind>(kind), dialogObject, route);
     HostDialog* created = dialog.get();
     state().dialogs.emplace(created, std::move(dialog));
     return reinterpret_cast<DialogHandle>(created);

@@ -46,19 +46,22 @@ struct RealField {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr float kOneDegree = static_cast<float>(1 * kRadiansPerDegree);
 
-constexpr RealField kDepthThreshold{gadget::depthThreshold, settings_id::depthThreshold,
-                                    kShowDistance, 1e-10f, 9e18f, 1.0f};
-constexpr RealField kCreaseAngle{gadget::creaseAngle, settings_id::creaseAngle, kShowDegrees,
-                                 kOneDegree, static_cast<float>(9e18 * kRadiansPerDegree),
+constexpr RealField kDepthThreshold{
+    gadget::depthThreshold, settings_id::depthThreshold, kShowDistance, 1e-10f, 9e18f, 1.0f};
+constexpr RealField kCreaseAngle{gadget::creaseAngle,
+                                 settings_id::creaseAngle,
+                                 kShowDegrees,
+                                 kOneDegree,
+                                 static_cast<float>(9e18 * kRadiansPerDegree),
                                  kOneDegree};
-constexpr RealField kFadeNear{gadget::fadeNear, settings_id::fadeNear, kShowDistance, 1e-10f,
-                              9e18f, 1.0f};
-constexpr RealField kFadeFar{gadget::fadeFar, settings_id::fadeFar, kShowDistance, 1e-10f,
-                             9e18f, 1.0f};
-constexpr RealField kCreaseClearRadius{gadget::creaseClearRadius, settings_id::creaseClearRadius,
-                                       kShowPlain, 1.0f, 10.0f, 1.0f};
-constexpr RealField kFitTolerance{gadget::fitTolerance, settings_id::fitTolerance, kShowPlain,
-                                  0.01f, 1000.0f, 1.0f};
+constexpr RealField kFadeNear{
+    gadget::fadeNear, settings_id::fadeNear, kShowDistance, 1e-10f, 9e18f, 1.0f};
+constexpr RealField kFadeFar{
+    gadget::fadeFar, settings_id::fadeFar, kShowDistance, 1e-10f, 9e18f, 1.0f};
+constexpr RealField kCreaseClearRadius{
+    gadget::creaseClearRadius, settings_id::creaseClearRadius, kShowPlain, 1.0f, 10.0f, 1.0f};
+constexpr RealField kFitTolerance{
+    gadget::fitTolerance, settings_id::fitTolerance, kShowPlain, 0.01f, 1000.0f, 1.0f};
 constexpr RealField kRealFields[] = {kDepthThreshold, kCreaseAngle,       kFadeNear,
                                      kFadeFar,        kCreaseClearRadius, kFitTolerance};
 

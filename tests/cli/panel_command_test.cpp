@@ -64,18 +64,18 @@ class PanelCommand : public testing::Test {
 
 TEST_F(PanelCommand, EditsInThePanelAndItsDialogsAreSaved) {
   const PanelRun run = panel("-o edited.json",
-                           "set 10002 25\n"
-                           "set 10003 30\n"
-                           "set 10005 yes\n"
-                           "set 10011 Ink Brush\n"
-                           "press 10010\n"
-                           "set 4001 5\n"
-                           "ok\n"
-                           "press 10012\n"
-                           "press 10014\n"
-                           "set 4001 9\n"
-                           "cancel\n"
-                           "done\n");
+                             "set 10002 25\n"
+                             "set 10003 30\n"
+                             "set 10005 yes\n"
+                             "set 10011 Ink Brush\n"
+                             "press 10010\n"
+                             "set 4001 5\n"
+                             "ok\n"
+                             "press 10012\n"
+                             "press 10014\n"
+                             "set 4001 9\n"
+                             "cancel\n"
+                             "done\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("== Silhouette: Ink Brush =="), std::string::npos);
   EXPECT_NE(run.out.find("== Crease: Ink Brush =="), std::string::npos);
@@ -112,11 +112,11 @@ TEST_F(PanelCommand, QuitSavesNothing) {
 
 TEST_F(PanelCommand, TypingMistakesAreExplainedAndChangeNothing) {
   const PanelRun run = panel("-o edited.json",
-                           "set 10007 many\n"
-                           "set 10011 Crayon\n"
-                           "set 99 1\n"
-                           "paint\n"
-                           "done\n");
+                             "set 10007 many\n"
+                             "set 10011 Crayon\n"
+                             "set 99 1\n"
+                             "paint\n"
+                             "done\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("[10007] takes a whole number."), std::string::npos);
   EXPECT_NE(run.out.find("[10011] takes one of its entries"), std::string::npos);

@@ -52,6 +52,9 @@ class CountingDialog : public ModalDialog {
 constexpr std::int32_t kSetting = 7;
 
 // Shows and edits integer 7 of its container.
+// Only the base's operations.
+class PlainDialog : public ModalDialog {};
+
 class Panel : public PanelDialog {
  public:
   explicit Panel(HostContainer* settings) : settings_(settings) {}
@@ -125,7 +128,7 @@ TEST_F(HostDialogBase, AFailedLayoutIsNotBuiltAgain) {
 }
 
 TEST_F(HostDialogBase, BaseOperationsAnswerAsAHostExpects) {
-  struct Plain : ModalDialog {} dialog;
+  PlainDialog dialog;
   const DialogMessage query{kHostQuery, 0, 17, nullptr};
   const DialogMessage closeRequest{kCloseRequest, 0, 0, nullptr};
   const DialogMessage closed{kClosed, 0, 0, nullptr};
