@@ -1,7 +1,6 @@
 #include "styles/style_registry.h"
 
 #include <exception>
-#include <new>
 
 #include "styles/ink_brush_style.h"
 #include "styles/pen_style.h"
@@ -29,11 +28,11 @@ const StrokeStyle* StyleRegistry::styleAt(std::int32_t index) const {
 
 const StrokeStyle* styleAt(std::int32_t index) {
   // Made by the first call (the language guards a local static against two first callers)
-  // and never destroyed: at unload the host's allocator, which the styles' memory came from,
-  // may already be gone.
-  alignas(StyleRegistry) static unsigned char storage[sizeof(StyleRegistry)];
-  static const StyleRegistry* const registry = new (storage) StyleRegistry();
-  return registry->styleAt(index);
+  // and destroyed when the library is unloaded, which gives the styles' memory back to the
+  // host. The host serves the library until it is unloaded; the resource's release at unload
+  // relies on that too.
+  static const StyleRegistry registry;
+  return registry.styleAt(index);
 }
 
 }  // namespace inkridge

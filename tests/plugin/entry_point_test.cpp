@@ -186,6 +186,20 @@ TEST_F(EntryPointTest, TheResourceIsLoadedOnceAndReleasedAtUnload) {
   EXPECT_EQ(inkhost::liveFilenameHandles(), 0);
 }
 
+// The styles are made on first use and live as long as the library: unloading it gives their
+// memory back to the host, as it does the resource.
+TEST_F(EntryPointTest, UnloadingGivesBackEveryBlockOfHostMemory) {
+  const auto before = inkhost::memoryUsage();
+  {
+    inkhost::PluginLibrary plugin(pluginCopy());
+    inkhost::EffectSession session(plugin);
+    ASSERT_NE(session.settings().container(1000), nullptr) << "the defaults made the styles";
+    EXPECT_GT(inkhost::memoryUsage().liveBlocks, before.liveBlocks);
+  }
+  EXPECT_EQ(inkhost::memoryUsage().liveBlocks, before.liveBlocks);
+  EXPECT_EQ(inkhost::memoryUsage().liveBytes, before.liveBytes);
+}
+
 TEST_F(EntryPointTest, TheDriverLoadsAndEndsThePlugin) {
   inkhost::PluginLibrary& plugin = loadPlugin();
   EXPECT_EQ(plugin.effectName(), "Inkridge");
