@@ -1,62 +1,21 @@
 // The built program, run as a user runs it.
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "../scene/gbuffer_test_files.h"
+#include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProgramRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class CommandLine : public testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) /
-              (std::string("inkridge_cli_") +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path file(const std::string& name) const { return folder_ / name; }
-
-  // The arguments as a shell reads them; the program runs in the test's folder.
-  ProgramRun run(const std::string& arguments) const {
-    const std::string command = "cd '" + folder_.string() + "' && '" INKRIDGE_BINARY "' " +
-                                arguments + " > stdout.txt 2> stderr.txt";
-    const int status = std::system(command.c_str());
-    ProgramRun result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readText(file("stdout.txt"));
-    result.err = readText(file("stderr.txt"));
-    fs::remove(file("stdout.txt"));
-    fs::remove(file("stderr.txt"));
-    return result;
-  }
-
-  fs::path folder_;
-};
+using inktest::ProgramRun;
+using inktest::readText;
+using CommandLine = inktest::ProgramTest;
 
 std::vector<std::uint8_t> readPixels(const fs::path& path, int* width = nullptr,
                                      int* height = nullptr) {

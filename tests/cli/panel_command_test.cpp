@@ -1,65 +1,28 @@
 // `inkridge panel`: the built program with the user's typing on its standard input.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct PanelRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using PanelRun = inktest::ProgramRun;
+using inktest::readText;
 
-std::string readText(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-class PanelCommand : public testing::Test {
+class PanelCommand : public inktest::ProgramTest {
  protected:
-  void SetUp() override {
-    folder_ = fs::path(testing::TempDir()) /
-              (std::string("inkridge_panel_") +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path file(const std::string& name) const { return folder_ / name; }
-
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name), std::ios::binary) << text;
-  }
-
-  // `panel` with the arguments, the lines of `typing` as its input, in the test's folder.
+  // `panel` with the arguments, the lines of `typing` as its input.
   PanelRun panel(const std::string& arguments, const std::string& typing) const {
-    write("typing.txt", typing);
-    const std::string command = "cd '" + folder_.string() + "' && '" INKRIDGE_BINARY "' panel " +
-                                arguments + " < typing.txt > stdout.txt 2> stderr.txt";
-    const int status = std::system(command.c_str());
-    PanelRun result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readText(file("stdout.txt"));
-    result.err = readText(file("stderr.txt"));
-    return result;
+    return run("panel " + arguments, typing);
   }
 
   json saved(const std::string& name) const { return json::parse(readText(file(name))); }
-
-  fs::path folder_;
 };
 
 TEST_F(PanelCommand, EditsInThePanelAndItsDialogsAreSaved) {

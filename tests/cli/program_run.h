@@ -1,0 +1,63 @@
+// Runs the built program as a user runs it, in a scratch folder of the test's own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace inktest {
+
+struct ProgramRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string readText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::path(testing::TempDir()) /
+              (std::string("inkridge_") +
+               testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
+               testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path file(const std::string& name) const { return folder_ / name; }
+
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(file(name), std::ios::binary) << text;
+  }
+
+  // The arguments as a shell reads them, with `input` on standard input.
+  ProgramRun run(const std::string& arguments, const std::string& input = "") const {
+    write("stdin.txt", input);
+    const std::string command = "cd '" + folder_.string() + "' && '" INKRIDGE_BINARY "' " +
+                                arguments + " < stdin.txt > stdout.txt 2> stderr.txt";
+    const int status = std::system(command.c_str());
+    ProgramRun result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readText(file("stdout.txt"));
+    result.err = readText(file("stderr.txt"));
+    for (const char* name : {"stdin.txt", "stdout.txt", "stderr.txt"}) std::filesystem::remove(file(name));
+    return result;
+  }
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace inktest
