@@ -53,7 +53,8 @@ class ProgramTest : public testing::Test {
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = readText(file("stdout.txt"));
     result.err = readText(file("stderr.txt"));
-    for (const char* name : {"stdin.txt", "stdout.txt", "stderr.txt"}) std::filesystem::remove(file(name));
+    for (const char* name : {"stdin.txt", "stdout.txt", "stderr.txt"})
+      std::filesystem::remove(file(name));
     return result;
   }
 
