@@ -106,7 +106,8 @@ std::unique_ptr<SyntheticChains> makeSyntheticChains() {
     std::int32_t cx, cy, half;
     double distance;
   };
-  const Pyramid pyramids[] = {{600, 200, 110, 520}, {1200, 600, 160, 480}, {1650, 850, 130, 420}, {200, 550, 90, 610}};
+  const Pyramid pyramids[] = {
+      {600, 200, 110, 520}, {1200, 600, 160, 480}, {1650, 850, 130, 420}, {200, 550, 90, 610}};
   for (const Pyramid& p : pyramids) {
     const std::int32_t depth = depthValue(p.distance);
     silhouettes.lineTo(p.cx - p.half, p.cy - p.half, depth);
@@ -150,7 +151,8 @@ void BM_BuildStrokeSets(benchmark::State& state) {
     benchmark::DoNotOptimize(segments);
   }
   state.counters["chains"] = chains->silhouettes.chainCount() + chains->creases.chainCount();
-  state.counters["points"] = static_cast<double>(pointCount(chains->silhouettes) + pointCount(chains->creases));
+  state.counters["points"] =
+      static_cast<double>(pointCount(chains->silhouettes) + pointCount(chains->creases));
   state.counters["segments"] = static_cast<double>(segments);
 }
 BENCHMARK(BM_BuildStrokeSets)->Unit(benchmark::kMillisecond);

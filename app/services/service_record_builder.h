@@ -8,6 +8,7 @@
 namespace inkhost {
 
 // A record with API version 7300 and every table the host provides.
-inkridge::ServiceRecord buildServiceRecord(std::int32_t apiVersion = inkridge::kMinimumHostApiVersion);
+inkridge::ServiceRecord buildServiceRecord(
+    std::int32_t apiVersion = inkridge::kMinimumHostApiVersion);
 
 }  // namespace inkhost

@@ -49,7 +49,8 @@ Surface pyramidAt(const Pyramid& p, std::int32_t id, double px, double py) {
   if (std::abs(dx) > p.halfSize || std::abs(dy) > p.halfSize) return {};
   Surface hit;
   hit.id = id;
-  hit.distance = static_cast<float>(p.baseDistance - p.slope * (p.halfSize - std::max(std::abs(dx), std::abs(dy))));
+  hit.distance = static_cast<float>(p.baseDistance -
+                                    p.slope * (p.halfSize - std::max(std::abs(dx), std::abs(dy))));
   const double n = 1.0 / std::sqrt(1.0 + p.slope * p.slope);
   const bool alongX = std::abs(dx) >= std::abs(dy);
   const double side = alongX ? (dx >= 0 ? 1.0 : -1.0) : (dy >= 0 ? 1.0 : -1.0);
@@ -78,7 +79,9 @@ std::unique_ptr<inkridge::RenderJob> makeSyntheticJob(std::int32_t width, std::i
       {400, 800, 180, 450}, {900, 850, 90, 400},  {1300, 850, 140, 550}, {1750, 200, 100, 650},
   };
   const Pyramid pyramids[] = {
-      {600, 200, 110, 520, 0.8}, {1200, 600, 160, 480, 1.2}, {1650, 850, 130, 420, 0.6},
+      {600, 200, 110, 520, 0.8},
+      {1200, 600, 160, 480, 1.2},
+      {1650, 850, 130, 420, 0.6},
       {200, 550, 90, 610, 1.0},
   };
   for (std::int32_t y = 0; y < height; ++y) {

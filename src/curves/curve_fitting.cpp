@@ -188,7 +188,8 @@ constexpr std::size_t kJunctionCount = 49;
 std::array<JunctionWeights, kJunctionCount> makeJunctionTable() {
   std::array<JunctionWeights, kJunctionCount> table;
   std::size_t count = 0;
-  for (double t = 0.02; t < 1.0 && count < kJunctionCount; t += 0.02) table[count++] = junctionWeights(t);
+  for (double t = 0.02; t < 1.0 && count < kJunctionCount; t += 0.02)
+    table[count++] = junctionWeights(t);
   return table;
 }
 

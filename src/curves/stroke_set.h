@@ -27,7 +27,7 @@ class StrokeSet : public HostAllocated {
   // Takes ownership of a curve at the end of the list (sets built by hand).
   void append(std::unique_ptr<StrokeCurve> curve);
 
-  std::int32_t width = 0;   // the frame size the curves were traced in
+  std::int32_t width = 0;  // the frame size the curves were traced in
   std::int32_t height = 0;
 
  private:

@@ -29,7 +29,7 @@ class ChainSet : public HostAllocated {
   // Takes ownership of a chain at the end of the list (tracing, and sets built by hand).
   void append(std::unique_ptr<EdgeChain> chain);
 
-  std::int32_t width = 0;   // the frame's size: the edge map's less two
+  std::int32_t width = 0;  // the frame's size: the edge map's less two
   std::int32_t height = 0;
 
  private:

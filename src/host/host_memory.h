@@ -47,7 +47,9 @@ struct HostAllocator {
   void deallocate(T* block, std::size_t) noexcept { releaseBlock(block); }
 
   template <class U>
-  bool operator==(const HostAllocator<U>&) const noexcept { return true; }
+  bool operator==(const HostAllocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 struct BlockRelease {

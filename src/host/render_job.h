@@ -53,7 +53,7 @@ class RenderJob : public HostAllocated {
   // Declared in the order the arrays are taken, so that they are released in reverse.
   HostArray<std::uint8_t> colourRows;  // 4 bytes per pixel, rows without gaps
   HostArray<float> distance;
-  HostArray<std::int32_t> hitId;       // -1: no surface
+  HostArray<std::int32_t> hitId;  // -1: no surface
   HostArray<float> normalX;
   HostArray<float> normalY;
   HostArray<float> normalZ;

@@ -47,12 +47,12 @@ inline void setServiceTable(ServiceRecord& record, ServiceTable table, const voi
 struct HostContainer;  // a settings container: values of several types by int32 id
 struct HostText;       // a host string
 struct HostFilename;
-struct HostResource;   // a loaded plug-in resource: strings and dialog layouts by id
-struct HostLayout;     // one dialog layout of a resource, owned by the resource
-struct HostRender;     // the host's render of one frame
-struct HostPicture;    // the picture of a render, owned by the host
-struct HostObject;     // the scene object that a camera ray hit
-struct HitData;        // what a camera ray hit (layout in host/call_records.h)
+struct HostResource;  // a loaded plug-in resource: strings and dialog layouts by id
+struct HostLayout;    // one dialog layout of a resource, owned by the resource
+struct HostRender;    // the host's render of one frame
+struct HostPicture;   // the picture of a render, owned by the host
+struct HostObject;    // the scene object that a camera ray hit
+struct HitData;       // what a camera ray hit (layout in host/call_records.h)
 
 // Yes/no values travel as int32: 0 is no, anything else yes.
 using HostBool = std::int32_t;

@@ -5,10 +5,10 @@
 
 namespace inkridge::settings_id {
 
-inline constexpr std::int32_t depthThreshold = 100;  // real
-inline constexpr std::int32_t creaseAngle = 101;     // real, radians
-inline constexpr std::int32_t fadeNear = 102;        // real
-inline constexpr std::int32_t fadeFar = 103;         // real
+inline constexpr std::int32_t depthThreshold = 100;     // real
+inline constexpr std::int32_t creaseAngle = 101;        // real, radians
+inline constexpr std::int32_t fadeNear = 102;           // real
+inline constexpr std::int32_t fadeFar = 103;            // real
 inline constexpr std::int32_t creaseClearRadius = 104;  // real
 inline constexpr std::int32_t idChangeIsCrease = 105;   // yes/no
 inline constexpr std::int32_t minChainLength = 106;     // integer

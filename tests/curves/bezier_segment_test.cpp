@@ -14,7 +14,8 @@ using inktest::straight;
 using BezierSegmentTest = inktest::HostMemoryTest;
 
 TEST_F(BezierSegmentTest, EndsEvaluateToTheirControlValuesExactly) {
-  const BezierSegment segment({0.1, 7.3, -2.9, 1e-3}, {3.7, 1.0 / 3, 9.1, 2.2}, {0.3, 255, 17, 0.7});
+  const BezierSegment segment({0.1, 7.3, -2.9, 1e-3}, {3.7, 1.0 / 3, 9.1, 2.2},
+                              {0.3, 255, 17, 0.7});
   EXPECT_EQ(segment.evalX(0), 0.1);
   EXPECT_EQ(segment.evalX(1), 1e-3);
   EXPECT_EQ(segment.evalY(0), 3.7);
@@ -47,12 +48,14 @@ TEST_F(BezierSegmentTest, SpeedIgnoresDepthAndVanishesForAPoint) {
 
 // The fitting error written out from the split of the merged cubic at t, as an independent
 // check of the closed-form solution.
-double splitError(const BezierSegment& a, const BezierSegment& b, const BezierSegment& m, double t) {
+double splitError(const BezierSegment& a, const BezierSegment& b, const BezierSegment& m,
+                  double t) {
   const double s = 1 - t;
   double error = 0;
-  for (const double (BezierSegment::*c)[4] : {&BezierSegment::x, &BezierSegment::y}) {
+  for (const double(BezierSegment::*c)[4] : {&BezierSegment::x, &BezierSegment::y}) {
     const double* mc = m.*c;
-    const double p01 = s * mc[0] + t * mc[1], p12 = s * mc[1] + t * mc[2], p23 = s * mc[2] + t * mc[3];
+    const double p01 = s * mc[0] + t * mc[1], p12 = s * mc[1] + t * mc[2],
+                 p23 = s * mc[2] + t * mc[3];
     const double p012 = s * p01 + t * p12, p123 = s * p12 + t * p23;
     const double p0123 = s * p012 + t * p123;
     const auto sq = [](double v) { return v * v; };
@@ -74,7 +77,7 @@ TEST_F(BezierSegmentTest, FitToPairIsTheLeastSquaresMinimiser) {
     EXPECT_EQ(merged.y[3], -2.0);
     EXPECT_NEAR(error, splitError(first, second, merged, t), 1e-9 * error) << t;
     // Moving any inner control value either way makes the fit worse.
-    for (double (BezierSegment::*c)[4] : {&BezierSegment::x, &BezierSegment::y}) {
+    for (double(BezierSegment::*c)[4] : {&BezierSegment::x, &BezierSegment::y}) {
       for (int i : {1, 2}) {
         for (double step : {-1e-3, 1e-3}) {
           BezierSegment moved = merged;

@@ -12,7 +12,8 @@
 
 namespace inktest {
 
-inline std::unique_ptr<inkridge::EdgeChain> chainOf(std::initializer_list<inkridge::ChainPoint> points) {
+inline std::unique_ptr<inkridge::EdgeChain> chainOf(
+    std::initializer_list<inkridge::ChainPoint> points) {
   auto chain = std::make_unique<inkridge::EdgeChain>();
   for (const inkridge::ChainPoint& point : points) chain->append(point);
   return chain;
@@ -24,7 +25,7 @@ struct Point3 {
 
 // A straight cubic from `from` to `to` with its inner controls at a third and two thirds.
 inline std::unique_ptr<inkridge::BezierSegment> straight(Point3 from, Point3 to) {
-  const auto controls = [](double a, double b, double (&c)[4]) {
+  const auto controls = [](double a, double b, double(&c)[4]) {
     c[0] = a;
     c[1] = a * 0.6666666666666666 + b * 0.3333333333333333;
     c[2] = a * 0.3333333333333333 + b * 0.6666666666666666;

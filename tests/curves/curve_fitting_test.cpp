@@ -86,8 +86,15 @@ TEST_F(CurveFittingTest, StraightRunDrawsInSymmetricallyAndStaysOnItsLine) {
 
 TEST_F(CurveFittingTest, RightAngleStaysSharpWhileBothLegsSmooth) {
   StrokeCurve curve;
-  curve.buildFromChain(*chainOf(
-      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {4, 4, 0}}));
+  curve.buildFromChain(*chainOf({{0, 0, 0},
+                                 {1, 0, 0},
+                                 {2, 0, 0},
+                                 {3, 0, 0},
+                                 {4, 0, 0},
+                                 {4, 1, 0},
+                                 {4, 2, 0},
+                                 {4, 3, 0},
+                                 {4, 4, 0}}));
   ASSERT_EQ(curve.segmentCount(), 8);
   const SmoothedPoint corner = smoothedPoint(curve, 4);
   EXPECT_EQ(corner.x, 4.0);
@@ -124,7 +131,8 @@ std::vector<double> junctionParameters() {
 }
 
 // The junction parameter whose fit of the pair is bit for bit the given merged segment.
-double junctionOf(const BezierSegment& first, const BezierSegment& second, const BezierSegment& merged) {
+double junctionOf(const BezierSegment& first, const BezierSegment& second,
+                  const BezierSegment& merged) {
   double found = -1;
   for (double t : junctionParameters()) {
     BezierSegment fit;
@@ -215,7 +223,9 @@ TEST_F(CurveFittingTest, NothingMergesUnderAToleranceOfZeroOrBelowOrAtTheError) 
 }
 
 TEST_F(CurveFittingTest, ZigzagTooCostlyToMergeKeepsAllSegments) {
-  const auto zigzag = [] { return polyline({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 10, 0}, {40, 0, 0}}); };
+  const auto zigzag = [] {
+    return polyline({{0, 0, 0}, {10, 10, 0}, {20, 0, 0}, {30, 10, 0}, {40, 0, 0}});
+  };
   auto curve = zigzag();
   curve->simplify(1.0);
   expectUnchanged(*curve, *zigzag());

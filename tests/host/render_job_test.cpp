@@ -15,12 +15,12 @@ TEST_F(RenderJobTest, PicturesThatFit) {
     std::int64_t height;
     bool fits;
   };
-  for (const Case c : {Case{0, 0, true}, Case{1920, 1080, true}, Case{65533, 1, true},
-                       Case{1, 65533, true}, Case{65534, 1, false}, Case{1, 65534, false},
-                       Case{-1, 1, false}, Case{1, -1, false},
-                       // 4 bytes per pixel must stay within 32 bits
-                       Case{23170, 23170, true}, Case{23171, 23171, false},
-                       Case{65533, 8192, true}, Case{65533, 8193, false}}) {
+  for (const Case c :
+       {Case{0, 0, true}, Case{1920, 1080, true}, Case{65533, 1, true}, Case{1, 65533, true},
+        Case{65534, 1, false}, Case{1, 65534, false}, Case{-1, 1, false}, Case{1, -1, false},
+        // 4 bytes per pixel must stay within 32 bits
+        Case{23170, 23170, true}, Case{23171, 23171, false}, Case{65533, 8192, true},
+        Case{65533, 8193, false}}) {
     EXPECT_EQ(RenderJob::fitsPicture(c.width, c.height), c.fits) << c.width << "x" << c.height;
   }
 }

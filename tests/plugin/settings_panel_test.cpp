@@ -126,12 +126,9 @@ TEST_F(SettingsPanel, EditsLandInTheSettingsContainerAtOnce) {
     float stored;
   };
   const RealEdit edits[] = {
-      {10002, 25, 100, 25.0f},
-      {10003, 45, 101, static_cast<float>(45 * kRadiansPerDegree)},
-      {10008, 2, 102, 2.0f},
-      {10009, 500, 103, 500.0f},
-      {10004, 7, 104, 7.0f},
-      {10006, 0.5, 107, 0.5f},
+      {10002, 25, 100, 25.0f}, {10003, 45, 101, static_cast<float>(45 * kRadiansPerDegree)},
+      {10008, 2, 102, 2.0f},   {10009, 500, 103, 500.0f},
+      {10004, 7, 104, 7.0f},   {10006, 0.5, 107, 0.5f},
   };
   for (const RealEdit& edit : edits) {
     EXPECT_TRUE(panel.enterReal(edit.gadget, edit.entered)) << edit.gadget;
