@@ -15,9 +15,9 @@
 #include "cli/command_errors.h"
 #include "cli/frame_range.h"
 #include "cli/image_output.h"
-#include "cli/inspection_output.h"
 #include "cli/output_names.h"
 #include "cli/panel_command.h"
+#include "cli/pipeline_dump.h"
 #include "cli/plugin_renderer.h"
 #include "cli/render_input.h"
 #include "cli/render_run.h"
@@ -132,7 +132,7 @@ int render(const RenderCommandOptions& options) {
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
   PluginRenderers plugins(pluginPath, settings, options.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
-  std::optional<InspectionOutput> inspection;
+  std::optional<PipelineDump> inspection;
   if (!options.dump.empty() || !options.svg.empty()) {
     inspection.emplace(settings, options.fps, input.frames.size(), options.dump, options.svg);
   }

@@ -136,7 +136,7 @@ TEST_F(CommandLine, ParallelFramesGiveTheBytesOfASerialRender) {
   EXPECT_NE(readText(file("serial_1.png")), readText(file("serial_2.png")));
 }
 
-TEST_F(CommandLine, InspectionOutputComesWithThePictureItBelongsTo) {
+TEST_F(CommandLine, DumpAndSvgComeWithThePictureTheyBelongTo) {
   const ProgramRun result =
       run("render --size 160x90 --dump dump --svg lines.svg -o picture.png "
           "--set crease.style=Pencil");

@@ -23,7 +23,7 @@ struct LineKindRecord {
   std::string svgPaths;    // one <path> per curve
 };
 
-class InspectionRecorder : public inkridge::PipelineObserver {
+class PipelineRecorder : public inkridge::PipelineObserver {
  public:
   void edgesDetected(const inkridge::ByteImage& edgeMap) override;
   void creasesSuppressed(const inkridge::ByteImage& edgeMap) override;
@@ -44,6 +44,6 @@ class InspectionRecorder : public inkridge::PipelineObserver {
 };
 
 // The SVG document of a frame's curves, silhouettes and creases in separate groups.
-std::string svgDocument(std::int32_t width, std::int32_t height, const InspectionRecorder& record);
+std::string svgDocument(std::int32_t width, std::int32_t height, const PipelineRecorder& record);
 
 }  // namespace inkhost

@@ -14,11 +14,11 @@
 
 namespace inkhost {
 
-class InspectionOutput {
+class PipelineDump {
  public:
   // Empty names: that output is not wanted.
-  InspectionOutput(const SettingsModel& settings, double framesPerSecond, std::size_t frameCount,
-                   const std::string& dumpFolder, const std::string& svgName);
+  PipelineDump(const SettingsModel& settings, double framesPerSecond, std::size_t frameCount,
+               const std::string& dumpFolder, const std::string& svgName);
 
   // Safe to call from several threads at once. Throws std::runtime_error naming the file
   // that cannot be written, or when the pictures differ.

@@ -1,4 +1,4 @@
-#include "cli/inspection_output.h"
+#include "cli/pipeline_dump.h"
 
 #include <cstring>
 #include <filesystem>
@@ -6,7 +6,7 @@
 
 #include "cli/file_replacement.h"
 #include "cli/image_output.h"
-#include "cli/inspection_recorder.h"
+#include "cli/pipeline_recorder.h"
 #include "cli/settings_container.h"
 #include "host/render_callbacks.h"
 #include "host/render_job.h"
@@ -28,7 +28,7 @@ void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
   }
 }
 
-void writeDump(const std::string& folder, const InspectionRecorder& record) {
+void writeDump(const std::string& folder, const PipelineRecorder& record) {
   std::filesystem::create_directories(folder);
   const auto path = [&folder](const char* name) {
     return (std::filesystem::path(folder) / name).string();
@@ -49,16 +49,16 @@ void writeDump(const std::string& folder, const InspectionRecorder& record) {
 
 }  // namespace
 
-InspectionOutput::InspectionOutput(const SettingsModel& settings, double framesPerSecond,
-                                   std::size_t frameCount, const std::string& dumpFolder,
-                                   const std::string& svgName)
+PipelineDump::PipelineDump(const SettingsModel& settings, double framesPerSecond,
+                           std::size_t frameCount, const std::string& dumpFolder,
+                           const std::string& svgName)
     : settings_(settings), framesPerSecond_(framesPerSecond) {
   if (!dumpFolder.empty()) dump_.emplace(dumpFolder, frameCount, OutputNames::Kind::folder);
   if (!svgName.empty()) svg_.emplace(svgName, frameCount);
 }
 
-void InspectionOutput::write(std::int32_t frame, const FrameSamples& samples,
-                             const RenderedFrame& rendered) const {
+void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
+                         const RenderedFrame& rendered) const {
   // A frame that the effect failed has no drawing for the inspection output to explain.
   if (rendered.effectFailed) return;
   inkridge::RenderJob job(samples.width, samples.height);
@@ -72,7 +72,7 @@ void InspectionOutput::write(std::int32_t frame, const FrameSamples& samples,
   inkridge::readSettings(&instance, &settings);
   const float time =
       inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond_));
-  InspectionRecorder record;
+  PipelineRecorder record;
   const std::int32_t result = job.renderLines(settings, time, nullptr, &record);
   if (result != 0 ||
       std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {

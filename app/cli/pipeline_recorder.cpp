@@ -1,4 +1,4 @@
-#include "cli/inspection_recorder.h"
+#include "cli/pipeline_recorder.h"
 
 #include <charconv>
 #include <cstring>
@@ -115,33 +115,33 @@ std::string svgPaths(const inkridge::StrokeSet& strokes) {
 
 }  // namespace
 
-void InspectionRecorder::edgesDetected(const inkridge::ByteImage& edgeMap) {
+void PipelineRecorder::edgesDetected(const inkridge::ByteImage& edgeMap) {
   detected = snapshot(edgeMap);
 }
-void InspectionRecorder::creasesSuppressed(const inkridge::ByteImage& edgeMap) {
+void PipelineRecorder::creasesSuppressed(const inkridge::ByteImage& edgeMap) {
   suppressed = snapshot(edgeMap);
 }
-void InspectionRecorder::edgesThinned(const inkridge::ByteImage& edgeMap) {
+void PipelineRecorder::edgesThinned(const inkridge::ByteImage& edgeMap) {
   thinned = snapshot(edgeMap);
 }
-void InspectionRecorder::linesDrawn(const inkridge::ByteImage& lineImage) {
+void PipelineRecorder::linesDrawn(const inkridge::ByteImage& lineImage) {
   lines = snapshot(lineImage);
 }
 
-void InspectionRecorder::chainsTraced(inkridge::LineKind kind, const inkridge::ChainSet& chains) {
+void PipelineRecorder::chainsTraced(inkridge::LineKind kind, const inkridge::ChainSet& chains) {
   recordOf(kind).chainsJson = chainsJson(chains);
 }
 
-void InspectionRecorder::strokesBuilt(inkridge::LineKind kind, const inkridge::StrokeSet& strokes) {
+void PipelineRecorder::strokesBuilt(inkridge::LineKind kind, const inkridge::StrokeSet& strokes) {
   recordOf(kind).curvesJson = curvesJson(strokes);
   recordOf(kind).svgPaths = svgPaths(strokes);
 }
 
-LineKindRecord& InspectionRecorder::recordOf(inkridge::LineKind kind) {
+LineKindRecord& PipelineRecorder::recordOf(inkridge::LineKind kind) {
   return kind == inkridge::LineKind::silhouette ? silhouette : crease;
 }
 
-std::string svgDocument(std::int32_t width, std::int32_t height, const InspectionRecorder& record) {
+std::string svgDocument(std::int32_t width, std::int32_t height, const PipelineRecorder& record) {
   const std::string w = std::to_string(width), h = std::to_string(height);
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
