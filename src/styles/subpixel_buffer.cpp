@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "host/saturating_trunc.h"
 
@@ -21,10 +22,22 @@ bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t 
   return any == 0;
 }
 
+// At s = 4 a large picture's sub-pixels can outnumber a 32-bit address space; such a buffer
+// cannot be had, and cutting its size down would let the stamps write past its end.
+std::size_t byteCountFor(std::int64_t width, std::int64_t height) {
+  const std::int64_t count = width * height;
+  if constexpr (sizeof(std::size_t) < sizeof(std::int64_t)) {
+    if (count > static_cast<std::int64_t>(std::numeric_limits<std::size_t>::max())) {
+      throw BadAllocation();
+    }
+  }
+  return static_cast<std::size_t>(count);
+}
+
 }  // namespace
 
 SubpixelBuffer::SubpixelBuffer(std::int64_t width, std::int64_t height)
-    : width_(width), height_(height), bytes_(static_cast<std::size_t>(width * height)) {
+    : width_(width), height_(height), bytes_(byteCountFor(width, height)) {
   std::memset(bytes_.data(), 0, bytes_.size());
 }
 

@@ -11,7 +11,7 @@ namespace inkridge {
 
 class SubpixelBuffer {
  public:
-  // width x height bytes, all 0, row by row.
+  // width x height bytes, all 0, row by row; BadAllocation when they cannot be had.
   SubpixelBuffer(std::int64_t width, std::int64_t height);
 
   std::int64_t width() const { return width_; }

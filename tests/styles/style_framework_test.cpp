@@ -249,6 +249,13 @@ TEST_F(StyleFramework, ResolveCoverageMatchesCountingEveryBlock) {
   }
 }
 
+TEST_F(StyleFramework, ABufferBeyondTheAddressSpaceIsRefused) {
+  if (sizeof(std::size_t) > 4) GTEST_SKIP() << "every buffer fits a 64-bit address space";
+  // s = 4 over a 16385 x 16385 picture: 65540 x 65540 sub-pixels, 2^32 + 524304 bytes, which a
+  // 32-bit size would cut down to 524304.
+  EXPECT_THROW(SubpixelBuffer(65540, 65540), BadAllocation);
+}
+
 // The t of every sample the walk visits in one curve, segment by segment.
 std::vector<std::vector<double>> walkedTimes(const StrokeSet& strokes, double stepDivisor = 1) {
   std::vector<double> values = valuesOf(style(kPen), {{0, 1}});
