@@ -12,6 +12,7 @@
 #include "pipeline/pipeline_observer.h"
 #include "settings/effect_settings.h"
 #include "styles/style_registry.h"
+#include "support/default_settings.h"
 #include "support/leak_check.h"
 
 namespace inkridge {
@@ -66,21 +67,7 @@ std::unique_ptr<RenderJob> boxJob() {
   return job;
 }
 
-// The defaults of a new effect instance: "Pen" for both line kinds.
-void defaultSettings(EffectSettings& settings) {
-  settings.depthThreshold = 10;
-  settings.creaseAngle = 0.34906584f;
-  settings.fadeNear = 10;
-  settings.fadeFar = 1000;
-  settings.creaseClearRadius = 5;
-  settings.idChangeIsCrease = 0;
-  settings.minChainLength = 5;
-  settings.fitTolerance = 1;
-  settings.silhouetteStyle = 0;
-  settings.creaseStyle = 0;
-  settings.silhouetteCells = styleAt(0)->defaultCells();
-  settings.creaseCells = styleAt(0)->defaultCells();
-}
+using inktest::fillDefaultSettings;
 
 std::vector<std::uint8_t> colours(const RenderJob& job) {
   return {job.colourRows.data(), job.colourRows.data() + job.pixelCount() * 4};
@@ -91,7 +78,7 @@ const std::vector<std::int32_t> kAllPercentages{0, 10, 20, 30, 40, 50, 55, 60, 8
 TEST_F(RenderLinesTest, ReportsEveryStageAndDrawsTheLinesOverThePicture) {
   auto job = boxJob();
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   reported().clear();
   ASSERT_EQ(job->renderLines(settings, 0, &recordProgress), 0);
   EXPECT_EQ(reported(), kAllPercentages);
@@ -111,7 +98,7 @@ TEST_F(RenderLinesTest, ReportsEveryStageAndDrawsTheLinesOverThePicture) {
 TEST_F(RenderLinesTest, AFrameWithNothingHitRunsEveryStageToWhitePaper) {
   auto job = emptyJob();
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   reported().clear();
   ASSERT_EQ(job->renderLines(settings, 0, &recordProgress), 0);
   EXPECT_EQ(reported(), kAllPercentages);
@@ -154,7 +141,7 @@ void logProgress(std::int32_t percent) { EventLog::current->push_back(std::to_st
 TEST_F(RenderLinesTest, ObserverSeesEveryIntermediateResultInStageOrder) {
   auto job = boxJob();
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   EventLog log;
   EventLog::current = &log.events;
   ASSERT_EQ(job->renderLines(settings, 0, &logProgress, &log), 0);
@@ -188,7 +175,7 @@ struct SuppressedMap : PipelineObserver {
 std::vector<std::uint8_t> suppressedWithRadius(float radius) {
   auto job = boxJob();
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   settings.creaseClearRadius = radius;
   SuppressedMap map;
   EXPECT_EQ(job->renderLines(settings, 0, nullptr, &map), 0);
@@ -205,7 +192,7 @@ TEST_F(RenderLinesTest, TheClearingRadiusIsTruncatedTowardZero) {
 TEST_F(RenderLinesTest, EveryAllocationFailureFailsTheFrameAndKeepsThePicture) {
   auto job = boxJob();
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   settings.creaseStyle = 2;  // "Wiggle Lines" for the creases: both kinds draw differently
   settings.creaseCells = styleAt(2)->defaultCells();
   const std::vector<std::uint8_t> picture = colours(*job);
@@ -241,7 +228,7 @@ TEST_F(RenderLinesTest, AnyStandardExceptionFailsTheFrameAndReleasesEverything) 
   auto job = boxJob();
   const std::vector<std::uint8_t> picture = colours(*job);
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   FailingObserver observer;
   reported().clear();
   EXPECT_EQ(job->renderLines(settings, 0, &recordProgress, &observer), -1);
@@ -259,7 +246,7 @@ TEST_F(RenderLinesTest, AStyleIndexThatNamesNoStyleFailsTheFrame) {
     auto job = boxJob();
     const std::vector<std::uint8_t> picture = colours(*job);
     EffectSettings settings;
-    defaultSettings(settings);
+    fillDefaultSettings(settings);
     settings.silhouetteStyle = c.silhouette;
     settings.creaseStyle = c.crease;
     EXPECT_EQ(job->renderLines(settings, 0, nullptr), -1) << c.silhouette << " " << c.crease;
@@ -271,7 +258,7 @@ TEST_F(RenderLinesTest, CellsFewerThanTheStylesParametersFailTheFrame) {
   auto job = boxJob();
   const std::vector<std::uint8_t> picture = colours(*job);
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   settings.creaseStyle = 1;  // "Ink Brush" has eight parameters; the cells are Pen's three
   EXPECT_EQ(job->renderLines(settings, 0, nullptr), -1);
   settings.creaseCells.reset();
@@ -284,7 +271,7 @@ TEST_F(RenderLinesTest, SameStyleForBothKindsUsesEachKindsOwnCells) {
   auto thin = boxJob();
   auto wide = boxJob();
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   ASSERT_EQ(thin->renderLines(settings, 0, nullptr), 0);
   settings.creaseCells[1].real = 3;  // a wide pen for the creases only
   ASSERT_EQ(wide->renderLines(settings, 0, nullptr), 0);
@@ -297,7 +284,7 @@ TEST_F(RenderLinesTest, APictureBeyondTheByteImagesSizeFailsTheFrame) {
   auto job = emptyJob(65534, 1);
   const std::vector<std::uint8_t> picture = colours(*job);
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   EXPECT_EQ(job->renderLines(settings, 0, nullptr), -1);
   EXPECT_EQ(colours(*job), picture);
 }
@@ -305,7 +292,7 @@ TEST_F(RenderLinesTest, APictureBeyondTheByteImagesSizeFailsTheFrame) {
 TEST_F(RenderLinesTest, NonFiniteTimeAndSettingsStillGiveADefinedFrame) {
   auto job = boxJob();
   EffectSettings settings;
-  defaultSettings(settings);
+  fillDefaultSettings(settings);
   settings.creaseStyle = 2;
   settings.creaseCells = styleAt(2)->defaultCells();
   settings.creaseClearRadius = std::numeric_limits<float>::quiet_NaN();
