@@ -37,8 +37,10 @@ std::filesystem::path pluginBesideExecutable() {
 #else
 const char* const kPluginFileName = "inkridge_effect.so";
 
+// dlopen looks for a name without a slash on the library search path; a plug-in is always
+// the file its path names, so the path goes in with a folder.
 SharedLibrary::SharedLibrary(const std::filesystem::path& path)
-    : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    : handle_(dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (handle_ == nullptr) throw PluginError(path.string() + ": cannot be loaded: " + dlerror());
 }
 

@@ -193,6 +193,17 @@ TEST_F(CommandLine, AFailedFrameIsWrittenAsRenderedAndExitsWithOne) {
   EXPECT_FALSE(drawn.empty());
 }
 
+// A plug-in named by a bare file name is the file in the current folder, as any other
+// file name on the command line, not a library looked for on the system's search path.
+TEST_F(CommandLine, APluginIsTheFileItsPathNames) {
+  const fs::path built = fs::path(INKRIDGE_BINARY).parent_path();
+  fs::copy_file(built / "inkridge_effect.so", file("effect.so"));
+  fs::copy(built / "res", file("res"), fs::copy_options::recursive);
+  const ProgramRun result = run("render --plugin effect.so --size 32x24 -q -o picture.png");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::exists(file("picture.png")));
+}
+
 TEST_F(CommandLine, RendersAMeshScene) {
   std::ofstream(file("box.obj"))
       << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
