@@ -28,8 +28,14 @@ void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
   }
 }
 
+void createFolder(const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw std::runtime_error(folder + ": cannot create the folder: " + error.message());
+}
+
 void writeDump(const std::string& folder, const PipelineRecorder& record) {
-  std::filesystem::create_directories(folder);
+  createFolder(folder);
   const auto path = [&folder](const char* name) {
     return (std::filesystem::path(folder) / name).string();
   };

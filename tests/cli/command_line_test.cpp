@@ -87,7 +87,9 @@ TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
       {"render --size 10", "--size 10: expected WxH"},
       {"render -o picture.jpg", "-o picture.jpg: the name must end in .png, .exr, .tif or .tiff"},
       {"render --plugin absent.so --size 8x8", "absent.so"},
+      {"render --size 8x8 --dump taken.txt", "taken.txt: cannot create the folder: "},
   };
+  std::ofstream(file("taken.txt")) << "not a folder";
   std::ofstream(file("inkridge.png")) << "an earlier picture";
   for (const auto& c : cases) {
     const ProgramRun result = run(c.arguments);
