@@ -43,7 +43,8 @@ struct RenderCommandOptions {
   std::string frames;
   double fps = 24;
   double depthScale = 1;
-  std::size_t jobs = std::max(1u, std::thread::hardware_concurrency());
+  // Signed, so that a negative count is refused instead of wrapping round to a huge one.
+  std::int64_t jobs = std::max(1u, std::thread::hardware_concurrency());
   std::string svg;
   std::string dump;
   std::string plugin;
@@ -140,7 +141,7 @@ int render(const RenderCommandOptions& options) {
   RenderRun run;
   run.source = input.source.get();
   run.frames = input.frames;
-  run.jobs = options.jobs;
+  run.jobs = static_cast<std::size_t>(options.jobs);
   run.output.emplace(options.output, input.frames.size());
   run.renderers = plugins.factory();
   if (inspection) {

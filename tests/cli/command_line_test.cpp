@@ -85,6 +85,8 @@ TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
       {"render --size 70000x100", "the demo scene: the picture is 70000x100 pixels"},
       {"render shot_####.exr --frames 5-6", "shot_####.exr: no files match frames 5-6"},
       {"render --size 10", "--size 10: expected WxH"},
+      {"render --size 8x8 --jobs 0", "--jobs: at least one job"},
+      {"render --size 8x8 --jobs -1", "--jobs: at least one job"},
       {"render -o picture.jpg", "-o picture.jpg: the name must end in .png, .exr, .tif or .tiff"},
       {"render --plugin absent.so --size 8x8", "absent.so"},
       {"render --size 8x8 --dump taken.txt", "taken.txt: cannot create the folder: "},
