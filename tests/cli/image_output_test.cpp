@@ -9,16 +9,12 @@
 #include <stdexcept>
 
 #include "cli/file_replacement.h"
+#include "support/temporary_folder.h"
 
 namespace inkhost {
 namespace {
 
-std::filesystem::path freshFolder(const std::string& name) {
-  const auto folder = std::filesystem::path(testing::TempDir()) / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using inktest::TemporaryFolder;
 
 // Every byte value in every channel, transparent pixels with colour among them.
 std::vector<std::uint8_t> testPicture(int width, int height) {
@@ -43,7 +39,8 @@ std::vector<std::uint8_t> readBack(const std::string& path) {
 }
 
 TEST(ImageOutput, EveryFormatKeepsTheBytesAsTheyAre) {
-  const auto folder = freshFolder("image_output_formats");
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
   const auto picture = testPicture(16, 9);
   for (const char* name : {"out.png", "out.PNG", "out.exr", "out.tif", "out.tiff"}) {
     const std::string path = (folder / name).string();
@@ -60,7 +57,8 @@ TEST(ImageOutput, EveryFormatKeepsTheBytesAsTheyAre) {
 }
 
 TEST(ImageOutput, ThreeChannelImagesSkipTheRowPadding) {
-  const auto folder = freshFolder("image_output_rgb");
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
   const std::uint8_t rows[] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
   const std::string path = (folder / "edges.png").string();
   writeRgbImage(path, 2, 2, rows, 8);
@@ -68,7 +66,8 @@ TEST(ImageOutput, ThreeChannelImagesSkipTheRowPadding) {
 }
 
 TEST(ImageOutput, AFailedWriteLeavesWhatIsThere) {
-  const auto folder = freshFolder("image_output_failures");
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
   // A folder where the picture should go cannot be replaced by it.
   const auto blocked = folder / "blocked.png";
   std::filesystem::create_directories(blocked / "inside");

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "support/temporary_folder.h"
+
 namespace inktest {
 
 struct ProgramRun {
@@ -27,17 +29,7 @@ inline std::string readText(const std::filesystem::path& path) {
 
 class ProgramTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::path(testing::TempDir()) /
-              (std::string("inkridge_") +
-               testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "_" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::filesystem::path file(const std::string& name) const { return folder_ / name; }
+  std::filesystem::path file(const std::string& name) const { return folder_.path() / name; }
 
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(file(name), std::ios::binary) << text;
@@ -46,7 +38,7 @@ class ProgramTest : public testing::Test {
   // The arguments as a shell reads them, with `input` on standard input.
   ProgramRun run(const std::string& arguments, const std::string& input = "") const {
     write("stdin.txt", input);
-    const std::string command = "cd '" + folder_.string() + "' && '" INKRIDGE_BINARY "' " +
+    const std::string command = "cd '" + folder_.path().string() + "' && '" INKRIDGE_BINARY "' " +
                                 arguments + " < stdin.txt > stdout.txt 2> stderr.txt";
     const int status = std::system(command.c_str());
     ProgramRun result;
@@ -58,7 +50,7 @@ class ProgramTest : public testing::Test {
     return result;
   }
 
-  std::filesystem::path folder_;
+  TemporaryFolder folder_;
 };
 
 }  // namespace inktest

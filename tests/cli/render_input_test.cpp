@@ -8,16 +8,12 @@
 #include "../scene/gbuffer_test_files.h"
 #include "cli/command_errors.h"
 #include "cli/output_names.h"
+#include "support/temporary_folder.h"
 
 namespace inkhost {
 namespace {
 
-std::filesystem::path freshFolder(const std::string& name) {
-  const auto folder = std::filesystem::path(testing::TempDir()) / name;
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
-  return folder;
-}
+using inktest::TemporaryFolder;
 
 void writeFrame(const std::filesystem::path& path, int width = 4, int height = 3) {
   test::ImagePart part;
@@ -62,7 +58,8 @@ TEST(OutputNames, SeveralFramesNeverShareAFile) {
 }
 
 TEST(RenderInput, SequencesTakeTheFramesOnDiskOrTheRangeAsked) {
-  const auto folder = freshFolder("render_input_sequence");
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
   for (int frame : {2, 3, 5}) writeFrame(folder / ("pass_000" + std::to_string(frame) + ".exr"));
   InputRequest request;
   request.path = (folder / "pass_####.exr").string();
@@ -82,7 +79,8 @@ TEST(RenderInput, SequencesTakeTheFramesOnDiskOrTheRangeAsked) {
 }
 
 TEST(RenderInput, OptionsThatDoNotFitTheInputAreUsageErrors) {
-  const auto folder = freshFolder("render_input_options");
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
   writeFrame(folder / "still.exr");
   InputRequest request;
   request.path = (folder / "still.exr").string();
@@ -97,7 +95,8 @@ TEST(RenderInput, OptionsThatDoNotFitTheInputAreUsageErrors) {
 }
 
 TEST(RenderInput, UnusableInputsAreNamed) {
-  const auto folder = freshFolder("render_input_unusable");
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
   InputRequest request;
   request.path = (folder / "absent.exr").string();
   EXPECT_EQ(errorOf<InputError>(request), request.path.value() + ": no such file");
