@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "edges/byte_image.h"
+#include "frame/byte_image.h"
 #include "support/synthetic_frame.h"
 
 namespace {

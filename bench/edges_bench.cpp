@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "edges/byte_image.h"
 #include "edges/chain_set.h"
 #include "edges/crease_suppression.h"
 #include "edges/edge_detection.h"
 #include "edges/thinning.h"
+#include "frame/byte_image.h"
 #include "support/synthetic_frame.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "host/render_job.h"
+#include "frame/render_job.h"
+#include "pipeline/render_lines.h"
 #include "settings/effect_settings.h"
 #include "support/default_settings.h"
 #include "support/synthetic_frame.h"
@@ -16,7 +17,7 @@ void BM_RenderLines(benchmark::State& state) {
   EffectSettings settings;
   inktest::fillDefaultSettings(settings);
   for (auto _ : state) {
-    if (job->renderLines(settings, 0, nullptr) != 0) state.SkipWithError("frame failed");
+    if (renderLines(*job, settings, 0, nullptr) != 0) state.SkipWithError("frame failed");
   }
 }
 BENCHMARK(BM_RenderLines)->Unit(benchmark::kMillisecond);

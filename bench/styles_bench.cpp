@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "curves/stroke_set.h"
-#include "edges/byte_image.h"
 #include "edges/chain_set.h"
 #include "edges/crease_suppression.h"
 #include "edges/edge_detection.h"
 #include "edges/thinning.h"
+#include "frame/byte_image.h"
 #include "styles/style_registry.h"
 #include "support/synthetic_frame.h"
 

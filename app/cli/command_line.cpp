@@ -14,18 +14,19 @@
 
 #include "cli/command_errors.h"
 #include "cli/frame_range.h"
-#include "cli/image_output.h"
-#include "cli/output_names.h"
 #include "cli/panel_command.h"
-#include "cli/pipeline_dump.h"
-#include "cli/plugin_renderer.h"
 #include "cli/render_input.h"
 #include "cli/render_run.h"
-#include "cli/settings_file.h"
-#include "cli/styles_listing.h"
 #include "host/host_api.h"
+#include "output/image_output.h"
+#include "output/output_names.h"
+#include "output/pipeline_dump.h"
+#include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
+#include "settings/settings_container.h"
+#include "settings/settings_file.h"
+#include "settings/styles_listing.h"
 
 namespace inkhost {
 namespace {
@@ -131,7 +132,9 @@ int render(const RenderCommandOptions& options) {
 
   const std::filesystem::path pluginPath =
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
-  PluginRenderers plugins(pluginPath, settings, options.fps, options.failingFrame);
+  Container container;
+  writeSettingsContainer(settings, container);
+  PluginRenderers plugins(pluginPath, container, options.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (!options.dump.empty() || !options.svg.empty()) {

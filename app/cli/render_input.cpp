@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "cli/command_errors.h"
+#include "render/frame_pattern.h"
 #include "scene/demo_scene.h"
-#include "scene/frame_pattern.h"
 #include "scene/gbuffer_sequence_source.h"
 #include "scene/mesh_import.h"
 #include "scene/ray_cast_source.h"

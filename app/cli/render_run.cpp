@@ -7,8 +7,8 @@
 #include <mutex>
 #include <thread>
 
-#include "cli/image_output.h"
 #include "cli/progress_display.h"
+#include "output/image_output.h"
 
 namespace inkhost {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/frame_renderer.h"
-#include "cli/output_names.h"
+#include "output/output_names.h"
+#include "render/frame_renderer.h"
 #include "render/frame_source.h"
 
 namespace inkhost {

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <vector>
 
-#include "host/dialog_functions.h"
+#include "abi/dialog_functions.h"
 
 namespace inkhost {
 namespace {

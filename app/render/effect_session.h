@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/call_records.h"
+#include "abi/call_records.h"
 #include "render/frame_source.h"
 #include "render/plugin_library.h"
 #include "services/container_service.h"

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/call_records.h"
-#include "host/service_record.h"
+#include "abi/call_records.h"
+#include "abi/service_record.h"
 
 namespace inkhost {
 
@@ -17,7 +17,7 @@ namespace inkhost {
 using EntryPoint = std::int32_t (*)(std::int32_t action, void* first, void* second,
                                     const char* path);
 
-enum class PluginAction : std::int32_t { load = 1, start = 2, end = 3, query = 4 };
+using inkridge::PluginAction;
 
 class PluginError : public std::runtime_error {
  public:

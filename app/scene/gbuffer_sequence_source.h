@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "render/frame_pattern.h"
 #include "render/frame_source.h"
-#include "scene/frame_pattern.h"
 
 namespace inkhost {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <variant>
 
-#include "host/service_record.h"
+#include "abi/service_record.h"
 
 namespace inkridge {
 

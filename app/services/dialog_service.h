@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/dialog_functions.h"
+#include "abi/dialog_functions.h"
 #include "services/dialog_view.h"
 #include "services/host_dialog.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/call_records.h"
+#include "abi/call_records.h"
 
 namespace inkridge {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dialog_functions.h"
+#include "abi/dialog_functions.h"
 #include "services/dialog_view.h"
 #include "services/gadget.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/service_record.h"
+#include "abi/service_record.h"
 
 namespace inkhost {
 

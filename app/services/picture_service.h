@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/service_record.h"
+#include "abi/service_record.h"
 
 namespace inkridge {
 

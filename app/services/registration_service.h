@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/call_records.h"
+#include "abi/call_records.h"
 
 namespace inkhost {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/service_record.h"
+#include "abi/service_record.h"
 #include "services/resource_format.h"
 
 namespace inkridge {

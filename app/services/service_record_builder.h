@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "host/service_record.h"
+#include "abi/service_record.h"
 
 namespace inkhost {
 

@@ -4,8 +4,8 @@
 // destroy-dialog callback.
 #pragma once
 
-#include "host/call_records.h"
-#include "host/dialog_functions.h"
+#include "abi/call_records.h"
+#include "abi/dialog_functions.h"
 #include "services/dialog_view.h"
 
 namespace inkhost {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/service_record.h"
+#include "abi/service_record.h"
 
 namespace inkhost {
 

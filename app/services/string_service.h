@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/service_record.h"
+#include "abi/service_record.h"
 
 namespace inkridge {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/render_job.h"
+#include "frame/render_job.h"
 
 namespace inkbench {
 

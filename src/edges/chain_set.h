@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "edges/byte_image.h"
 #include "edges/edge_chain.h"
-#include "edges/line_kind.h"
+#include "frame/byte_image.h"
+#include "frame/line_kind.h"
 #include "host/host_memory.h"
 
 namespace inkridge {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "edges/byte_image.h"
+#include "frame/byte_image.h"
 
 namespace inkridge {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "edges/byte_image.h"
-#include "edges/line_kind.h"
+#include "frame/byte_image.h"
+#include "frame/line_kind.h"
 #include "host/host_memory.h"
 
 namespace inkridge {

@@ -1,8 +1,8 @@
 // Edge detection: marks silhouettes and creases of the rendered surfaces in the edge map.
 #pragma once
 
-#include "edges/byte_image.h"
-#include "host/render_job.h"
+#include "frame/byte_image.h"
+#include "frame/render_job.h"
 
 namespace inkridge {
 

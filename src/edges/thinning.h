@@ -2,8 +2,8 @@
 // passes of two 512-entry neighbourhood tables.
 #pragma once
 
-#include "edges/byte_image.h"
-#include "edges/line_kind.h"
+#include "frame/byte_image.h"
+#include "frame/line_kind.h"
 
 namespace inkridge {
 

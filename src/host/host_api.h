@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "host/call_records.h"
-#include "host/service_record.h"
+#include "abi/call_records.h"
+#include "abi/service_record.h"
 
 namespace inkridge {
 

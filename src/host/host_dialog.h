@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "host/dialog_functions.h"
+#include "abi/dialog_functions.h"
 #include "host/host_memory.h"
 
 namespace inkridge {

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "curves/stroke_set.h"
-#include "edges/byte_image.h"
 #include "edges/chain_set.h"
-#include "edges/line_kind.h"
+#include "frame/byte_image.h"
+#include "frame/line_kind.h"
 
 namespace inkridge {
 

@@ -1,17 +1,17 @@
-// The per-frame driver: runs every stage of the line drawing over the job's samples and puts
-// the drawing into the job's colour rows.
+#include "pipeline/render_lines.h"
+
 #include <exception>
 
 #include "curves/stroke_set.h"
-#include "edges/byte_image.h"
 #include "edges/chain_set.h"
-#include "edges/compositing.h"
 #include "edges/crease_suppression.h"
 #include "edges/edge_detection.h"
-#include "edges/line_kind.h"
 #include "edges/thinning.h"
-#include "host/render_job.h"
-#include "host/saturating_trunc.h"
+#include "frame/byte_image.h"
+#include "frame/line_kind.h"
+#include "frame/render_job.h"
+#include "frame/saturating_trunc.h"
+#include "pipeline/compositing.h"
 #include "pipeline/pipeline_observer.h"
 #include "settings/effect_settings.h"
 #include "styles/style_registry.h"
@@ -21,9 +21,6 @@ namespace {
 
 constexpr std::int32_t kSucceeded = 0;
 constexpr std::int32_t kFailed = -1;
-
-// Byte images keep their size in 16 bits, and the edge map is two pixels larger each way.
-constexpr std::int32_t kLargestSide = 65533;
 
 // Lengths of the style parameters are in output pixels, and coverage is shaded for a display
 // gamma of 2.2: the same for every style and both line kinds.
@@ -58,8 +55,8 @@ class FrameDriver {
 
 bool FrameDriver::run() {
   report(0);
-  if (job_.width < 0 || job_.width > kLargestSide || job_.height < 0 ||
-      job_.height > kLargestSide) {
+  if (job_.width < 0 || job_.width > RenderJob::kMaximumSide || job_.height < 0 ||
+      job_.height > RenderJob::kMaximumSide) {
     return false;
   }
   const auto width = static_cast<std::uint16_t>(job_.width);
@@ -132,10 +129,10 @@ bool FrameDriver::drawLineKind(const StrokeSet& strokes, std::int32_t styleIndex
 
 }  // namespace
 
-std::int32_t RenderJob::renderLines(const EffectSettings& settings, float time,
-                                    ProgressFunction progress, PipelineObserver* observer) {
+std::int32_t renderLines(RenderJob& job, const EffectSettings& settings, float time,
+                         ProgressFunction progress, PipelineObserver* observer) {
   try {
-    FrameDriver driver(*this, settings, static_cast<double>(time), progress, observer);
+    FrameDriver driver(job, settings, static_cast<double>(time), progress, observer);
     return driver.run() ? kSucceeded : kFailed;
   } catch (const std::exception&) {
     // Every working object is gone by now; the colour rows were not touched.

@@ -2,8 +2,8 @@
 
 #include <exception>
 
+#include "abi/settings_ids.h"
 #include "host/host_api.h"
-#include "settings/settings_ids.h"
 #include "styles/style_registry.h"
 
 namespace inkridge {

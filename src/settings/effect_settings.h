@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "host/call_records.h"
+#include "abi/call_records.h"
 #include "host/host_memory.h"
 #include "styles/parameter_cell.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "host/saturating_trunc.h"
+#include "frame/saturating_trunc.h"
 
 namespace inkridge {
 

@@ -8,9 +8,9 @@
 #include "curves/bezier_segment.h"
 #include "curves/stroke_curve.h"
 #include "curves/stroke_set.h"
-#include "edges/byte_image.h"
+#include "frame/byte_image.h"
+#include "frame/saturating_trunc.h"
 #include "host/host_memory.h"
-#include "host/saturating_trunc.h"
 #include "styles/stroke_style.h"
 
 namespace inkridge {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/saturating_trunc.h"
+#include "frame/saturating_trunc.h"
 
 namespace inkridge {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "curves/stroke_set.h"
-#include "edges/byte_image.h"
+#include "frame/byte_image.h"
 #include "host/host_memory.h"
 #include "styles/parameter_cell.h"
 #include "styles/style_parameter.h"

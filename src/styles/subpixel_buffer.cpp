@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "host/saturating_trunc.h"
+#include "frame/saturating_trunc.h"
 
 namespace inkridge {
 namespace {

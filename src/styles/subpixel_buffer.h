@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "edges/byte_image.h"
+#include "frame/byte_image.h"
 #include "host/host_memory.h"
 
 namespace inkridge {

@@ -7,7 +7,7 @@
 
 #include "../scene/gbuffer_test_files.h"
 #include "cli/command_errors.h"
-#include "cli/output_names.h"
+#include "output/output_names.h"
 #include "support/temporary_folder.h"
 
 namespace inkhost {

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "edges/byte_image.h"
+#include "frame/byte_image.h"
 
 namespace inktest {
 

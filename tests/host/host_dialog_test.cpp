@@ -10,10 +10,10 @@
 #include "host/host_api.h"
 #include "services/container_service.h"
 #include "services/dialog_service.h"
-#include "services/scripted_front_end.h"
 #include "services/service_record_builder.h"
 #include "services/settings_window.h"
 #include "support/leak_check.h"
+#include "support/scripted_front_end.h"
 
 namespace inkridge {
 namespace {

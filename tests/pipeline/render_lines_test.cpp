@@ -1,3 +1,5 @@
+#include "pipeline/render_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/render_job.h"
+#include "frame/render_job.h"
 #include "pipeline/pipeline_observer.h"
 #include "settings/effect_settings.h"
 #include "styles/style_registry.h"
@@ -80,7 +82,7 @@ TEST_F(RenderLinesTest, ReportsEveryStageAndDrawsTheLinesOverThePicture) {
   EffectSettings settings;
   fillDefaultSettings(settings);
   reported().clear();
-  ASSERT_EQ(job->renderLines(settings, 0, &recordProgress), 0);
+  ASSERT_EQ(renderLines(*job, settings, 0, &recordProgress), 0);
   EXPECT_EQ(reported(), kAllPercentages);
 
   int dark = 0;
@@ -100,7 +102,7 @@ TEST_F(RenderLinesTest, AFrameWithNothingHitRunsEveryStageToWhitePaper) {
   EffectSettings settings;
   fillDefaultSettings(settings);
   reported().clear();
-  ASSERT_EQ(job->renderLines(settings, 0, &recordProgress), 0);
+  ASSERT_EQ(renderLines(*job, settings, 0, &recordProgress), 0);
   EXPECT_EQ(reported(), kAllPercentages);
   for (std::size_t i = 0; i < job->pixelCount(); ++i) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(job->colourRows[i * 4 + c], 255);
@@ -144,7 +146,7 @@ TEST_F(RenderLinesTest, ObserverSeesEveryIntermediateResultInStageOrder) {
   fillDefaultSettings(settings);
   EventLog log;
   EventLog::current = &log.events;
-  ASSERT_EQ(job->renderLines(settings, 0, &logProgress, &log), 0);
+  ASSERT_EQ(renderLines(*job, settings, 0, &logProgress, &log), 0);
   EXPECT_EQ(log.events,
             (std::vector<std::string>{"0", "detected", "10", "suppressed", "thinned", "20",
                                       "chains s", "30", "strokes s", "40", "chains c", "50",
@@ -178,7 +180,7 @@ std::vector<std::uint8_t> suppressedWithRadius(float radius) {
   fillDefaultSettings(settings);
   settings.creaseClearRadius = radius;
   SuppressedMap map;
-  EXPECT_EQ(job->renderLines(settings, 0, nullptr, &map), 0);
+  EXPECT_EQ(renderLines(*job, settings, 0, nullptr, &map), 0);
   return map.bytes;
 }
 
@@ -196,7 +198,7 @@ TEST_F(RenderLinesTest, EveryAllocationFailureFailsTheFrameAndKeepsThePicture) {
   settings.creaseStyle = 2;  // "Wiggle Lines" for the creases: both kinds draw differently
   settings.creaseCells = styleAt(2)->defaultCells();
   const std::vector<std::uint8_t> picture = colours(*job);
-  ASSERT_EQ(job->renderLines(settings, 0.5f, nullptr), 0);
+  ASSERT_EQ(renderLines(*job, settings, 0.5f, nullptr), 0);
   const std::vector<std::uint8_t> drawn = colours(*job);
   ASSERT_NE(drawn, picture);
 
@@ -204,7 +206,7 @@ TEST_F(RenderLinesTest, EveryAllocationFailureFailsTheFrameAndKeepsThePicture) {
   const std::int64_t allocations = inktest::forEachAllocationFailure([&](std::int64_t failing) {
     std::memcpy(job->colourRows.data(), picture.data(), picture.size());
     reported().clear();
-    const std::int32_t result = job->renderLines(settings, 0.5f, &recordProgress);
+    const std::int32_t result = renderLines(*job, settings, 0.5f, &recordProgress);
     if (result == -1) {
       ++failures;
       EXPECT_EQ(colours(*job), picture) << "failing " << failing;
@@ -231,7 +233,7 @@ TEST_F(RenderLinesTest, AnyStandardExceptionFailsTheFrameAndReleasesEverything) 
   fillDefaultSettings(settings);
   FailingObserver observer;
   reported().clear();
-  EXPECT_EQ(job->renderLines(settings, 0, &recordProgress, &observer), -1);
+  EXPECT_EQ(renderLines(*job, settings, 0, &recordProgress, &observer), -1);
   EXPECT_EQ(reported(), (std::vector<std::int32_t>{0, 10, 20, 30, 40, 50}));
   EXPECT_EQ(colours(*job), picture);
 }
@@ -249,7 +251,7 @@ TEST_F(RenderLinesTest, AStyleIndexThatNamesNoStyleFailsTheFrame) {
     fillDefaultSettings(settings);
     settings.silhouetteStyle = c.silhouette;
     settings.creaseStyle = c.crease;
-    EXPECT_EQ(job->renderLines(settings, 0, nullptr), -1) << c.silhouette << " " << c.crease;
+    EXPECT_EQ(renderLines(*job, settings, 0, nullptr), -1) << c.silhouette << " " << c.crease;
     EXPECT_EQ(colours(*job), picture);
   }
 }
@@ -260,10 +262,10 @@ TEST_F(RenderLinesTest, CellsFewerThanTheStylesParametersFailTheFrame) {
   EffectSettings settings;
   fillDefaultSettings(settings);
   settings.creaseStyle = 1;  // "Ink Brush" has eight parameters; the cells are Pen's three
-  EXPECT_EQ(job->renderLines(settings, 0, nullptr), -1);
+  EXPECT_EQ(renderLines(*job, settings, 0, nullptr), -1);
   settings.creaseCells.reset();
   settings.creaseStyle = 0;
-  EXPECT_EQ(job->renderLines(settings, 0, nullptr), -1);
+  EXPECT_EQ(renderLines(*job, settings, 0, nullptr), -1);
   EXPECT_EQ(colours(*job), picture);
 }
 
@@ -272,9 +274,9 @@ TEST_F(RenderLinesTest, SameStyleForBothKindsUsesEachKindsOwnCells) {
   auto wide = boxJob();
   EffectSettings settings;
   fillDefaultSettings(settings);
-  ASSERT_EQ(thin->renderLines(settings, 0, nullptr), 0);
+  ASSERT_EQ(renderLines(*thin, settings, 0, nullptr), 0);
   settings.creaseCells[1].real = 3;  // a wide pen for the creases only
-  ASSERT_EQ(wide->renderLines(settings, 0, nullptr), 0);
+  ASSERT_EQ(renderLines(*wide, settings, 0, nullptr), 0);
   EXPECT_NE(colours(*thin), colours(*wide));
   // The silhouette at the box's top edge is far from the fold and unchanged.
   EXPECT_EQ(std::memcmp(thin->row(8), wide->row(8), kWidth * 4), 0);
@@ -285,7 +287,7 @@ TEST_F(RenderLinesTest, APictureBeyondTheByteImagesSizeFailsTheFrame) {
   const std::vector<std::uint8_t> picture = colours(*job);
   EffectSettings settings;
   fillDefaultSettings(settings);
-  EXPECT_EQ(job->renderLines(settings, 0, nullptr), -1);
+  EXPECT_EQ(renderLines(*job, settings, 0, nullptr), -1);
   EXPECT_EQ(colours(*job), picture);
 }
 
@@ -300,8 +302,8 @@ TEST_F(RenderLinesTest, NonFiniteTimeAndSettingsStillGiveADefinedFrame) {
        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3e38f}) {
     auto first = boxJob();
     auto second = boxJob();
-    EXPECT_EQ(first->renderLines(settings, time, nullptr), 0) << time;
-    EXPECT_EQ(second->renderLines(settings, time, nullptr), 0) << time;
+    EXPECT_EQ(renderLines(*first, settings, time, nullptr), 0) << time;
+    EXPECT_EQ(renderLines(*second, settings, time, nullptr), 0) << time;
     EXPECT_EQ(colours(*first), colours(*second)) << time;
   }
 }

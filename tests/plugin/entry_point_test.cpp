@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/call_records.h"
+#include "abi/call_records.h"
 #include "plugin_fixture.h"
 #include "services/service_record_builder.h"
 

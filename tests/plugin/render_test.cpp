@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "host/render_job.h"
+#include "frame/render_job.h"
 #include "plugin_fixture.h"
 #include "support/leak_check.h"
 #include "synthetic_source.h"

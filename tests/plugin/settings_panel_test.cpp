@@ -10,9 +10,9 @@
 #include "plugin_fixture.h"
 #include "services/dialog_service.h"
 #include "services/host_dialog.h"
-#include "services/scripted_front_end.h"
 #include "services/settings_window.h"
 #include "support/leak_check.h"
+#include "support/scripted_front_end.h"
 #include "synthetic_source.h"
 
 namespace inktest {

@@ -9,8 +9,8 @@
 
 #include "services/resource_format.h"
 #include "services/resource_service.h"
-#include "services/scripted_front_end.h"
 #include "services/settings_window.h"
+#include "support/scripted_front_end.h"
 
 namespace inkhost {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "curves/stroke_set.h"
-#include "edges/byte_image.h"
+#include "frame/byte_image.h"
 #include "styles/style_registry.h"
 #include "support/leak_check.h"
 

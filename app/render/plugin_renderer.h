@@ -1,0 +1,42 @@
+// Frames rendered through the effect plug-in: loaded once, one effect instance per worker,
+// each starting from a copy of the same settings container.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "render/frame_renderer.h"
+#include "services/container_service.h"
+
+namespace inkhost {
+
+class PluginLibrary;
+
+// The loaded plug-in and the settings its instances start with.
+class PluginRenderers {
+ public:
+  // Throws std::runtime_error naming the file when the plug-in cannot be loaded.
+  // `failingFrame`, for tests of the program: the effect's first allocation in the closing
+  // of that frame is refused, so that the effect fails it.
+  PluginRenderers(const std::filesystem::path& pluginPath, const Container& settings,
+                  double framesPerSecond, std::optional<std::int32_t> failingFrame = {});
+  ~PluginRenderers();
+  PluginRenderers(const PluginRenderers&) = delete;
+  PluginRenderers& operator=(const PluginRenderers&) = delete;
+
+  // Safe to call from several threads at once.
+  FrameRendererFactory factory() const;
+
+ private:
+  std::unique_ptr<PluginLibrary> plugin_;
+  Container settings_;
+  double framesPerSecond_;
+  std::optional<std::int32_t> failingFrame_;
+};
+
+// Where the program looks for the plug-in when --plugin does not say: beside its own binary.
+std::filesystem::path defaultPluginPath();
+
+}  // namespace inkhost

@@ -1,0 +1,255 @@
+#include "panel/settings_dialog.h"
+
+#include <limits>
+#include <memory>
+
+#include "abi/settings_ids.h"
+#include "host/plugin_resource.h"
+#include "panel/style_parameter_dialog.h"
+#include "styles/style_registry.h"
+
+namespace inkridge {
+namespace {
+
+constexpr std::int32_t kLayoutId = 10001;
+constexpr std::int32_t kLayoutFlags = 63;
+
+// Gadget ids of layout 10001.
+namespace gadget {
+constexpr std::int32_t depthThreshold = 10002;
+constexpr std::int32_t creaseAngle = 10003;
+constexpr std::int32_t creaseClearRadius = 10004;
+constexpr std::int32_t idChangeIsCrease = 10005;
+constexpr std::int32_t fitTolerance = 10006;
+constexpr std::int32_t minChainLength = 10007;
+constexpr std::int32_t fadeNear = 10008;
+constexpr std::int32_t fadeFar = 10009;
+constexpr std::int32_t editSilhouette = 10010;
+constexpr std::int32_t silhouetteStyle = 10011;
+constexpr std::int32_t copyToCreases = 10012;
+constexpr std::int32_t copyToSilhouettes = 10013;
+constexpr std::int32_t editCrease = 10014;
+constexpr std::int32_t creaseStyle = 10015;
+}  // namespace gadget
+
+struct RealField {
+  std::int32_t gadget;
+  std::int32_t setting;
+  RealDisplay display;
+  float minimum;
+  float maximum;
+  float step;
+};
+
+// The crease angle is kept in radians and shown in degrees: its limits of 1 and 9e18 degrees
+// and its step of 1 degree go to the host in radians.
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr float kOneDegree = static_cast<float>(1 * kRadiansPerDegree);
+
+constexpr RealField kDepthThreshold{
+    gadget::depthThreshold, settings_id::depthThreshold, kShowDistance, 1e-10f, 9e18f, 1.0f};
+constexpr RealField kCreaseAngle{gadget::creaseAngle,
+                                 settings_id::creaseAngle,
+                                 kShowDegrees,
+                                 kOneDegree,
+                                 static_cast<float>(9e18 * kRadiansPerDegree),
+                                 kOneDegree};
+constexpr RealField kFadeNear{
+    gadget::fadeNear, settings_id::fadeNear, kShowDistance, 1e-10f, 9e18f, 1.0f};
+constexpr RealField kFadeFar{
+    gadget::fadeFar, settings_id::fadeFar, kShowDistance, 1e-10f, 9e18f, 1.0f};
+constexpr RealField kCreaseClearRadius{
+    gadget::creaseClearRadius, settings_id::creaseClearRadius, kShowPlain, 1.0f, 10.0f, 1.0f};
+constexpr RealField kFitTolerance{
+    gadget::fitTolerance, settings_id::fitTolerance, kShowPlain, 0.01f, 1000.0f, 1.0f};
+constexpr RealField kRealFields[] = {kDepthThreshold, kCreaseAngle,       kFadeNear,
+                                     kFadeFar,        kCreaseClearRadius, kFitTolerance};
+
+constexpr std::int32_t kPopupMinimum = -std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kPopupMaximum = std::numeric_limits<std::int32_t>::max();
+
+// What belongs to each line kind, by LineKind value.
+struct LineKindGadgets {
+  std::int32_t styleSetting;
+  std::int32_t parametersSetting;
+  std::int32_t popup;
+  const char* title;
+};
+
+constexpr LineKindGadgets kLineKinds[] = {
+    {settings_id::silhouetteStyle, settings_id::silhouetteParameters, gadget::silhouetteStyle,
+     "Silhouette"},
+    {settings_id::creaseStyle, settings_id::creaseParameters, gadget::creaseStyle, "Crease"},
+};
+
+const LineKindGadgets& gadgetsOf(LineKind kind) {
+  return kLineKinds[static_cast<std::int32_t>(kind)];
+}
+
+// A parameter container holding the style's defaults; null when the host has no container.
+OwnedContainer defaultParameters(const StrokeStyle& style) {
+  OwnedContainer parameters = HostApi::createContainer();
+  if (parameters == nullptr) return parameters;
+  const HostArray<ParameterCell> cells = style.defaultCells();
+  for (std::int32_t i = 0; i < style.parameterCount(); ++i) {
+    if (style.isIntegerParameter(i)) {
+      HostApi::setInteger(parameters.get(), settings_id::integerParameter(i), cells[i].integer);
+    } else {
+      HostApi::setReal(parameters.get(), settings_id::realParameter(i), cells[i].real);
+    }
+  }
+  return parameters;
+}
+
+}  // namespace
+
+bool SettingsDialog::buildLayout() {
+  bool ok = loadLayout(pluginResource().handle(), kLayoutId, kLayoutFlags);
+  for (std::int32_t i = 0; i < kStyleCount; ++i) {
+    const StrokeStyle* style = styleAt(i);
+    if (style == nullptr) return false;
+    const HostString name = style->name();
+    if (ok) {
+      ok = addPopupEntry(gadget::silhouetteStyle, i, name.c_str()) &&
+           addPopupEntry(gadget::creaseStyle, i, name.c_str());
+    }
+  }
+  return ok;
+}
+
+bool SettingsDialog::fillValues() {
+  const auto showReal = [this](const RealField& field) {
+    return setReal(field.gadget, HostApi::getReal(settings_, field.setting, 0.0f), field.minimum,
+                   field.maximum, field.step, field.display);
+  };
+  const auto showStyle = [this](LineKind kind) {
+    const LineKindGadgets& line = gadgetsOf(kind);
+    return setInteger(line.popup, HostApi::getInteger(settings_, line.styleSetting, 0),
+                      kPopupMinimum, kPopupMaximum, 1);
+  };
+  return showReal(kDepthThreshold) && showReal(kCreaseAngle) && showReal(kFadeNear) &&
+         showReal(kFadeFar) && showReal(kCreaseClearRadius) &&
+         setYesNo(gadget::idChangeIsCrease,
+                  HostApi::getBool(settings_, settings_id::idChangeIsCrease, false)) &&
+         setInteger(gadget::minChainLength,
+                    HostApi::getInteger(settings_, settings_id::minChainLength, 0), 1, 50, 1) &&
+         showReal(kFitTolerance) && showStyle(LineKind::silhouette) && showStyle(LineKind::crease);
+}
+
+bool SettingsDialog::handleCommand(std::int32_t gadgetId, const DialogMessage&) {
+  for (const RealField& field : kRealFields) {
+    if (field.gadget == gadgetId) return storeReal(field.gadget, field.setting);
+  }
+  switch (gadgetId) {
+    case gadget::idChangeIsCrease: {
+      bool value = false;
+      if (!readYesNo(gadgetId, value)) return false;
+      HostApi::setBool(settings_, settings_id::idChangeIsCrease, value);
+      return true;
+    }
+    case gadget::minChainLength: {
+      std::int32_t value = 0;
+      if (!readInteger(gadgetId, value)) return false;
+      HostApi::setInteger(settings_, settings_id::minChainLength, value);
+      return true;
+    }
+    case gadget::silhouetteStyle:
+      return chooseStyle(LineKind::silhouette);
+    case gadget::creaseStyle:
+      return chooseStyle(LineKind::crease);
+    case gadget::editSilhouette:
+      return editParameters(LineKind::silhouette);
+    case gadget::editCrease:
+      return editParameters(LineKind::crease);
+    case gadget::copyToCreases:
+      return copyLineKind(LineKind::silhouette, LineKind::crease);
+    case gadget::copyToSilhouettes:
+      return copyLineKind(LineKind::crease, LineKind::silhouette);
+    default:
+      return true;
+  }
+}
+
+bool SettingsDialog::storeReal(std::int32_t gadget, std::int32_t setting) {
+  float value = 0;
+  if (!readReal(gadget, value)) return false;
+  HostApi::setReal(settings_, setting, value);
+  return true;
+}
+
+// Choosing another style starts the line kind afresh with that style's defaults; choosing the
+// stored style again keeps the parameters.
+bool SettingsDialog::chooseStyle(LineKind kind) {
+  const LineKindGadgets& line = gadgetsOf(kind);
+  const std::int32_t stored = HostApi::getInteger(settings_, line.styleSetting, 0);
+  std::int32_t chosen = 0;
+  if (!readInteger(line.popup, chosen)) return false;
+  if (chosen == stored) return true;
+  const StrokeStyle* style = styleAt(chosen);
+  if (style == nullptr) {
+    // A value that names no style has no defaults to start from: the line kind keeps what it
+    // has, and the popup shows it again.
+    setInteger(line.popup, stored, kPopupMinimum, kPopupMaximum, 1);
+    return false;
+  }
+  // The new parameters are complete before anything is stored, so a failure leaves the line
+  // kind as it was.
+  const OwnedContainer parameters = defaultParameters(*style);
+  if (parameters == nullptr) return false;
+  HostApi::setInteger(settings_, line.styleSetting, chosen);
+  HostApi::setSubContainer(settings_, line.parametersSetting, parameters.get());
+  return true;
+}
+
+bool SettingsDialog::editParameters(LineKind kind) {
+  const LineKindGadgets& line = gadgetsOf(kind);
+  HostContainer* parameters = HostApi::subContainer(settings_, line.parametersSetting);
+  OwnedContainer standIn;
+  if (parameters == nullptr) {
+    standIn = HostApi::createContainer();
+    parameters = standIn.get();
+    if (parameters == nullptr) return false;
+  }
+  StyleParameterDialog dialog(HostApi::getInteger(settings_, line.styleSetting, 0), parameters,
+                              line.title);
+  dialog.openModal(-1, -1);
+  // Values the user accepted for a line kind without parameters are kept, not dropped with
+  // the stand-in.
+  if (standIn != nullptr && dialog.accepted()) {
+    HostApi::setSubContainer(settings_, line.parametersSetting, standIn.get());
+  }
+  return true;
+}
+
+bool SettingsDialog::copyLineKind(LineKind from, LineKind to) {
+  const LineKindGadgets& source = gadgetsOf(from);
+  const LineKindGadgets& target = gadgetsOf(to);
+  const std::int32_t style = HostApi::getInteger(settings_, source.styleSetting, 0);
+  // An independent copy: later edits of one line kind leave the other alone.
+  const OwnedContainer parameters =
+      HostApi::subContainer(settings_, source.parametersSetting) != nullptr
+          ? HostApi::cloneSubContainer(settings_, source.parametersSetting)
+          : HostApi::createContainer();
+  if (parameters == nullptr) return false;
+  HostApi::setInteger(settings_, target.styleSetting, style);
+  const bool shown = setInteger(target.popup, style, kPopupMinimum, kPopupMaximum, 1);
+  HostApi::setSubContainer(settings_, target.parametersSetting, parameters.get());
+  return shown;
+}
+
+void* createDialogCallback(HostContainer* settings, void* first, void* second) {
+  try {
+    std::unique_ptr<SettingsDialog> dialog(new SettingsDialog(settings));
+    if (dialog->handle() == nullptr) return nullptr;
+    dialog->attachToPanel(first, second);
+    return dialog.release()->handle();
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+void destroyDialogCallback(void* dialog) {
+  delete Dialog::behind(static_cast<DialogHandle>(dialog));
+}
+
+}  // namespace inkridge

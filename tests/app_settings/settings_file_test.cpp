@@ -1,0 +1,234 @@
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "settings/style_table.h"
+
+namespace inkhost {
+namespace {
+
+SettingsModel fromText(const std::string& text, std::vector<std::string>* warnings = nullptr) {
+  SettingsModel settings;
+  std::vector<std::string> ignored;
+  applySettingsText(settings, text, "test.json", warnings ? *warnings : ignored);
+  return settings;
+}
+
+std::string errorOf(const std::string& text) {
+  try {
+    fromText(text);
+  } catch (const SettingsError& error) {
+    return error.what();
+  }
+  return "(accepted)";
+}
+
+TEST(SettingsFile, DefaultsAreThoseOfANewEffectInstance) {
+  const SettingsModel settings = fromText("{}");
+  EXPECT_EQ(settings.depthThreshold, 10.0f);
+  EXPECT_EQ(settings.creaseAngle, 0.34906584f);
+  EXPECT_EQ(settings.fadeNear, 10.0f);
+  EXPECT_EQ(settings.fadeFar, 1000.0f);
+  EXPECT_EQ(settings.creaseClearRadius, 5.0f);
+  EXPECT_FALSE(settings.idChangeIsCrease);
+  EXPECT_EQ(settings.minChainLength, 5);
+  EXPECT_EQ(settings.fitTolerance, 1.0f);
+  for (const LineKindSettings* kind : {&settings.silhouette, &settings.crease}) {
+    EXPECT_EQ(kind->style, 0);
+    EXPECT_EQ(kind->parameters, (std::vector<ParameterValue>{2, 0.7f, 50}));
+  }
+}
+
+TEST(SettingsFile, ReadsEveryKey) {
+  const SettingsModel settings = fromText(R"({
+    "depthThreshold": 12.5, "creaseAngle": 45, "fadeNear": 20, "fadeFar": 800,
+    "creaseClearRadius": 3, "idChangeIsCrease": true, "minChainLength": 8, "fitTolerance": 0.5,
+    "silhouette": {"style": "Pencil", "Pressure": 70, "Radius": 1.5},
+    "crease": {"Radius": 0.25}
+  })");
+  EXPECT_EQ(settings.depthThreshold, 12.5f);
+  EXPECT_EQ(settings.creaseAngle, static_cast<float>(45 * 0.017453292519943295));
+  EXPECT_EQ(settings.fadeFar, 800.0f);
+  EXPECT_TRUE(settings.idChangeIsCrease);
+  EXPECT_EQ(settings.minChainLength, 8);
+  EXPECT_EQ(settings.silhouette.style, 3);
+  EXPECT_EQ(settings.silhouette.parameters,
+            (std::vector<ParameterValue>{1, 1.5f, 70, 2.0f, 50, 20}));
+  EXPECT_EQ(settings.crease.style, 0);  // no style named: the current one, with its values
+  EXPECT_EQ(settings.crease.parameters, (std::vector<ParameterValue>{2, 0.25f, 50}));
+}
+
+TEST(SettingsFile, AnotherStyleStartsFromItsDefaultsAndTheSameStyleKeepsItsValues) {
+  SettingsModel settings = fromText(R"({"crease": {"style": "Ink Brush", "Fade Out": 80}})");
+  std::vector<std::string> warnings;
+  applySettingAssignment(settings, "crease.style=Ink Brush", warnings);
+  EXPECT_EQ(std::get<std::int32_t>(settings.crease.parameters[7]), 80);
+  applySettingAssignment(settings, "crease.style=Wiggle Lines", warnings);
+  EXPECT_EQ(settings.crease.parameters, LineKindSettings::defaultsOf(2).parameters);
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST(SettingsFile, PrintedSettingsReadBackExactly) {
+  SettingsModel odd;
+  odd.depthThreshold = 0.1f;
+  odd.creaseAngle = 0.61086524f;  // about 35 degrees, but not the float nearest to 35 x pi/180
+  odd.fadeNear = 3.4028235e38f;
+  odd.fadeFar = 1e-10f;
+  odd.creaseClearRadius = 7.25f;
+  odd.idChangeIsCrease = true;
+  odd.minChainLength = -3;
+  odd.fitTolerance = 1.0f / 3.0f;
+  for (std::int32_t style = 0; style < 4; ++style) {
+    odd.silhouette = LineKindSettings::defaultsOf(style);
+    odd.crease = LineKindSettings::defaultsOf(3 - style);
+    // Values far from the defaults, of the parameter's type.
+    if (std::holds_alternative<float>(odd.crease.parameters[1])) {
+      odd.crease.parameters[1] = 16777216.0f;
+    } else {
+      odd.crease.parameters[1] = std::int32_t{2147483647};
+    }
+    odd.silhouette.parameters[0] = std::int32_t{-2147483647 - 1};
+    const std::string text = formatSettings(odd);
+    std::vector<std::string> warnings;
+    EXPECT_EQ(fromText(text, &warnings), odd) << text;
+    EXPECT_EQ(formatSettings(fromText(text)), text);
+  }
+}
+
+TEST(SettingsFile, PrintsTheDefaultsPlainly) {
+  const std::string text = formatSettings(SettingsModel{});
+  EXPECT_NE(text.find("\"creaseAngle\": 20.0,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Radius\": 0.7,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"style\": \"Pen\""), std::string::npos) << text;
+  EXPECT_LT(text.find("\"depthThreshold\""), text.find("\"fitTolerance\""));
+}
+
+TEST(SettingsFile, ErrorsNameWhatIsWrong) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"depthTreshold": 10})", "test.json: unknown key \"depthTreshold\""},
+      {R"({"fadeFar": "far"})", "test.json: \"fadeFar\" must be a number, not \"far\""},
+      {R"({"minChainLength": 5.5})", "test.json: \"minChainLength\" must be an integer, not 5.5"},
+      {R"({"minChainLength": 3000000000})",
+       "\"minChainLength\" = 3000000000 is not a 32-bit integer"},
+      {R"({"idChangeIsCrease": 1})", "\"idChangeIsCrease\" must be true or false, not 1"},
+      {R"({"fitTolerance": 1e39})", "\"fitTolerance\" = 1e+39 is too large to be stored"},
+      {R"({"crease": "Pen"})", "\"crease\" must be an object, not \"Pen\""},
+      {R"({"crease": {"style": "Brush"}})",
+       "unknown style \"Brush\" for \"crease\" (the styles are Pen, Ink Brush, Wiggle Lines, "
+       "Pencil)"},
+      {R"({"crease": {"style": 1}})", "\"crease\".\"style\" must be a style's name, not 1"},
+      {R"({"crease": {"Fade Out": 80}})",
+       "unknown parameter \"Fade Out\" of style \"Pen\" in \"crease\""},
+      {R"({"silhouette": {"Supersampling": 2.5}})",
+       "\"silhouette\".\"Supersampling\" must be an integer, not 2.5"},
+      {R"({"silhouette": {"Radius": true}})",
+       "\"silhouette\".\"Radius\" must be a number, not true"},
+      {"[1, 2]", "test.json: the settings must be a JSON object"},
+      {"{\n  \"fadeFar\": 10,\n  \"fadeNear\" 5\n}",
+       "test.json: syntax error at line 3, column 14: "},
+      {"{\"fadeFar\": 10,", "test.json: syntax error at line 1, column 16: "},
+      {"", "test.json: syntax error at line 1, column 1: "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(errorOf(c.text).find(c.message), std::string::npos)
+        << "for " << c.text << "\n got " << errorOf(c.text);
+  }
+}
+
+TEST(SettingsFile, ValuesOutsideThePanelsRangesAreKeptWithAWarning) {
+  std::vector<std::string> warnings;
+  const SettingsModel settings = fromText(
+      R"({"creaseClearRadius": 12, "creaseAngle": 0.5, "minChainLength": 0, "fadeNear": 0,
+          "silhouette": {"Supersampling": 8, "Radius": -1}, "crease": {"Radius": 100}})",
+      &warnings);
+  EXPECT_EQ(settings.creaseClearRadius, 12.0f);
+  EXPECT_EQ(settings.minChainLength, 0);
+  EXPECT_EQ(settings.silhouette.parameters[0], ParameterValue{8});
+  EXPECT_EQ(settings.silhouette.parameters[1], ParameterValue{-1.0f});
+  ASSERT_EQ(warnings.size(), 6u);  // the crease radius 100 is the range's end: no warning
+  EXPECT_EQ(warnings[0],
+            "test.json: \"creaseClearRadius\" = 12 is outside the panel's range 1 to 10; kept");
+  EXPECT_NE(warnings[1].find("\"creaseAngle\" = 0.5 is outside the panel's range 1 to 9e+18"),
+            std::string::npos);
+  EXPECT_NE(
+      warnings[4].find("\"silhouette\".\"Supersampling\" = 8 is outside the panel's range 1 to 4"),
+      std::string::npos);
+}
+
+TEST(SettingsFile, AFailedDocumentChangesNothing) {
+  SettingsModel settings;
+  std::vector<std::string> warnings;
+  EXPECT_THROW(applySettingsText(settings, R"({"fadeFar": 2000, "crease": {"Fade": 1}})", "x.json",
+                                 warnings),
+               SettingsError);
+  EXPECT_EQ(settings, SettingsModel{});
+}
+
+TEST(SettingsFile, FilesAreReadOrNamed) {
+  const auto path = std::filesystem::path(testing::TempDir()) / "settings_file_test.json";
+  std::ofstream(path) << R"({"fadeFar": 250})";
+  SettingsModel settings;
+  std::vector<std::string> warnings;
+  applySettingsFile(settings, path.string(), warnings);
+  EXPECT_EQ(settings.fadeFar, 250.0f);
+  const std::string absent = (path.parent_path() / "no_such_settings.json").string();
+  try {
+    applySettingsFile(settings, absent, warnings);
+    ADD_FAILURE();
+  } catch (const SettingsError& error) {
+    EXPECT_EQ(std::string(error.what()), absent + ": cannot open the settings file");
+  }
+}
+
+TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
+  SettingsModel settings;
+  std::vector<std::string> warnings;
+  for (const char* assignment :
+       {"fadeFar=2000", "idChangeIsCrease=true", "crease.style=Ink Brush", "crease.\"Fade Out\"=80",
+        "crease.Number of Hairs=5", "silhouette.style=\"Pencil\"", "silhouette.Depth->Pressure=30",
+        R"(creaseAngle=30.5)"}) {
+    applySettingAssignment(settings, assignment, warnings);
+  }
+  EXPECT_EQ(settings.fadeFar, 2000.0f);
+  EXPECT_TRUE(settings.idChangeIsCrease);
+  EXPECT_EQ(settings.crease.style, 1);
+  EXPECT_EQ(settings.crease.parameters[7], ParameterValue{80});
+  EXPECT_EQ(settings.crease.parameters[1], ParameterValue{5});
+  EXPECT_EQ(settings.silhouette.style, 3);
+  EXPECT_EQ(settings.silhouette.parameters[5], ParameterValue{30});
+  EXPECT_EQ(settings.creaseAngle, static_cast<float>(30.5 * 0.017453292519943295));
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST(SettingAssignment, ErrorsNameTheAssignment) {
+  const struct {
+    const char* assignment;
+    const char* message;
+  } cases[] = {
+      {"fadeFar", "--set fadeFar: expected KEY=VALUE"},
+      {"=3", "--set =3: expected KEY=VALUE"},
+      {"fadeFar=far", "--set fadeFar=far: \"fadeFar\" must be a number, not \"far\""},
+      {"colour=red", "--set colour=red: unknown key \"colour\""},
+      {"crease.Amount=3", "--set crease.Amount=3: unknown parameter \"Amount\" of style \"Pen\""},
+      {"crease.style=Crayon", "--set crease.style=Crayon: unknown style \"Crayon\""},
+  };
+  for (const auto& c : cases) {
+    SettingsModel settings;
+    std::vector<std::string> warnings;
+    try {
+      applySettingAssignment(settings, c.assignment, warnings);
+      ADD_FAILURE() << c.assignment << " accepted";
+    } catch (const SettingsError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace inkhost

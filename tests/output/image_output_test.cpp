@@ -1,0 +1,102 @@
+#include "output/image_output.h"
+
+#include <OpenImageIO/imageio.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "output/file_replacement.h"
+#include "support/temporary_folder.h"
+
+namespace inkhost {
+namespace {
+
+using inktest::TemporaryFolder;
+
+// Every byte value in every channel, transparent pixels with colour among them.
+std::vector<std::uint8_t> testPicture(int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7 + i / 4);
+  rgba[3] = 0;
+  rgba[0] = 255;
+  return rgba;
+}
+
+std::vector<std::uint8_t> readBack(const std::string& path) {
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  auto input = OIIO::ImageInput::open(path, &config);
+  if (!input) throw std::runtime_error(OIIO::geterror());
+  const OIIO::ImageSpec& spec = input->spec();
+  std::vector<float> values(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
+  input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, values.data());
+  std::vector<std::uint8_t> bytes;
+  for (float v : values) bytes.push_back(static_cast<std::uint8_t>(std::lround(v * 255)));
+  return bytes;
+}
+
+TEST(ImageOutput, EveryFormatKeepsTheBytesAsTheyAre) {
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
+  const auto picture = testPicture(16, 9);
+  for (const char* name : {"out.png", "out.PNG", "out.exr", "out.tif", "out.tiff"}) {
+    const std::string path = (folder / name).string();
+    writeImage(path, 16, 9, picture);
+    EXPECT_EQ(readBack(path), picture) << name;
+  }
+  auto input = OIIO::ImageInput::open((folder / "out.png").string());
+  EXPECT_EQ(input->spec().format, OIIO::TypeDesc::UINT8);
+  EXPECT_EQ(input->spec().nchannels, 4);
+  // Nothing but the pictures is left behind.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            5);
+}
+
+TEST(ImageOutput, ThreeChannelImagesSkipTheRowPadding) {
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
+  const std::uint8_t rows[] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+  const std::string path = (folder / "edges.png").string();
+  writeRgbImage(path, 2, 2, rows, 8);
+  EXPECT_EQ(readBack(path), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+}
+
+TEST(ImageOutput, AFailedWriteLeavesWhatIsThere) {
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
+  // A folder where the picture should go cannot be replaced by it.
+  const auto blocked = folder / "blocked.png";
+  std::filesystem::create_directories(blocked / "inside");
+  EXPECT_THROW(writeImage(blocked.string(), 2, 2, testPicture(2, 2)), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
+
+  const auto kept = folder / "kept.png";
+  std::ofstream(kept) << "old picture";
+  try {
+    replaceFile(kept.string(), [](const std::string& temporary) {
+      std::ofstream(temporary) << "half a pict";
+      throw std::runtime_error("disk full");
+    });
+    ADD_FAILURE();
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), kept.string() + ": disk full");
+  }
+  std::ifstream file(kept);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "old picture");
+  // Only the two targets remain: no temporary files.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            2);
+
+  EXPECT_THROW(writeImage((folder / "no_folder" / "x.png").string(), 2, 2, testPicture(2, 2)),
+               std::runtime_error);
+  EXPECT_THROW(writeImage((folder / "picture.jpg").string(), 2, 2, testPicture(2, 2)),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace inkhost
