@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "cli/command_errors.h"
 #include "cli/frame_range.h"
+#include "cli/frame_report.h"
 #include "cli/panel_command.h"
 #include "cli/render_input.h"
 #include "cli/render_run.h"
@@ -49,6 +52,9 @@ struct RenderCommandOptions {
   std::string svg;
   std::string dump;
   std::string plugin;
+  std::string chunk;
+  bool skipExisting = false;
+  std::string report;
   bool stats = false;
   bool quiet = false;
   std::optional<std::int32_t> failingFrame;  // for the program's own tests
@@ -106,6 +112,35 @@ void checkRenderOptions(const RenderCommandOptions& options) {
     throw UsageError("--fps: the frame rate must be a positive number");
   }
   if (options.jobs < 1) throw UsageError("--jobs: at least one job");
+  if (!options.chunk.empty()) parseFrameChunk(options.chunk);
+}
+
+// The files a frame's render writes: its picture first, then the inspection output.
+using FrameOutputs = std::function<std::vector<std::string>(std::int32_t frame)>;
+
+// The frames this run draws: its --chunk of the input's frames, less those whose files are
+// all there already with --skip-existing (a file is renamed into place only once complete,
+// so one left half-written by a killed run does not count).
+std::vector<std::int32_t> framesToDraw(const RenderCommandOptions& options,
+                                       const std::vector<std::int32_t>& inputFrames,
+                                       const FrameOutputs& outputsOf) {
+  std::vector<std::int32_t> frames =
+      options.chunk.empty() ? inputFrames
+                            : framesOfChunk(inputFrames, parseFrameChunk(options.chunk));
+  if (!options.skipExisting) return frames;
+  std::vector<std::int32_t> missing;
+  for (const std::int32_t frame : frames) {
+    const std::vector<std::string> files = outputsOf(frame);
+    const bool done = std::all_of(files.begin(), files.end(), [](const std::string& file) {
+      return std::filesystem::is_regular_file(file);
+    });
+    if (done) {
+      if (options.report == "json") printFrameReport({frame, "skipped", files, std::nullopt});
+    } else {
+      missing.push_back(frame);
+    }
+  }
+  return missing;
 }
 
 // The effect's message boxes (its start-up notice) go to standard error with the program's
@@ -140,13 +175,32 @@ int render(const RenderCommandOptions& options) {
   if (!options.dump.empty() || !options.svg.empty()) {
     inspection.emplace(settings, options.fps, input.frames.size(), options.dump, options.svg);
   }
+  // Files are numbered by the whole range, so that every chunk names its frames as a render
+  // of all of them would.
+  const OutputNames pictures(options.output, input.frames.size());
+  const FrameOutputs outputsOf = [&pictures, &inspection](std::int32_t frame) {
+    std::vector<std::string> files{pictures.forFrame(frame)};
+    if (inspection) {
+      for (std::string& file : inspection->outputs(frame)) files.push_back(std::move(file));
+    }
+    return files;
+  };
 
   RenderRun run;
   run.source = input.source.get();
-  run.frames = input.frames;
+  run.frames = framesToDraw(options, input.frames, outputsOf);
   run.jobs = static_cast<std::size_t>(options.jobs);
-  run.output.emplace(options.output, input.frames.size());
+  run.output = pictures;
   run.renderers = plugins.factory();
+  if (options.report == "json") {
+    // A failed frame has its picture, as rendered, and no inspection output.
+    run.written = [&outputsOf, &pictures](const FrameTimings& timings, bool effectFailed) {
+      printFrameReport(
+          {timings.frame, effectFailed ? "effect failed" : "done",
+           effectFailed ? std::vector{pictures.forFrame(timings.frame)} : outputsOf(timings.frame),
+           timings.closingSeconds});
+    };
+  }
   if (inspection) {
     run.extras = [&inspection](std::int32_t frame, const FrameSamples& samples,
                                const RenderedFrame& rendered) {
@@ -164,7 +218,7 @@ int render(const RenderCommandOptions& options) {
   }
   if (!summary.failedFrames.empty()) {
     std::cerr << "inkridge: the effect failed " << summary.failedFrames.size() << " of "
-              << input.frames.size() << " frames; they were written as rendered\n";
+              << run.frames.size() << " frames; they were written as rendered\n";
     return kExitFrameFailed;
   }
   return kExitSuccess;
@@ -206,6 +260,14 @@ int runCommandLine(int argc, char** argv) {
                             "Also write the intermediate results to this folder");
   renderCommand->add_option("--plugin", renderOptions.plugin,
                             "The effect plug-in (default: beside the program)");
+  renderCommand->add_option("--chunk", renderOptions.chunk,
+                            "Render only the K-th of N equal slices of the frames: K/N");
+  renderCommand->add_flag("--skip-existing", renderOptions.skipExisting,
+                          "Do not draw frames whose files all exist");
+  renderCommand
+      ->add_option("--report", renderOptions.report,
+                   "Print a line per frame on standard output: json")
+      ->check(CLI::IsMember({"json"}));
   renderCommand->add_flag("--stats", renderOptions.stats, "Print the time of each frame's steps");
   renderCommand->add_flag("-q,--quiet", renderOptions.quiet, "Print nothing but errors");
   // Not in the help: lets the program's tests see a frame fail in the effect.

@@ -39,6 +39,28 @@ FrameRange parseFrameRange(const std::string& text) {
   return {*first, *last};
 }
 
+FrameChunk parseFrameChunk(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  const auto index = parseWhole(std::string_view(text).substr(0, slash));
+  const auto count = slash == std::string::npos
+                         ? std::nullopt
+                         : parseWhole(std::string_view(text).substr(slash + 1));
+  if (!index || !count) throw UsageError("--chunk " + text + ": expected K/N, two whole numbers");
+  if (*count < 1 || *index < 1 || *index > *count) {
+    throw UsageError("--chunk " + text + ": K must be between 1 and N");
+  }
+  return {*index, *count};
+}
+
+std::vector<std::int32_t> framesOfChunk(const std::vector<std::int32_t>& frames, FrameChunk chunk) {
+  // Slice k runs from floor((k-1) F / N) to floor(k F / N): contiguous, covering, and as even
+  // as whole frames allow.
+  const auto total = static_cast<std::int64_t>(frames.size());
+  const std::int64_t begin = (chunk.index - 1) * total / chunk.count;
+  const std::int64_t end = chunk.index * total / chunk.count;
+  return {frames.begin() + begin, frames.begin() + end};
+}
+
 PictureDimensions parseSize(const std::string& text) {
   const std::size_t x = text.find_first_of("xX");
   const auto width = parseWhole(std::string_view(text).substr(0, x));

@@ -43,6 +43,7 @@ class RenderState {
     std::lock_guard lock(mutex_);
     summary_.timings.push_back(timings);
     if (failed) summary_.failedFrames.push_back(timings.frame);
+    if (run_.written) run_.written(timings, failed);
     if (failed || !run_.quiet) {
       progress_.clear();
       if (failed) {

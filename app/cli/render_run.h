@@ -27,13 +27,17 @@ struct FrameTimings {
 using FrameExtras = std::function<void(std::int32_t frame, const FrameSamples& samples,
                                        const RenderedFrame& rendered)>;
 
+// Called once a frame's files are all written, one call at a time, in the order frames finish.
+using FrameWritten = std::function<void(const FrameTimings& timings, bool effectFailed)>;
+
 struct RenderRun {
   const FrameSource* source = nullptr;
   std::vector<std::int32_t> frames;
   std::size_t jobs = 1;
   std::optional<OutputNames> output;
   FrameRendererFactory renderers;
-  FrameExtras extras;  // may be empty
+  FrameExtras extras;    // may be empty
+  FrameWritten written;  // may be empty
   bool quiet = false;
   bool progressBar = false;
 };

@@ -35,6 +35,11 @@ void createFolder(const std::string& folder) {
   if (error) throw std::runtime_error(folder + ": cannot create the folder: " + error.message());
 }
 
+// Every file of a frame's dump folder, in the order writeDump writes them.
+constexpr const char* kDumpFiles[] = {
+    "edges_detected.png", "edges_suppressed.png",   "edges_thinned.png",  "chains_silhouette.json",
+    "chains_crease.json", "curves_silhouette.json", "curves_crease.json", "lines.png"};
+
 void writeDump(const std::string& folder, const PipelineRecorder& record) {
   createFolder(folder);
   const auto path = [&folder](const char* name) {
@@ -89,6 +94,16 @@ void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
   if (dump_) writeDump(dump_->forFrame(frame), record);
   if (svg_)
     replaceFileWithText(svg_->forFrame(frame), svgDocument(samples.width, samples.height, record));
+}
+
+std::vector<std::string> PipelineDump::outputs(std::int32_t frame) const {
+  std::vector<std::string> files;
+  if (svg_) files.push_back(svg_->forFrame(frame));
+  if (dump_) {
+    const std::filesystem::path folder = dump_->forFrame(frame);
+    for (const char* name : kDumpFiles) files.push_back((folder / name).string());
+  }
+  return files;
 }
 
 }  // namespace inkhost

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "output/output_names.h"
 #include "render/frame_renderer.h"
@@ -23,6 +24,9 @@ class PipelineDump {
   // Safe to call from several threads at once. Throws std::runtime_error naming the file
   // that cannot be written, or when the pictures differ.
   void write(std::int32_t frame, const FrameSamples& samples, const RenderedFrame& rendered) const;
+
+  // The files that write() makes for this frame.
+  std::vector<std::string> outputs(std::int32_t frame) const;
 
  private:
   SettingsModel settings_;
