@@ -278,6 +278,8 @@ int runCommandLine(int argc, char** argv) {
   addSettingsOptions(*settingsCommand, settingsOptions);
 
   CLI::App* stylesCommand = app.add_subcommand("styles", "List the styles and their parameters");
+  bool stylesAsJson = false;
+  stylesCommand->add_flag("--json", stylesAsJson, "As JSON, for programs");
 
   PanelOptions panelOptions;
   CLI::App* panelCommand = app.add_subcommand("panel", "Edit settings in the settings panel");
@@ -298,7 +300,7 @@ int runCommandLine(int argc, char** argv) {
       return kExitSuccess;
     }
     if (stylesCommand->parsed()) {
-      std::cout << listStyles();
+      std::cout << (stylesAsJson ? listStylesJson() : listStyles());
       return kExitSuccess;
     }
     if (panelCommand->parsed()) return runPanelCommand(panelOptions, std::cin, std::cout);

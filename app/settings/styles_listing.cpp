@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "settings/style_table.h"
 
@@ -41,6 +42,30 @@ std::string listStyles() {
     }
   }
   return text;
+}
+
+std::string listStylesJson() {
+  nlohmann::ordered_json styles = nlohmann::ordered_json::array();
+  for (const StyleInfo& style : styleTable()) {
+    nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
+    for (const StyleParameterInfo& parameter : style.parameters) {
+      nlohmann::ordered_json entry;
+      entry["name"] = parameter.label;
+      entry["kind"] = parameter.isInteger ? "integer" : "real";
+      if (parameter.isInteger) {
+        entry["minimum"] = static_cast<std::int64_t>(parameter.minimum);
+        entry["maximum"] = static_cast<std::int64_t>(parameter.maximum);
+        entry["default"] = static_cast<std::int64_t>(parameter.defaultValue);
+      } else {
+        entry["minimum"] = parameter.minimum;
+        entry["maximum"] = parameter.maximum;
+        entry["default"] = parameter.defaultValue;
+      }
+      parameters.push_back(std::move(entry));
+    }
+    styles.push_back({{"name", style.name}, {"parameters", std::move(parameters)}});
+  }
+  return styles.dump(2) + "\n";
 }
 
 }  // namespace inkhost

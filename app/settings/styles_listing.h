@@ -7,4 +7,9 @@ namespace inkhost {
 
 std::string listStyles();
 
+// The same as JSON, for programs that build their own settings forms (the Blender add-on):
+// [{"name": "Pen", "parameters": [{"name": "Radius", "kind": "real", "minimum": 0,
+// "maximum": 100, "default": 0.7}, ...]}, ...]
+std::string listStylesJson();
+
 }  // namespace inkhost

@@ -234,4 +234,21 @@ TEST_F(CommandLine, RendersABlenderFrame) {
   EXPECT_GT(dark, 200u);
 }
 
+TEST_F(CommandLine, StylesAsJsonListTheStylesWithTheirDefaults) {
+  const ProgramRun listing = run("styles --json");
+  ASSERT_EQ(listing.status, 0) << listing.err;
+  const auto styles = nlohmann::json::parse(listing.out);
+  const std::string text = run("styles").out;
+  ASSERT_EQ(styles.size(), 4u);
+  for (const auto& style : styles) {
+    EXPECT_NE(text.find("\"" + style.at("name").get<std::string>() + "\""), std::string::npos);
+  }
+  // The first style is the default one: its defaults are what `settings` prints for it.
+  const auto defaults = nlohmann::json::parse(run("settings").out).at("silhouette");
+  EXPECT_EQ(defaults.at("style"), styles[0].at("name"));
+  for (const auto& parameter : styles[0].at("parameters")) {
+    EXPECT_EQ(defaults.at(parameter.at("name").get<std::string>()), parameter.at("default"));
+  }
+}
+
 }  // namespace
