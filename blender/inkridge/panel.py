@@ -11,9 +11,6 @@ class RENDER_PT_inkridge(bpy.types.Panel):
     bl_region_type = "WINDOW"
     bl_context = "render"
 
-    def draw_header(self, context):
-        self.layout.prop(context.scene.inkridge, "enabled", text="")
-
     def draw(self, context):
         settings = context.scene.inkridge
         layout = self.layout
