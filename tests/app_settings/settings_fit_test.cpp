@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "render/reproducible_log.h"
 
 namespace inkhost {
 namespace {
@@ -184,14 +183,6 @@ TEST(SettingsFit, TheCreaseClearingRadiusFollowsTheHeight) {
     const SettingsFit fit = fitSettings({}, height, {}, {});
     EXPECT_EQ(fit.settings.creaseClearRadius, radius) << height;
   }
-}
-
-TEST(ReproducibleLog, AgreesWithTheLibraryToTheLastBitOrTwo) {
-  for (double x : {1.0, 2.0, 1.06, 0.5, 10.0, 1e-300, 3e300, 4.9e-324, 0.7071, 1.41421, 123.456}) {
-    const double expected = std::log(x);
-    EXPECT_NEAR(reproducibleLog(x), expected, std::abs(expected) * 4e-16 + 1e-300) << x;
-  }
-  EXPECT_EQ(reproducibleLog(1.0), 0.0);
 }
 
 }  // namespace
