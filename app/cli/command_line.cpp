@@ -144,7 +144,7 @@ UserSettings userSettings(const RenderCommandOptions& options) {
 }
 
 std::optional<SettingsFit> fitIfAsked(const RenderCommandOptions& options, const UserSettings& user,
-                                      const RenderInput& input) {
+                                      RenderInput& input) {
   if (!options.fit) return std::nullopt;
   return fitToFirstFrame(input, user.settings, user.keys, options.quiet);
 }
@@ -158,7 +158,7 @@ int printSettings(const RenderCommandOptions& options) {
     std::cout << formatSettings(user.settings);
     return kExitSuccess;
   }
-  const RenderInput input = openRenderInput(inputRequest(options));
+  RenderInput input = openRenderInput(inputRequest(options));
   std::cout << formatSettings(fitIfAsked(options, user, input)->settings);
   return kExitSuccess;
 }

@@ -8,19 +8,23 @@
 #include "output/file_replacement.h"
 #include "output/output_names.h"
 #include "render/depth_mapped_source.h"
+#include "render/prefetched_frame_source.h"
 #include "settings/fit_report.h"
 
 namespace inkhost {
 
-SettingsFit fitToFirstFrame(const RenderInput& input, const SettingsModel& user,
+SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
                             const std::set<std::string>& userKeys, bool quiet) {
+  const std::int32_t frame = input.frames.front();
   FrameSamples first;
   try {
-    first = input.source->frame(input.frames.front());
+    first = input.source->frame(frame);
   } catch (const std::runtime_error& error) {
     throw InputError(error.what());
   }
   SettingsFit fit = fitSettings(surveyDepths(first), first.height, user, userKeys);
+  input.source =
+      std::make_unique<PrefetchedFrameSource>(std::move(input.source), frame, std::move(first));
   if (!quiet && !fit.note.empty()) std::cerr << "inkridge: warning: --fit: " << fit.note << "\n";
   return fit;
 }

@@ -11,8 +11,9 @@
 namespace inkhost {
 
 // Reads the first frame of `input` (an InputError when it cannot be had) and fits the
-// settings to it; notes go to standard error unless quiet.
-SettingsFit fitToFirstFrame(const RenderInput& input, const SettingsModel& user,
+// settings to it; notes go to standard error unless quiet. The input keeps the frame read,
+// so that rendering it does not read it again.
+SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
                             const std::set<std::string>& userKeys, bool quiet);
 
 // Wraps the input's source so that its distances go through the mapping (nothing changes

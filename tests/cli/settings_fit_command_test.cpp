@@ -86,6 +86,16 @@ TEST_F(SettingsFitCommand, TheUsersSettingsWinAndKeepTheirUnits) {
   EXPECT_EQ(run("settings input.exr").status, 2);  // INPUT without --fit
 }
 
+TEST_F(SettingsFitCommand, AShotIsFittedOnItsFirstFrameOnly) {
+  const std::string shot = "--size 80x60 --frames 3-4 --fit";
+  const ProgramRun rendered = run("render " + shot + " -q --dump dump -o frame.png");
+  ASSERT_EQ(rendered.status, 0) << rendered.err;
+  const auto record = nlohmann::json::parse(readText(file("dump/0003/fit.json")));
+  EXPECT_EQ(record["frame"], 3);
+  EXPECT_FALSE(fs::exists(file("dump/0004/fit.json")));
+  EXPECT_EQ(record["settings"], nlohmann::json::parse(run("settings " + shot).out));
+}
+
 TEST_F(SettingsFitCommand, APlainDepthScaleOfTheSettingsIsTheDepthScaleOption) {
   if (!fs::exists(kStill)) GTEST_SKIP() << "no test data";
   const std::string input = "'" + kStill.string() + "'";
