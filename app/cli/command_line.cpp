@@ -26,8 +26,8 @@
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
-#include "settings/settings_container.h"
 #include "settings/fit_report.h"
+#include "settings/settings_container.h"
 #include "settings/settings_file.h"
 #include "settings/styles_listing.h"
 

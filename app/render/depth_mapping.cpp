@@ -14,8 +14,6 @@ double DepthMapping::applyExact(double distance) const {
   return scale * (reproducibleLog(positive) - reproducibleLog(reference));
 }
 
-float DepthMapping::apply(float distance) const {
-  return static_cast<float>(applyExact(distance));
-}
+float DepthMapping::apply(float distance) const { return static_cast<float>(applyExact(distance)); }
 
 }  // namespace inkhost

@@ -19,8 +19,8 @@ std::string fitSummaryLine(const SettingsFit& fit, std::int32_t frame) {
   } else {
     line << "plain depth, scale " << mapping.scale;
   }
-  line << "; depthThreshold " << settings.depthThreshold << ", fade " << settings.fadeNear
-       << " to " << settings.fadeFar << ", creaseClearRadius " << settings.creaseClearRadius;
+  line << "; depthThreshold " << settings.depthThreshold << ", fade " << settings.fadeNear << " to "
+       << settings.fadeFar << ", creaseClearRadius " << settings.creaseClearRadius;
   if (fit.survey.surfacePixels > 0) {
     line << " (distances " << fit.survey.near << " / " << fit.survey.median << " / "
          << fit.survey.far << ")";

@@ -19,10 +19,12 @@ namespace inkhost {
 // `origin` names the text in messages (the file's name). When `keysSet` is given, the
 // top-level keys that the text sets are added to it.
 void applySettingsText(SettingsModel& settings, const std::string& text, const std::string& origin,
-                       std::vector<std::string>& warnings, std::set<std::string>* keysSet = nullptr);
+                       std::vector<std::string>& warnings,
+                       std::set<std::string>* keysSet = nullptr);
 
 void applySettingsFile(SettingsModel& settings, const std::string& path,
-                       std::vector<std::string>& warnings, std::set<std::string>* keysSet = nullptr);
+                       std::vector<std::string>& warnings,
+                       std::set<std::string>* keysSet = nullptr);
 
 // KEY=VALUE, the keys of the file, a line kind's ones dotted: crease.style=Pencil,
 // crease."Fade Out"=80. A VALUE that is not JSON is taken as a string.

@@ -16,12 +16,12 @@ namespace {
 constexpr int kDroppedBits = 15;
 constexpr std::uint32_t kBinCount = 1u << (32 - kDroppedBits);
 
-constexpr double kJumpRatio = 1.06;          // a silhouette: 6% farther
-constexpr double kLinkJumps = 4;             // tracing breaks a line at about four jumps
-constexpr double kDepthValueSteps = 255;     // depth values from fadeFar to fadeNear
-constexpr double kSmallestSpread = 2;        // far / near
+constexpr double kJumpRatio = 1.06;       // a silhouette: 6% farther
+constexpr double kLinkJumps = 4;          // tracing breaks a line at about four jumps
+constexpr double kDepthValueSteps = 255;  // depth values from fadeFar to fadeNear
+constexpr double kSmallestSpread = 2;     // far / near
 constexpr double kLargestSpread = 256;
-constexpr double kMostLinkSteps = 4 * 255;   // beyond, every depth difference links anyway
+constexpr double kMostLinkSteps = 4 * 255;  // beyond, every depth difference links anyway
 constexpr std::int32_t kRadiusAtReferenceHeight = 5;
 constexpr std::int32_t kReferenceHeight = 720;
 constexpr float kSmallestRadius = 1;

@@ -92,9 +92,9 @@ TEST(SettingsFile, PrintedSettingsReadBackExactly) {
     }
     odd.silhouette.parameters[0] = std::int32_t{-2147483647 - 1};
     // Each of the depth mappings, with scales and references of every double's digits.
-    odd.depthMapping = style % 2 ? DepthMapping{DepthMapping::Kind::logarithmic, 978.2232383473528,
-                                                1.0 / 3.0}
-                                 : DepthMapping{DepthMapping::Kind::plain, 0.1 + 0.2, 1};
+    odd.depthMapping =
+        style % 2 ? DepthMapping{DepthMapping::Kind::logarithmic, 978.2232383473528, 1.0 / 3.0}
+                  : DepthMapping{DepthMapping::Kind::plain, 0.1 + 0.2, 1};
     const std::string text = formatSettings(odd);
     std::vector<std::string> warnings;
     EXPECT_EQ(fromText(text, &warnings), odd) << text;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 
-
 namespace inkhost {
 namespace {
 
@@ -177,8 +176,8 @@ TEST(SettingsFit, AUsersMappingIsKeptAndTheRestFittedOnIt) {
 }
 
 TEST(SettingsFit, TheCreaseClearingRadiusFollowsTheHeight) {
-  const std::pair<std::int32_t, float> cases[] = {{1, 1}, {240, 2}, {480, 3}, {720, 5},
-                                                  {1080, 8}, {4320, 10}};
+  const std::pair<std::int32_t, float> cases[] = {{1, 1},   {240, 2},  {480, 3},
+                                                  {720, 5}, {1080, 8}, {4320, 10}};
   for (const auto& [height, radius] : cases) {
     const SettingsFit fit = fitSettings({}, height, {}, {});
     EXPECT_EQ(fit.settings.creaseClearRadius, radius) << height;

@@ -69,8 +69,9 @@ TEST_F(SettingsFitCommand, FittedSettingsFileRendersTheBytesOfFit) {
 }
 
 TEST_F(SettingsFitCommand, TheUsersSettingsWinAndKeepTheirUnits) {
-  const ProgramRun plain = run("settings --fit --size 160x120 --set depthThreshold=4 "
-                               "--set creaseClearRadius=3");
+  const ProgramRun plain =
+      run("settings --fit --size 160x120 --set depthThreshold=4 "
+          "--set creaseClearRadius=3");
   ASSERT_EQ(plain.status, 0) << plain.err;
   const auto document = nlohmann::json::parse(plain.out);
   EXPECT_EQ(document["depthMapping"], "plain");
