@@ -150,8 +150,10 @@ std::optional<SettingsFit> fitIfAsked(const RenderCommandOptions& options, const
 }
 
 int printSettings(const RenderCommandOptions& options) {
-  if (!options.fit && !options.input.empty()) {
-    throw UsageError("settings " + options.input + ": INPUT is for --fit");
+  const bool inputGiven = !options.input.empty() || !options.size.empty() ||
+                          !options.frames.empty() || options.depthScale != 1;
+  if (!options.fit && inputGiven) {
+    throw UsageError("settings: INPUT, --size, --frames and --depth-scale are for --fit");
   }
   const UserSettings user = userSettings(options);
   if (!options.fit) {

@@ -84,7 +84,9 @@ TEST_F(SettingsFitCommand, TheUsersSettingsWinAndKeepTheirUnits) {
       nlohmann::json::parse(run("settings --fit --size 160x120 --settings mine.json").out);
   EXPECT_EQ(mine["depthScale"], 100.0);
   EXPECT_EQ(mine["depthReference"], 2.0);
-  EXPECT_EQ(run("settings input.exr").status, 2);  // INPUT without --fit
+  for (const char* withoutFit : {"settings input.exr", "settings --size 10x10"}) {
+    EXPECT_EQ(run(withoutFit).status, 2) << withoutFit;
+  }
 }
 
 TEST_F(SettingsFitCommand, AShotIsFittedOnItsFirstFrameOnly) {

@@ -11,7 +11,8 @@
 // It prints the share of detected silhouette marks (edges_detected.png) that lie on smooth
 // blocks, the share of jump pixels that are marked, and the same two for the drawing: the
 // traced silhouette chains (chains_silhouette.json), a jump counting as drawn when a chain
-// point lies within one pixel of it.
+// point lies within one pixel of it. Last, the share of detected crease marks that survive
+// their clearing beside silhouettes (edges_suppressed.png).
 #include <OpenImageIO/imageio.h>
 
 #include <cstdio>
@@ -59,8 +60,9 @@ std::vector<BlockKind> classify(const FrameSamples& frame) {
   return kinds;
 }
 
-// Channel 0 of the edge map, which is two pixels larger than the frame.
-std::vector<bool> silhouetteMarks(const std::string& path, int w, int h) {
+// A mark channel (0 silhouette, 1 crease) of the edge map, which is two pixels larger than
+// the frame.
+std::vector<bool> marksOf(const std::string& path, int channel, int w, int h) {
   auto input = OIIO::ImageInput::open(path);
   if (!input) throw std::runtime_error(path + ": cannot open");
   const OIIO::ImageSpec& spec = input->spec();
@@ -73,7 +75,7 @@ std::vector<bool> silhouetteMarks(const std::string& path, int w, int h) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const std::size_t at = (static_cast<std::size_t>(y) * spec.width + x) * spec.nchannels;
-      marks[static_cast<std::size_t>(y) * w + x] = pixels[at] == 255;
+      marks[static_cast<std::size_t>(y) * w + x] = pixels[at + channel] == 255;
     }
   }
   return marks;
@@ -119,10 +121,12 @@ int main(int argc, char** argv) {
     const int w = frame.width, h = frame.height;
     const std::string folder = argv[2];
     const std::vector<BlockKind> kinds = classify(frame);
-    const std::vector<bool> marks = silhouetteMarks(folder + "/edges_detected.png", w, h);
+    const std::vector<bool> marks = marksOf(folder + "/edges_detected.png", 0, w, h);
+    const std::vector<bool> creases = marksOf(folder + "/edges_detected.png", 1, w, h);
+    const std::vector<bool> kept = marksOf(folder + "/edges_suppressed.png", 1, w, h);
     const std::vector<bool> drawn = chainPixels(folder + "/chains_silhouette.json", w, h);
     long markCount = 0, smoothMarks = 0, drawnCount = 0, smoothDrawn = 0;
-    long jumps = 0, jumpsMarked = 0, jumpsDrawn = 0;
+    long jumps = 0, jumpsMarked = 0, jumpsDrawn = 0, creaseCount = 0, creasesKept = 0;
     for (int y = 0; y < h; ++y) {
       for (int x = 0; x < w; ++x) {
         const std::size_t i = static_cast<std::size_t>(y) * w + x;
@@ -130,6 +134,8 @@ int main(int argc, char** argv) {
         markCount += marks[i];
         smoothMarks += marks[i] && smooth;
         drawnCount += drawn[i];
+        creaseCount += creases[i];
+        creasesKept += creases[i] && kept[i];
         smoothDrawn += drawn[i] && smooth;
         if (kinds[i] == BlockKind::jump) {
           ++jumps;
@@ -140,10 +146,10 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "marks on smooth surfaces %.1f%% (%ld of %ld), jumps marked %.1f%% (%ld of %ld); "
-        "drawn on smooth %.1f%% (%ld of %ld), jumps drawn %.1f%%\n",
+        "drawn on smooth %.1f%% (%ld of %ld), jumps drawn %.1f%%; creases kept %.1f%%\n",
         percent(smoothMarks, markCount), smoothMarks, markCount, percent(jumpsMarked, jumps),
         jumpsMarked, jumps, percent(smoothDrawn, drawnCount), smoothDrawn, drawnCount,
-        percent(jumpsDrawn, jumps));
+        percent(jumpsDrawn, jumps), percent(creasesKept, creaseCount));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
