@@ -10,6 +10,7 @@
 #include <functional>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "cli/panel_command.h"
 #include "cli/render_input.h"
 #include "cli/render_run.h"
+#include "cli/settings_fit_run.h"
 #include "host/host_api.h"
 #include "output/image_output.h"
 #include "output/output_names.h"
@@ -27,6 +29,7 @@
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
+#include "settings/fit_report.h"
 #include "settings/settings_container.h"
 #include "settings/settings_file.h"
 #include "settings/styles_listing.h"
@@ -57,6 +60,7 @@ struct RenderCommandOptions {
   std::string report;
   bool stats = false;
   bool quiet = false;
+  bool fit = false;  // --fit; the settings command takes INPUT and its options with it
   std::optional<std::int32_t> failingFrame;  // for the program's own tests
 };
 
@@ -69,12 +73,14 @@ void addSettingsOptions(CLI::App& command, SettingsOptions& options) {
       ->take_all();
 }
 
-SettingsModel loadSettings(const SettingsOptions& options, bool quiet) {
+// `keysSet` receives the top-level keys that the user set.
+SettingsModel loadSettings(const SettingsOptions& options, bool quiet,
+                           std::set<std::string>* keysSet = nullptr) {
   SettingsModel settings;
   std::vector<std::string> warnings;
-  if (!options.file.empty()) applySettingsFile(settings, options.file, warnings);
+  if (!options.file.empty()) applySettingsFile(settings, options.file, warnings, keysSet);
   for (const std::string& assignment : options.assignments) {
-    applySettingAssignment(settings, assignment, warnings);
+    applySettingAssignment(settings, assignment, warnings, keysSet);
   }
   if (!quiet) {
     for (const std::string& warning : warnings)
@@ -160,10 +166,48 @@ void printTimings(const std::vector<FrameTimings>& timings) {
   std::fflush(stdout);
 }
 
+// The user's settings and the keys they set, read before the input is opened.
+struct UserSettings {
+  SettingsModel settings;
+  std::set<std::string> keys;
+};
+
+UserSettings userSettings(const RenderCommandOptions& options) {
+  UserSettings user;
+  user.settings = loadSettings(options.settings, options.quiet, &user.keys);
+  return user;
+}
+
+std::optional<SettingsFit> fitIfAsked(const RenderCommandOptions& options, const UserSettings& user,
+                                      RenderInput& input) {
+  if (!options.fit) return std::nullopt;
+  return fitToFirstFrame(input, user.settings, user.keys, options.quiet);
+}
+
+int printSettings(const RenderCommandOptions& options) {
+  const bool inputGiven = !options.input.empty() || !options.size.empty() ||
+                          !options.frames.empty() || options.depthScale != 1;
+  if (!options.fit && inputGiven) {
+    throw UsageError("settings: INPUT, --size, --frames and --depth-scale are for --fit");
+  }
+  const UserSettings user = userSettings(options);
+  if (!options.fit) {
+    std::cout << formatSettings(user.settings);
+    return kExitSuccess;
+  }
+  RenderInput input = openRenderInput(inputRequest(options));
+  std::cout << formatSettings(fitIfAsked(options, user, input)->settings);
+  return kExitSuccess;
+}
+
 int render(const RenderCommandOptions& options) {
   checkRenderOptions(options);
-  const SettingsModel settings = loadSettings(options.settings, options.quiet);
+  const UserSettings user = userSettings(options);
   RenderInput input = openRenderInput(inputRequest(options));
+  const std::optional<SettingsFit> fit = fitIfAsked(options, user, input);
+  const SettingsModel& settings = fit ? fit->settings : user.settings;
+  mapInputDepths(input, settings.depthMapping);
+  if (fit && !options.dump.empty()) writeFitRecord(options.dump, input, *fit);
 
   const std::filesystem::path pluginPath =
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
@@ -211,7 +255,10 @@ int render(const RenderCommandOptions& options) {
   run.progressBar = ::isatty(STDERR_FILENO) != 0;
   const RenderSummary summary = runRender(run);
 
-  if (options.stats) printTimings(summary.timings);
+  if (options.stats) {
+    if (fit) std::printf("%s\n", fitSummaryLine(*fit, input.frames.front()).c_str());
+    printTimings(summary.timings);
+  }
   if (summary.inputError) {
     std::cerr << "inkridge: error: " << *summary.inputError << "\n";
     return kExitUnusable;
@@ -269,13 +316,24 @@ int runCommandLine(int argc, char** argv) {
                    "Print a line per frame on standard output: json")
       ->check(CLI::IsMember({"json"}));
   renderCommand->add_flag("--stats", renderOptions.stats, "Print the time of each frame's steps");
+  renderCommand->add_flag("--fit", renderOptions.fit,
+                          "Fit the distance settings and the depth mapping to the first frame");
   renderCommand->add_flag("-q,--quiet", renderOptions.quiet, "Print nothing but errors");
   // Not in the help: lets the program's tests see a frame fail in the effect.
   renderCommand->add_option("--test-fail-frame", renderOptions.failingFrame)->group("");
 
-  SettingsOptions settingsOptions;
+  RenderCommandOptions settingsOptions;
   CLI::App* settingsCommand = app.add_subcommand("settings", "Print the effective settings");
-  addSettingsOptions(*settingsCommand, settingsOptions);
+  addSettingsOptions(*settingsCommand, settingsOptions.settings);
+  settingsCommand->add_flag("--fit", settingsOptions.fit,
+                            "Fit the settings to the first frame of INPUT");
+  settingsCommand->add_option("INPUT", settingsOptions.input,
+                              "With --fit: G-buffer file or sequence, or mesh scene; none: the "
+                              "demo scene");
+  settingsCommand->add_option("--size", settingsOptions.size, "With --fit: as for render");
+  settingsCommand->add_option("--frames", settingsOptions.frames, "With --fit: as for render");
+  settingsCommand->add_option("--depth-scale", settingsOptions.depthScale,
+                              "With --fit: as for render");
 
   CLI::App* stylesCommand = app.add_subcommand("styles", "List the styles and their parameters");
   bool stylesAsJson = false;
@@ -295,10 +353,7 @@ int runCommandLine(int argc, char** argv) {
 
   try {
     if (renderCommand->parsed()) return render(renderOptions);
-    if (settingsCommand->parsed()) {
-      std::cout << formatSettings(loadSettings(settingsOptions, false));
-      return kExitSuccess;
-    }
+    if (settingsCommand->parsed()) return printSettings(settingsOptions);
     if (stylesCommand->parsed()) {
       std::cout << (stylesAsJson ? listStylesJson() : listStyles());
       return kExitSuccess;

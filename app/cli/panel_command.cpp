@@ -64,7 +64,10 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
     return kExitSuccess;
   }
 
-  const std::string text = formatSettings(readSettingsContainer(session.settings()));
+  SettingsModel edited = readSettingsContainer(session.settings());
+  // The depth mapping is the host's, not the effect's: the panel leaves it as it was.
+  edited.depthMapping = start.depthMapping;
+  const std::string text = formatSettings(edited);
   if (options.output.empty()) {
     out << text;
   } else {

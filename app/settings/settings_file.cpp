@@ -33,6 +33,8 @@ constexpr double kCreaseAngleMinimumDegrees = 1;
 constexpr double kCreaseAngleMaximumDegrees = 9e18;
 constexpr std::int32_t kMinChainLengthMinimum = 1;
 constexpr std::int32_t kMinChainLengthMaximum = 50;
+// The names of DepthMapping::Kind in the file, in the order of its values.
+constexpr const char* kDepthMappingNames[] = {"plain", "logarithmic"};
 
 // Reads the values of one document, naming them in messages after `origin`.
 class SettingsReader {
@@ -40,9 +42,13 @@ class SettingsReader {
   SettingsReader(std::string origin, std::vector<std::string>& warnings)
       : origin_(std::move(origin)), warnings_(warnings) {}
 
-  void applyDocument(SettingsModel& settings, const Json& document) const {
+  void applyDocument(SettingsModel& settings, const Json& document,
+                     std::set<std::string>& keysSet) const {
     if (!document.is_object()) fail("the settings must be a JSON object");
-    for (const auto& [key, value] : document.items()) applyKey(settings, key, value);
+    for (const auto& [key, value] : document.items()) {
+      applyKey(settings, key, value);
+      keysSet.insert(key);
+    }
   }
 
  private:
@@ -113,6 +119,12 @@ class SettingsReader {
       checkRange(settings.minChainLength >= kMinChainLengthMinimum &&
                      settings.minChainLength <= kMinChainLengthMaximum,
                  name, value, kMinChainLengthMinimum, kMinChainLengthMaximum);
+    } else if (key == "depthMapping") {
+      applyDepthMappingKind(settings.depthMapping, name, value);
+    } else if (key == "depthScale") {
+      settings.depthMapping.scale = readPositive(value, name);
+    } else if (key == "depthReference") {
+      settings.depthMapping.reference = readPositive(value, name);
     } else if (key == "silhouette") {
       applyLineKind(settings.silhouette, key, value);
     } else if (key == "crease") {
@@ -120,6 +132,27 @@ class SettingsReader {
     } else {
       fail("unknown key " + name);
     }
+  }
+
+  void applyDepthMappingKind(DepthMapping& mapping, const std::string& name,
+                             const Json& value) const {
+    if (value == kDepthMappingNames[0]) {
+      mapping.kind = DepthMapping::Kind::plain;
+    } else if (value == kDepthMappingNames[1]) {
+      mapping.kind = DepthMapping::Kind::logarithmic;
+    } else {
+      fail(name + " must be \"plain\" or \"logarithmic\", not " + describe(value));
+    }
+  }
+
+  // A factor or a distance of the depth mapping: any positive finite double.
+  double readPositive(const Json& value, const std::string& name) const {
+    if (!value.is_number()) fail(name + " must be a number, not " + describe(value));
+    const double number = value.get<double>();
+    if (!(number > 0) || !std::isfinite(number)) {
+      fail(name + " = " + describe(value) + " must be a positive number");
+    }
+    return number;
   }
 
   void applyLineKind(LineKindSettings& kind, const std::string& kindName,
@@ -229,6 +262,19 @@ Json lineKindJson(const LineKindSettings& kind) {
   return object;
 }
 
+// Applied to a copy, so that a failing document leaves the settings (and keysSet) as they
+// were.
+void applyDocument(SettingsModel& settings, const Json& document, const std::string& origin,
+                   std::vector<std::string>& warnings, std::set<std::string>* keysSet) {
+  SettingsModel updated = settings;
+  std::vector<std::string> newWarnings;
+  std::set<std::string> newKeys;
+  SettingsReader(origin, newWarnings).applyDocument(updated, document, newKeys);
+  settings = std::move(updated);
+  warnings.insert(warnings.end(), newWarnings.begin(), newWarnings.end());
+  if (keysSet) keysSet->insert(newKeys.begin(), newKeys.end());
+}
+
 std::string unquoted(const std::string& text) {
   if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
     return text.substr(1, text.size() - 2);
@@ -239,33 +285,28 @@ std::string unquoted(const std::string& text) {
 }  // namespace
 
 void applySettingsText(SettingsModel& settings, const std::string& text, const std::string& origin,
-                       std::vector<std::string>& warnings) {
+                       std::vector<std::string>& warnings, std::set<std::string>* keysSet) {
   Json document;
   try {
     document = Json::parse(text);
   } catch (const Json::parse_error& error) {
     throw SettingsError(origin + ": " + describeSyntaxError(text, error));
   }
-  // Applied to a copy, so that a failing document leaves the settings as they were.
-  SettingsModel updated = settings;
-  std::vector<std::string> newWarnings;
-  SettingsReader(origin, newWarnings).applyDocument(updated, document);
-  settings = std::move(updated);
-  warnings.insert(warnings.end(), newWarnings.begin(), newWarnings.end());
+  applyDocument(settings, document, origin, warnings, keysSet);
 }
 
 void applySettingsFile(SettingsModel& settings, const std::string& path,
-                       std::vector<std::string>& warnings) {
+                       std::vector<std::string>& warnings, std::set<std::string>* keysSet) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw SettingsError(path + ": cannot open the settings file");
   std::ostringstream text;
   text << file.rdbuf();
   if (file.bad()) throw SettingsError(path + ": cannot read the settings file");
-  applySettingsText(settings, text.str(), path, warnings);
+  applySettingsText(settings, text.str(), path, warnings, keysSet);
 }
 
 void applySettingAssignment(SettingsModel& settings, const std::string& assignment,
-                            std::vector<std::string>& warnings) {
+                            std::vector<std::string>& warnings, std::set<std::string>* keysSet) {
   const std::string origin = "--set " + assignment;
   const std::size_t equals = assignment.find('=');
   if (equals == std::string::npos || equals == 0) {
@@ -285,11 +326,7 @@ void applySettingAssignment(SettingsModel& settings, const std::string& assignme
   } else {
     document[unquoted(key)] = value;
   }
-  SettingsModel updated = settings;
-  std::vector<std::string> newWarnings;
-  SettingsReader(origin, newWarnings).applyDocument(updated, document);
-  settings = std::move(updated);
-  warnings.insert(warnings.end(), newWarnings.begin(), newWarnings.end());
+  applyDocument(settings, document, origin, warnings, keysSet);
 }
 
 std::string formatSettings(const SettingsModel& settings) {
@@ -304,6 +341,16 @@ std::string formatSettings(const SettingsModel& settings) {
   document["fitTolerance"] = realNumber(settings.fitTolerance);
   document["silhouette"] = lineKindJson(settings.silhouette);
   document["crease"] = lineKindJson(settings.crease);
+  // Only a mapping that changes the distances is written, so that a file of plain settings
+  // stays as it was before the host could map distances.
+  const DepthMapping& mapping = settings.depthMapping;
+  if (mapping != DepthMapping{}) {
+    document["depthMapping"] = kDepthMappingNames[static_cast<int>(mapping.kind)];
+    document["depthScale"] = mapping.scale;
+    if (mapping.kind == DepthMapping::Kind::logarithmic || mapping.reference != 1) {
+      document["depthReference"] = mapping.reference;
+    }
+  }
   return document.dump(2) + "\n";
 }
 

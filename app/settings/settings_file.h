@@ -7,6 +7,7 @@
 // errors; values outside the settings panel's ranges are kept with a warning.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,17 +16,21 @@
 
 namespace inkhost {
 
-// `origin` names the text in messages (the file's name).
+// `origin` names the text in messages (the file's name). When `keysSet` is given, the
+// top-level keys that the text sets are added to it.
 void applySettingsText(SettingsModel& settings, const std::string& text, const std::string& origin,
-                       std::vector<std::string>& warnings);
+                       std::vector<std::string>& warnings,
+                       std::set<std::string>* keysSet = nullptr);
 
 void applySettingsFile(SettingsModel& settings, const std::string& path,
-                       std::vector<std::string>& warnings);
+                       std::vector<std::string>& warnings,
+                       std::set<std::string>* keysSet = nullptr);
 
 // KEY=VALUE, the keys of the file, a line kind's ones dotted: crease.style=Pencil,
 // crease."Fade Out"=80. A VALUE that is not JSON is taken as a string.
 void applySettingAssignment(SettingsModel& settings, const std::string& assignment,
-                            std::vector<std::string>& warnings);
+                            std::vector<std::string>& warnings,
+                            std::set<std::string>* keysSet = nullptr);
 
 // A settings file that reads back as exactly these settings.
 std::string formatSettings(const SettingsModel& settings);

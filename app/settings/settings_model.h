@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "render/depth_mapping.h"
+
 namespace inkhost {
 
 // An integer parameter holds an int32, a real one a float.
@@ -35,6 +37,9 @@ struct SettingsModel {
   float fitTolerance = 1.0f;
   LineKindSettings silhouette = LineKindSettings::defaultsOf(0);
   LineKindSettings crease = LineKindSettings::defaultsOf(0);
+  // Applied by the host to the distances before the effect sees them; the distance settings
+  // above (depthThreshold, fadeNear, fadeFar) are in its units. Not part of the container.
+  DepthMapping depthMapping;
 
   friend bool operator==(const SettingsModel&, const SettingsModel&) = default;
 };

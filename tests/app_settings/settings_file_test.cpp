@@ -91,6 +91,10 @@ TEST(SettingsFile, PrintedSettingsReadBackExactly) {
       odd.crease.parameters[1] = std::int32_t{2147483647};
     }
     odd.silhouette.parameters[0] = std::int32_t{-2147483647 - 1};
+    // Each of the depth mappings, with scales and references of every double's digits.
+    odd.depthMapping =
+        style % 2 ? DepthMapping{DepthMapping::Kind::logarithmic, 978.2232383473528, 1.0 / 3.0}
+                  : DepthMapping{DepthMapping::Kind::plain, 0.1 + 0.2, 1};
     const std::string text = formatSettings(odd);
     std::vector<std::string> warnings;
     EXPECT_EQ(fromText(text, &warnings), odd) << text;
@@ -104,6 +108,7 @@ TEST(SettingsFile, PrintsTheDefaultsPlainly) {
   EXPECT_NE(text.find("\"Radius\": 0.7,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"style\": \"Pen\""), std::string::npos) << text;
   EXPECT_LT(text.find("\"depthThreshold\""), text.find("\"fitTolerance\""));
+  EXPECT_EQ(text.find("depthMapping"), std::string::npos) << text;  // the identity is not written
 }
 
 TEST(SettingsFile, ErrorsNameWhatIsWrong) {
@@ -129,6 +134,11 @@ TEST(SettingsFile, ErrorsNameWhatIsWrong) {
        "\"silhouette\".\"Supersampling\" must be an integer, not 2.5"},
       {R"({"silhouette": {"Radius": true}})",
        "\"silhouette\".\"Radius\" must be a number, not true"},
+      {R"({"depthMapping": "cubic"})",
+       "\"depthMapping\" must be \"plain\" or \"logarithmic\", not \"cubic\""},
+      {R"({"depthScale": 0})", "\"depthScale\" = 0 must be a positive number"},
+      {R"({"depthReference": -2})", "\"depthReference\" = -2 must be a positive number"},
+      {R"({"depthScale": "100"})", "\"depthScale\" must be a number, not \"100\""},
       {"[1, 2]", "test.json: the settings must be a JSON object"},
       {"{\n  \"fadeFar\": 10,\n  \"fadeNear\" 5\n}",
        "test.json: syntax error at line 3, column 14: "},
@@ -192,9 +202,11 @@ TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
   for (const char* assignment :
        {"fadeFar=2000", "idChangeIsCrease=true", "crease.style=Ink Brush", "crease.\"Fade Out\"=80",
         "crease.Number of Hairs=5", "silhouette.style=\"Pencil\"", "silhouette.Depth->Pressure=30",
-        R"(creaseAngle=30.5)"}) {
+        R"(creaseAngle=30.5)", "depthMapping=logarithmic", "depthScale=171.5",
+        "depthReference=0.25"}) {
     applySettingAssignment(settings, assignment, warnings);
   }
+  EXPECT_EQ(settings.depthMapping, (DepthMapping{DepthMapping::Kind::logarithmic, 171.5, 0.25}));
   EXPECT_EQ(settings.fadeFar, 2000.0f);
   EXPECT_TRUE(settings.idChangeIsCrease);
   EXPECT_EQ(settings.crease.style, 1);
@@ -204,6 +216,20 @@ TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
   EXPECT_EQ(settings.silhouette.parameters[5], ParameterValue{30});
   EXPECT_EQ(settings.creaseAngle, static_cast<float>(30.5 * 0.017453292519943295));
   EXPECT_TRUE(warnings.empty());
+}
+
+TEST(SettingAssignment, FilesAndAssignmentsReportTheTopLevelKeysTheySet) {
+  SettingsModel settings;
+  std::vector<std::string> warnings;
+  std::set<std::string> keys;
+  applySettingsText(settings, R"({"fadeNear": 2, "crease": {"style": "Pen"}})", "test.json",
+                    warnings, &keys);
+  applySettingAssignment(settings, "silhouette.Radius=1", warnings, &keys);
+  applySettingAssignment(settings, "depthScale=100", warnings, &keys);
+  EXPECT_EQ(keys, (std::set<std::string>{"crease", "depthScale", "fadeNear", "silhouette"}));
+  EXPECT_THROW(applySettingsText(settings, R"({"fadeFar": 3, "x": 1})", "t", warnings, &keys),
+               SettingsError);
+  EXPECT_FALSE(keys.contains("fadeFar"));  // a failed document reports nothing
 }
 
 TEST(SettingAssignment, ErrorsNameTheAssignment) {

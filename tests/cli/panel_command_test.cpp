@@ -55,7 +55,7 @@ TEST_F(PanelCommand, EditsInThePanelAndItsDialogsAreSaved) {
 }
 
 TEST_F(PanelCommand, StartsFromASettingsFileAndPrintsWithoutOutputFile) {
-  write("start.json", R"({"fadeFar": 500, "crease": {"style": "Pencil"}})");
+  write("start.json", R"({"fadeFar": 500, "crease": {"style": "Pencil"}, "depthScale": 100})");
   const PanelRun run = panel("--settings start.json", "show\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("[10009] 500"), std::string::npos);
@@ -64,6 +64,7 @@ TEST_F(PanelCommand, StartsFromASettingsFileAndPrintsWithoutOutputFile) {
   EXPECT_EQ(settings["fadeFar"], 500.0);
   EXPECT_EQ(settings["crease"]["style"], "Pencil");
   EXPECT_EQ(settings["silhouette"]["style"], "Pen");
+  EXPECT_EQ(settings["depthScale"], 100.0);  // the host's own setting passes through
 }
 
 TEST_F(PanelCommand, QuitSavesNothing) {

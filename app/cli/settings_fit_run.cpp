@@ -1,0 +1,49 @@
+#include "cli/settings_fit_run.h"
+
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+
+#include "cli/command_errors.h"
+#include "output/file_replacement.h"
+#include "output/output_names.h"
+#include "render/depth_mapped_source.h"
+#include "render/prefetched_frame_source.h"
+#include "settings/fit_report.h"
+
+namespace inkhost {
+
+SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
+                            const std::set<std::string>& userKeys, bool quiet) {
+  const std::int32_t frame = input.frames.front();
+  FrameSamples first;
+  try {
+    first = input.source->frame(frame);
+  } catch (const std::runtime_error& error) {
+    throw InputError(error.what());
+  }
+  SettingsFit fit = fitSettings(surveyDepths(first), first.height, user, userKeys);
+  input.source =
+      std::make_unique<PrefetchedFrameSource>(std::move(input.source), frame, std::move(first));
+  if (!quiet && !fit.note.empty()) std::cerr << "inkridge: warning: --fit: " << fit.note << "\n";
+  return fit;
+}
+
+void mapInputDepths(RenderInput& input, const DepthMapping& mapping) {
+  if (mapping.isIdentity()) return;
+  input.source = std::make_unique<DepthMappedSource>(std::move(input.source), mapping);
+}
+
+void writeFitRecord(const std::string& dumpName, const RenderInput& input, const SettingsFit& fit) {
+  const std::int32_t frame = input.frames.front();
+  const std::filesystem::path folder =
+      OutputNames(dumpName, input.frames.size(), OutputNames::Kind::folder).forFrame(frame);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    throw std::runtime_error(folder.string() + ": cannot create the folder: " + error.message());
+  }
+  replaceFileWithText((folder / "fit.json").string(), fitRecordJson(fit, frame));
+}
+
+}  // namespace inkhost

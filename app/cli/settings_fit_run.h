@@ -1,0 +1,26 @@
+// --fit for the render and settings commands: the settings fitted to the first frame of the
+// input, and the input then handing the effect distances on the fitted depth mapping.
+#pragma once
+
+#include <set>
+#include <string>
+
+#include "cli/render_input.h"
+#include "settings/settings_fit.h"
+
+namespace inkhost {
+
+// Reads the first frame of `input` (an InputError when it cannot be had) and fits the
+// settings to it; notes go to standard error unless quiet. The input keeps the frame read,
+// so that rendering it does not read it again.
+SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
+                            const std::set<std::string>& userKeys, bool quiet);
+
+// Wraps the input's source so that its distances go through the mapping (nothing changes
+// for the identity).
+void mapInputDepths(RenderInput& input, const DepthMapping& mapping);
+
+// fit.json in the --dump folder of the first frame.
+void writeFitRecord(const std::string& dumpName, const RenderInput& input, const SettingsFit& fit);
+
+}  // namespace inkhost

@@ -1,0 +1,28 @@
+// How the host turns the distances that a source delivers into the distances that it hands
+// the effect: as they are, scaled, or on a logarithmic scale on which equal ratios of
+// distance are equal steps (so that one depth jump threshold means the same relative jump
+// near and far). The effect's distance settings are in the mapped units.
+#pragma once
+
+namespace inkhost {
+
+struct DepthMapping {
+  enum class Kind { plain, logarithmic };
+
+  Kind kind = Kind::plain;
+  // plain: mapped = scale * distance; logarithmic: mapped = scale * ln(distance / reference).
+  double scale = 1;
+  double reference = 1;  // logarithmic only: the distance that maps to 0
+
+  bool isIdentity() const { return kind == Kind::plain && scale == 1; }
+
+  // In double precision, rounded once to float. The logarithm is reproducibleLog; distances
+  // at or below 0 map as the smallest positive double would; infinities and NaN stay as they
+  // are on the plain scale and map to themselves (+inf, NaN) on the logarithmic one.
+  float apply(float distance) const;
+  double applyExact(double distance) const;
+
+  friend bool operator==(const DepthMapping&, const DepthMapping&) = default;
+};
+
+}  // namespace inkhost

@@ -1,0 +1,168 @@
+#include "settings/settings_fit.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "render/reproducible_log.h"
+
+namespace inkhost {
+namespace {
+
+// A positive finite float's bits grow with its value; the top 17 of them (sign, exponent and
+// 8 bits of the fraction) make bins of 1/256 relative width.
+constexpr int kDroppedBits = 15;
+constexpr std::uint32_t kBinCount = 1u << (32 - kDroppedBits);
+
+constexpr double kJumpRatio = 1.06;       // a silhouette: 6% farther
+constexpr double kLinkJumps = 4;          // tracing breaks a line at about four jumps
+constexpr double kDepthValueSteps = 255;  // depth values from fadeFar to fadeNear
+constexpr double kSmallestSpread = 2;     // far / near
+constexpr double kLargestSpread = 256;
+constexpr double kMostLinkSteps = 4 * 255;  // beyond, every depth difference links anyway
+constexpr std::int32_t kRadiusAtReferenceHeight = 5;
+constexpr std::int32_t kReferenceHeight = 720;
+constexpr float kSmallestRadius = 1;
+constexpr float kLargestRadius = 10;
+
+float binValue(std::uint32_t bin) {
+  // The middle of the bin.
+  return std::bit_cast<float>((bin << kDroppedBits) | (1u << (kDroppedBits - 1)));
+}
+
+float radiusFor(std::int32_t height) {
+  const std::int64_t rounded =
+      (static_cast<std::int64_t>(height) * kRadiusAtReferenceHeight + kReferenceHeight / 2) /
+      kReferenceHeight;
+  return std::clamp(static_cast<float>(rounded), kSmallestRadius, kLargestRadius);
+}
+
+// The fade span from near to far, kept between the smallest and the largest spread.
+struct Span {
+  double near;
+  double far;
+};
+
+Span fadeSpan(const DepthSurvey& survey) {
+  if (survey.far < survey.near * kSmallestSpread) {
+    const double centre = std::sqrt(survey.near * survey.far);
+    const double half = std::sqrt(kSmallestSpread);
+    return {centre / half, centre * half};
+  }
+  return {survey.near, std::min(survey.far, survey.near * kLargestSpread)};
+}
+
+// The whole-number depthThreshold K for a jump and a fade range, both on one scale.
+double linkSteps(double jump, double range) {
+  const double steps = std::trunc(kLinkJumps * kDepthValueSteps * jump / range + 0.5);
+  if (!(steps <= kMostLinkSteps)) return kMostLinkSteps;  // NaN too
+  return std::max(1.0, steps);
+}
+
+bool hasAny(const std::set<std::string>& keys, std::initializer_list<const char*> names) {
+  return std::any_of(names.begin(), names.end(),
+                     [&keys](const char* name) { return keys.contains(name); });
+}
+
+void fitLogarithmic(const Span& span, SettingsModel& settings) {
+  DepthMapping mapping{DepthMapping::Kind::logarithmic, 1, span.near / 2};
+  const double jump = reproducibleLog(kJumpRatio);
+  const double range = mapping.applyExact(span.far) - mapping.applyExact(span.near);
+  const double steps = linkSteps(jump, range);
+  mapping.scale = steps / jump;
+  settings.depthMapping = mapping;
+  settings.depthThreshold = static_cast<float>(steps);
+  settings.fadeNear = static_cast<float>(mapping.applyExact(span.near));
+  settings.fadeFar = static_cast<float>(mapping.applyExact(span.far));
+}
+
+// The user's distances are in scene units: they are scaled with the distances.
+void fitPlain(const DepthSurvey& survey, const Span& span, const SettingsModel& user,
+              const std::set<std::string>& userKeys, SettingsFit& fit) {
+  const auto sceneValue = [&](const char* key, float userValue, double fitted) {
+    return userKeys.contains(key) ? static_cast<double>(userValue) : fitted;
+  };
+  const double jump =
+      sceneValue("depthThreshold", user.depthThreshold, (kJumpRatio - 1) * survey.median);
+  const double near = sceneValue("fadeNear", user.fadeNear, span.near);
+  const double far = sceneValue("fadeFar", user.fadeFar, span.far);
+  if (!(jump > 0) || !std::isfinite(jump)) {
+    fit.note = "depthThreshold is not a positive distance: the distances are not scaled";
+    return;
+  }
+  const double scale = linkSteps(jump, far - near) / jump;
+  SettingsModel& settings = fit.settings;
+  settings.depthMapping = DepthMapping{DepthMapping::Kind::plain, scale, 1};
+  settings.depthThreshold = static_cast<float>(scale * jump);
+  settings.fadeNear = static_cast<float>(scale * near);
+  settings.fadeFar = static_cast<float>(scale * far);
+}
+
+// The user's mapping stays; the values that the user left are fitted in its units.
+void fitOnMapping(const DepthSurvey& survey, const Span& span,
+                  const std::set<std::string>& userKeys, SettingsFit& fit) {
+  SettingsModel& settings = fit.settings;
+  const DepthMapping& mapping = settings.depthMapping;
+  const double jump = mapping.kind == DepthMapping::Kind::logarithmic
+                          ? mapping.scale * reproducibleLog(kJumpRatio)
+                          : mapping.scale * (kJumpRatio - 1) * survey.median;
+  if (!userKeys.contains("depthThreshold")) settings.depthThreshold = static_cast<float>(jump);
+  if (!userKeys.contains("fadeNear")) {
+    settings.fadeNear = static_cast<float>(mapping.applyExact(span.near));
+  }
+  if (!userKeys.contains("fadeFar")) {
+    settings.fadeFar = static_cast<float>(mapping.applyExact(span.far));
+  }
+  if (std::trunc(settings.depthThreshold) < 1) {
+    std::ostringstream note;
+    note << "depthThreshold " << settings.depthThreshold
+         << " is below 1 on this depth mapping: tracing links no pixels (a larger "
+            "depthScale helps)";
+    fit.note = note.str();
+  }
+}
+
+}  // namespace
+
+DepthSurvey surveyDepths(const FrameSamples& frame) {
+  std::vector<std::uint32_t> bins(kBinCount, 0);
+  DepthSurvey survey;
+  for (const PixelSample& sample : frame.samples) {
+    if (!sample.hit || !(sample.distance > 0) || !std::isfinite(sample.distance)) continue;
+    ++bins[std::bit_cast<std::uint32_t>(sample.distance) >> kDroppedBits];
+    ++survey.surfacePixels;
+  }
+  if (survey.surfacePixels == 0) return survey;
+  const std::int64_t last = survey.surfacePixels - 1;
+  const std::int64_t ranks[] = {last / 100, last / 2, last * 99 / 100};
+  double* const values[] = {&survey.near, &survey.median, &survey.far};
+  std::int64_t below = 0;  // pixels in the bins before `bin`
+  std::size_t next = 0;
+  for (std::uint32_t bin = 0; bin < kBinCount && next < 3; ++bin) {
+    below += bins[bin];
+    while (next < 3 && ranks[next] < below) *values[next++] = binValue(bin);
+  }
+  return survey;
+}
+
+SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
+                        const SettingsModel& user, const std::set<std::string>& userKeys) {
+  SettingsFit fit{user, survey, {}};
+  if (!userKeys.contains("creaseClearRadius")) {
+    fit.settings.creaseClearRadius = radiusFor(frameHeight);
+  }
+  if (survey.surfacePixels == 0) return fit;
+  const Span span = fadeSpan(survey);
+  if (hasAny(userKeys, {"depthMapping", "depthScale", "depthReference"})) {
+    fitOnMapping(survey, span, userKeys, fit);
+  } else if (hasAny(userKeys, {"depthThreshold", "fadeNear", "fadeFar"})) {
+    fitPlain(survey, span, fit.settings, userKeys, fit);
+  } else {
+    fitLogarithmic(span, fit.settings);
+  }
+  return fit;
+}
+
+}  // namespace inkhost
