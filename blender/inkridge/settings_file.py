@@ -28,13 +28,16 @@ def _encode(value):
 
 def settings_document(settings):
     """settings: a dict of the top-level keys and line kinds ({"style": ..., label: value}),
-    plus any further keys the program gave (the fitted depth handling)."""
+    plus any further keys the program gave (the fitted depth handling), which are the
+    program's own numbers and go back as they came."""
     document = {}
     for key, value in settings.items():
-        if isinstance(value, dict):
+        if key in LINE_KINDS:
             document[key] = {name: _encode(item) for name, item in value.items()}
-        else:
+        elif key in TOP_LEVEL_KEYS:
             document[key] = _encode(value)
+        else:
+            document[key] = value
     return json.dumps(document, indent=2) + "\n"
 
 

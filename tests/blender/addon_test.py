@@ -134,6 +134,23 @@ def test_animation(scene, folder):
           read(os.path.join(folder, "render", "lines_0002.png")), "the sphere did not move")
 
 
+def test_fit_to_this_shot(scene, folder):
+    """The fitted settings, depth handling included, are what the drawing is made with."""
+    scene.inkridge.passes_folder = os.path.join(folder, "fit_passes")
+    check(bpy.ops.inkridge.fit() == {"FINISHED"}, "Fit to this shot did not finish")
+    fitted = json.loads(scene.inkridge.fitted_extra)
+    check(fitted.get("depthMapping") == "logarithmic", f"the fit's depth handling: {fitted}")
+    check(scene.inkridge.depthThreshold != 10.0, "the fit left the depth threshold")
+    bpy.ops.render.render()
+    check(scene.inkridge.last_error == "", "fitted still: " + scene.inkridge.last_error)
+    by_hand = os.path.join(folder, "by_hand_fitted.png")
+    direct_render(os.path.join(folder, "fit_passes", "passes_0001.exr"), by_hand, scene, folder)
+    check(read(os.path.join(folder, "fit_passes", "lines_0001.png")) == read(by_hand),
+          "the fitted still differs from inkridge render's")
+    bpy.ops.inkridge.defaults()
+    check(json.loads(scene.inkridge.fitted_extra) == {}, "Defaults kept the fitted depth")
+
+
 def test_program_errors_are_reported(scene, folder):
     scene.inkridge.passes_folder = os.path.join(folder, "error_passes")
     kept = scene.inkridge.program
@@ -157,6 +174,7 @@ def main():
         test_settings_round_trip(scene)
         test_still(scene, folder)
         test_animation(scene, folder)
+        test_fit_to_this_shot(scene, folder)
         test_program_errors_are_reported(scene, folder)
 
 
