@@ -44,11 +44,11 @@ class DepthCounter : public nlohmann::json_sax<nlohmann::json> {
     if (limitedMemberNext_ && limitedFrom_ == 0) limitedFrom_ = depth_;
     limitedMemberNext_ = false;
     if (depth_ > limits_.deepest) {
-      broken_ = "nests deeper than " + std::to_string(limits_.deepest) +
-                " levels of objects and arrays";
+      broken_ =
+          "nests deeper than " + std::to_string(limits_.deepest) + " levels of objects and arrays";
     } else if (limitedFrom_ != 0 && depth_ - limitedFrom_ + 1 > limits_.deepestInMembers) {
-      broken_ = "nests deeper than " + std::to_string(limits_.deepestInMembers) +
-                " levels in \"" + limitedName_ + "\"";
+      broken_ = "nests deeper than " + std::to_string(limits_.deepestInMembers) + " levels in \"" +
+                limitedName_ + "\"";
     }
     return !broken_;
   }

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 #include "scene/file_extension.h"
 #include "scene/json_depth.h"
@@ -24,10 +24,10 @@ void checkPlyCounts(const PlyHeader& header, std::uintmax_t fileBytes) {
     // Even an element without properties would cost the importer memory for each one.
     const std::uint64_t least = std::max<std::uint64_t>(element.leastBytes, 1);
     if (element.count > left / least) {
-      throw std::runtime_error("the PLY header declares " + std::to_string(element.count) +
-                               " \"" + element.name + "\" elements of at least " +
-                               std::to_string(least) + " bytes each, more than the " +
-                               std::to_string(body) + " bytes after the header hold");
+      throw std::runtime_error("the PLY header declares " + std::to_string(element.count) + " \"" +
+                               element.name + "\" elements of at least " + std::to_string(least) +
+                               " bytes each, more than the " + std::to_string(body) +
+                               " bytes after the header hold");
     }
     left -= element.count * least;
   }

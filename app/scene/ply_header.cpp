@@ -13,10 +13,9 @@ constexpr std::uint64_t kLongestHeaderBytes = 1 << 20;
 
 std::uint64_t binarySize(const std::string& type) {
   static const std::map<std::string, std::uint64_t> sizes{
-      {"char", 1},  {"uchar", 1},  {"int8", 1},  {"uint8", 1},   {"short", 2},
-      {"ushort", 2}, {"int16", 2}, {"uint16", 2}, {"int", 4},    {"uint", 4},
-      {"int32", 4}, {"uint32", 4}, {"float", 4}, {"float32", 4}, {"double", 8},
-      {"float64", 8}};
+      {"char", 1},  {"uchar", 1},   {"int8", 1},   {"uint8", 1},  {"short", 2}, {"ushort", 2},
+      {"int16", 2}, {"uint16", 2},  {"int", 4},    {"uint", 4},   {"int32", 4}, {"uint32", 4},
+      {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8}};
   const auto size = sizes.find(type);
   return size != sizes.end() ? size->second : 1;
 }

@@ -48,10 +48,10 @@ const char* kTriangleBytes =
 // file's second chunk.
 std::string gltf(const std::string& cameraAt, const std::string& extensions,
                  bool bufferInFile = true) {
-  const std::string uri =
-      bufferInFile ? std::string(R"(, "uri": "data:application/octet-stream;base64,)") +
-                         kTriangleBytes + "\""
-                   : "";
+  const std::string uri = bufferInFile
+                              ? std::string(R"(, "uri": "data:application/octet-stream;base64,)") +
+                                    kTriangleBytes + "\""
+                              : "";
   const std::string camera =
       cameraAt.empty() ? "" : R"(, {"camera": 0, "translation": )" + cameraAt + "}";
   return std::string(R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0)") +
@@ -62,7 +62,8 @@ std::string gltf(const std::string& cameraAt, const std::string& extensions,
   "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
                  "min": [-1, -1, 0], "max": [1, 1, 0]}],
   "bufferViews": [{"buffer": 0, "byteLength": 36}],
-  "buffers": [{"byteLength": 36)" + uri + "}]}";
+  "buffers": [{"byteLength": 36)" +
+         uri + "}]}";
 }
 
 std::string triangleBytes() {
@@ -84,8 +85,8 @@ std::string glb(std::string json, const std::string& buffer = "") {
     chunks += littleEndian32(static_cast<std::uint32_t>(buffer.size())) + std::string("BIN\0", 4) +
               buffer;
   }
-  return "glTF" + littleEndian32(2) + littleEndian32(static_cast<std::uint32_t>(12 + chunks.size())) +
-         chunks;
+  return "glTF" + littleEndian32(2) +
+         littleEndian32(static_cast<std::uint32_t>(12 + chunks.size())) + chunks;
 }
 
 const char* kPlyHeaderStart = "ply\nformat ascii 1.0\nelement vertex ";
@@ -141,7 +142,8 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"claims_more.ply", binaryPly(5), "declares 5 \"vertex\" elements of at least 12 bytes"},
       {"count_overflows.ply", asciiPly("99999999999999999999", "3 0 1 2"),
        "is not a whole number a file could hold"},
-      {"deep.gltf", gltf("", nested(100000)), "the glTF file nests deeper than 12 levels in \"extensions\""},
+      {"deep.gltf", gltf("", nested(100000)),
+       "the glTF file nests deeper than 12 levels in \"extensions\""},
       {"deep.glb", glb(gltf("", nested(100000))),
        "the glTF JSON part nests deeper than 12 levels in \"extensions\""},
       {"slow.gltf", gltf("", nested(26)), "nests deeper than 12 levels in \"extensions\""},
@@ -178,8 +180,9 @@ TEST(MeshFileChecks, FilesLargerThanTheLimitAreRefusedUnread) {
   std::filesystem::resize_file(path, kLargestMeshFileBytes + 1);  // sparse: nothing is written
   const std::string error = importError(path);
   std::filesystem::remove(path);
-  EXPECT_EQ(error, path + ": the file has 2147483649 bytes, more than the 2147483648 a mesh "
-                          "scene may have");
+  EXPECT_EQ(error, path +
+                       ": the file has 2147483649 bytes, more than the 2147483648 a mesh "
+                       "scene may have");
 }
 
 // The automatic view of a scene too large for the ray caster is an error, not a camera.

@@ -112,7 +112,8 @@ std::string sphereObj(int columns, int rows) {
   std::ostringstream obj;
   for (int r = 0; r <= rows; ++r) {
     for (int c = 0; c < columns; ++c) {
-      const double polar = std::numbers::pi * r / rows, azimuth = 2 * std::numbers::pi * c / columns;
+      const double polar = std::numbers::pi * r / rows,
+                   azimuth = 2 * std::numbers::pi * c / columns;
       obj << "v " << 3 + std::sin(polar) * std::cos(azimuth) << ' ' << 4 + std::cos(polar) << ' '
           << 5 + std::sin(polar) * std::sin(azimuth) << '\n';
     }
@@ -146,8 +147,8 @@ std::string towerStl() {
                           {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
   std::string stl = "solid tower\n";
   for (const auto& face : faces) {
-    for (const auto& triangle : {std::array{face[0], face[1], face[2]},
-                                 std::array{face[0], face[2], face[3]}}) {
+    for (const auto& triangle :
+         {std::array{face[0], face[1], face[2]}, std::array{face[0], face[2], face[3]}}) {
       stl += "facet normal 0 0 0\nouter loop\n";
       for (int corner : triangle) stl += std::string("vertex ") + corners[corner] + "\n";
       stl += "endloop\nendfacet\n";
@@ -182,7 +183,7 @@ TEST(MeshScene, UpIsTheFilesUpAxis) {
     Vec3 up;
   } cases[] = {
       {"y_up.obj", kWallAndTriangle, {0, 1, 0}},  // no metadata: Y
-      {"tower.stl", towerStl(), {0, 0, 1}},        // STL is written Z up
+      {"tower.stl", towerStl(), {0, 0, 1}},       // STL is written Z up
       {"z_up.fbx", fbxWithUpAxis(2, 1), {0, 0, 1}},
       {"minus_z_up.fbx", fbxWithUpAxis(2, -1), {0, 0, -1}},
       {"x_up.fbx", fbxWithUpAxis(0, 1), {1, 0, 0}},
