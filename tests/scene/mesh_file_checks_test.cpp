@@ -40,6 +40,12 @@ std::string nested(std::size_t levels) {
   return json + "0" + std::string(levels, '}');
 }
 
+// The same file with the node's "extensions" renamed "extras".
+std::string withExtras(std::string json) {
+  const std::string extensions = "\"extensions\"";
+  return json.replace(json.find(extensions), extensions.size(), "\"extras\"");
+}
+
 const char* kTriangleBytes =
     "AACAvwAAgL8AAAAAAACAPwAAgL8AAAAAAAAAAAAAgD8AAAAA";  // base64 of 3 x 3 floats
 
@@ -143,10 +149,12 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"count_overflows.ply", asciiPly("99999999999999999999", "3 0 1 2"),
        "is not a whole number a file could hold"},
       {"deep.gltf", gltf("", nested(100000)),
-       "the glTF file nests deeper than 12 levels in \"extensions\""},
+       "the glTF file nests deeper than 8 levels in \"extensions\""},
       {"deep.glb", glb(gltf("", nested(100000))),
-       "the glTF JSON part nests deeper than 12 levels in \"extensions\""},
-      {"slow.gltf", gltf("", nested(26)), "nests deeper than 12 levels in \"extensions\""},
+       "the glTF JSON part nests deeper than 8 levels in \"extensions\""},
+      {"slow.gltf", gltf("", nested(26)), "nests deeper than 8 levels in \"extensions\""},
+      {"slow_extras.gltf", withExtras(gltf("", nested(26))),
+       "nests deeper than 8 levels in \"extras\""},
       {"deep_anywhere.gltf", std::string(1000, '[') + gltf("", "") + std::string(1000, ']'),
        "the glTF file nests deeper than 128 levels of objects and arrays"},
   };
@@ -167,6 +175,7 @@ TEST(MeshFileChecks, FilesWithinTheLimitsAreImported) {
       {"exact.ply", binaryPly(3)},
       {"text.ply", asciiPly("3", "3 0 1 2")},
       {"extensions.gltf", gltf("", nested(kDeepestGltfExtension))},
+      {"extras.gltf", withExtras(gltf("", nested(kDeepestGltfExtension)))},
       {"extensions.glb",
        glb(gltf("[0, 0, 10]", nested(kDeepestGltfExtension), false), triangleBytes())},
   };
