@@ -91,8 +91,7 @@ RenderInput openMeshScene(const InputRequest& request) {
     // A camera of the file stays where it is; without one, the view circles the scene.
     const CameraPath path =
         imported.camera ? CameraPath::fixed(imported.camera->forAspect(aspect))
-                        : CameraPath::orbit(threeQuarterView(imported.scene.bounds(), aspect),
-                                            spanOf(input.frames));
+                        : CameraPath::orbit(imported.automaticView(aspect), spanOf(input.frames));
     input.source = std::make_unique<RayCastSource>(imported.scene, path, size.width, size.height,
                                                    request.depthScale);
   } catch (const std::runtime_error& error) {

@@ -26,20 +26,22 @@ Camera lookAt(Vec3 eye, Vec3 target, Vec3 upHint, double verticalFieldOfView);
 double verticalFieldOfView(double horizontalHalfAngle, double aspect);
 
 // A camera circling a target at a fixed distance and height, as the demo scene and the
-// automatic view of mesh scenes use it. Angles in radians; +Y is up.
+// automatic view of mesh scenes use it. Angles in radians.
 struct OrbitView {
   Vec3 target;
+  Vec3 up{0, 1, 0};  // unit: the axis the camera circles around
   double distance = 1;
-  double elevation = 0.5;     // above the horizontal plane through the target
-  double startAzimuth = 0.8;  // around +Y, at the first frame
+  double elevation = 0.5;     // above the plane through the target across `up`
+  double startAzimuth = 0.8;  // around `up`, at the first frame
   double verticalFieldOfView = 0.7;
 
   // The camera after `turn` of a full revolution (0 to 1).
   Camera at(double turn) const;
 };
 
-// A three-quarter view from above that keeps the whole of `bounds` in a picture of the
-// given aspect ratio.
-OrbitView threeQuarterView(const Bounds& bounds, double aspect);
+// A three-quarter view from above, `up` being up, in which the sphere just fits a picture of
+// the given aspect ratio. Throws std::runtime_error when its camera would lie beyond what the
+// ray caster takes.
+OrbitView threeQuarterView(const BoundingSphere& sphere, Vec3 up, double aspect);
 
 }  // namespace inkhost

@@ -98,24 +98,24 @@ TriangleMesh box(std::int32_t id, Placement placement, Vec3 half) {
   return builder.take();
 }
 
-// A hexagonal bar lying on one of its faces, its axis along x: crease lines all round.
-TriangleMesh hexagonalBar(std::int32_t id, Placement placement, double radius, double length) {
+// A hexagonal column standing on one end: crease lines all round. Its sides meet the ground
+// square, so that no sliver of ground narrower than a pixel shows along its foot.
+TriangleMesh hexagonalColumn(std::int32_t id, Placement placement, double radius, double height) {
   MeshBuilder builder(id, placement);
-  const double half = length / 2;
-  std::vector<Vec3> left, right;
+  std::vector<Vec3> bottom, top;
   for (int k = 0; k < 6; ++k) {
     const double a = k * kPi / 3;
-    const Vec3 corner{0, radius * std::sin(a), radius * std::cos(a)};
-    left.push_back(corner + Vec3{-half, 0, 0});
-    right.push_back(corner + Vec3{half, 0, 0});
+    const Vec3 corner{radius * std::cos(a), 0, -radius * std::sin(a)};
+    bottom.push_back(corner);
+    top.push_back(corner + Vec3{0, height, 0});
   }
   for (int k = 0; k < 6; ++k) {
     const int n = (k + 1) % 6;
     const double a = (k + 0.5) * kPi / 3;
-    builder.flatFan({left[k], left[n], right[n], right[k]}, {0, std::sin(a), std::cos(a)});
+    builder.flatFan({bottom[k], bottom[n], top[n], top[k]}, {std::cos(a), 0, -std::sin(a)});
   }
-  builder.flatFan(std::vector<Vec3>(left.rbegin(), left.rend()), {-1, 0, 0});
-  builder.flatFan(right, {1, 0, 0});
+  builder.flatFan(top, {0, 1, 0});
+  builder.flatFan(std::vector<Vec3>(bottom.rbegin(), bottom.rend()), {0, -1, 0});
   return builder.take();
 }
 
@@ -183,13 +183,13 @@ TriangleScene buildDemoScene() {
   scene.meshes.push_back(ground(1, 3000));
   scene.meshes.push_back(box(2, {{-50, 22, -5}, 55 * kDegree}, {22, 22, 22}));
   scene.meshes.push_back(sphere(3, {{-50, 44 + 13, -5}}, 13));  // resting on the box
-  scene.meshes.push_back(sphere(4, {{0, 26, 24}}, 26));         // against the box
+  // Against the box, and sunk a little into the ground: resting on it exactly, the sphere
+  // would leave a sliver of ground narrower than a pixel under its outline.
+  scene.meshes.push_back(sphere(4, {{0, 24, 24}}, 26));
   scene.meshes.push_back(cylinder(5, {{38, 0, -48}}, 15, 78));
   scene.meshes.push_back(torus(6, {{58, 7.5, 32}}, 22, 7.5));  // lying on the ground
   scene.meshes.push_back(cone(7, {{58, 0, 32}}, 17, 48));      // standing inside the ring
-  const double barRadius = 9;
-  scene.meshes.push_back(
-      hexagonalBar(8, {{-52, barRadius * std::sqrt(3.0) / 2, 52}, -25 * kDegree}, barRadius, 60));
+  scene.meshes.push_back(hexagonalColumn(8, {{-52, 0, 52}, 10 * kDegree}, 9, 40));
   return scene;
 }
 

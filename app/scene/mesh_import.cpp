@@ -7,6 +7,11 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
+#include <string>
+
+#include "scene/file_extension.h"
+#include "scene/mesh_file_checks.h"
+#include "scene/scene_range.h"
 
 namespace inkhost {
 namespace {
@@ -33,6 +38,8 @@ TriangleMesh convertMesh(const aiMesh& source, const aiMatrix4x4& transform,
   mesh.positions.reserve(source.mNumVertices * 3);
   for (unsigned v = 0; v < source.mNumVertices; ++v) {
     const aiVector3D p = transform * source.mVertices[v];
+    checkWithinRange(toVec3(p), kLargestVertexCoordinate,
+                     "vertex " + std::to_string(v) + " of node " + std::to_string(objectId));
     mesh.positions.insert(mesh.positions.end(), {p.x, p.y, p.z});
   }
   if (source.mNormals != nullptr) {
@@ -66,6 +73,20 @@ void collectMeshes(const aiScene& file, const aiNode& node, std::int32_t& nodeIn
   }
 }
 
+// A camera the ray caster can look through: finite, within its range, looking somewhere.
+void checkCamera(const FileCamera& camera) {
+  checkWithinRange(camera.position, kLargestCameraCoordinate, "the file's camera");
+  if (!std::isfinite(dot(camera.forward, camera.up)) || length(camera.forward) == 0 ||
+      length(camera.up) == 0) {
+    throw std::runtime_error("the file's camera has no usable view direction or up direction");
+  }
+  if (!(camera.horizontalFieldOfView < std::numbers::pi)) {
+    throw std::runtime_error("the file's camera has a field of view of " +
+                             std::to_string(camera.horizontalFieldOfView) +
+                             " radians; a camera sees less than pi");
+  }
+}
+
 FileCamera convertCamera(const aiScene& file, const aiCamera& source) {
   const aiNode* node = file.mRootNode->FindNode(source.mName);
   const aiMatrix4x4 transform = node != nullptr ? worldTransform(node) : aiMatrix4x4();
@@ -85,10 +106,34 @@ FileCamera convertCamera(const aiScene& file, const aiCamera& source) {
   // The importers of the common formats store the full horizontal angle here.
   camera.horizontalFieldOfView =
       source.mHorizontalFOV > 0 ? source.mHorizontalFOV : std::numbers::pi / 2;
+  checkCamera(camera);
   return camera;
 }
 
+// Up in the file's world: the up axis (0, 1, 2 for X, Y, Z) and its sign, where the
+// importer read them from the file.
+std::optional<Vec3> upAxisFromMetadata(const aiScene& file) {
+  for (const aiMetadata* metadata : {file.mMetaData, file.mRootNode->mMetaData}) {
+    std::int32_t axis = 0, sign = 1;
+    if (metadata == nullptr || !metadata->Get("UpAxis", axis) || axis < 0 || axis > 2) continue;
+    metadata->Get("UpAxisSign", sign);
+    Vec3 up;
+    (axis == 0 ? up.x : axis == 1 ? up.y : up.z) = sign < 0 ? -1.0 : 1.0;
+    return up;
+  }
+  return std::nullopt;
+}
+
+Vec3 upAxis(const aiScene& file, const std::string& path) {
+  if (const std::optional<Vec3> up = upAxisFromMetadata(file)) return *up;
+  return hasExtension(path, ".stl") ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+}
+
 }  // namespace
+
+OrbitView ImportedScene::automaticView(double aspect) const {
+  return threeQuarterView(scene.boundingSphere(), up, aspect);
+}
 
 Camera FileCamera::forAspect(double aspect) const {
   return lookAt(position, position + forward, up,
@@ -96,21 +141,30 @@ Camera FileCamera::forAspect(double aspect) const {
 }
 
 ImportedScene importMeshScene(const std::string& path) {
+  checkMeshFileBeforeImport(path);
   Assimp::Importer importer;
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                               aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-  const aiScene* file = importer.ReadFile(
-      path, aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_JoinIdenticalVertices);
+  // Validation runs first: the other steps trust the importer's indices, and a face that
+  // names a vertex the mesh does not have would take them outside their arrays.
+  const aiScene* file =
+      importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
+                                  aiProcess_SortByPType | aiProcess_JoinIdenticalVertices);
   if (file == nullptr || file->mRootNode == nullptr) {
     throw std::runtime_error(path + ": cannot read the mesh scene: " + importer.GetErrorString());
   }
   ImportedScene imported;
-  std::int32_t nodeIndex = 0;
-  collectMeshes(*file, *file->mRootNode, nodeIndex, imported.scene);
+  try {
+    std::int32_t nodeIndex = 0;
+    collectMeshes(*file, *file->mRootNode, nodeIndex, imported.scene);
+    if (file->mNumCameras > 0) imported.camera = convertCamera(*file, *file->mCameras[0]);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path + ": " + error.what());
+  }
   if (!imported.scene.hasTriangles()) {
     throw std::runtime_error(path + ": the scene holds no triangles");
   }
-  if (file->mNumCameras > 0) imported.camera = convertCamera(*file, *file->mCameras[0]);
+  imported.up = upAxis(*file, path);
   return imported;
 }
 

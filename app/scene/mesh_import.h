@@ -23,10 +23,17 @@ struct FileCamera {
 struct ImportedScene {
   TriangleScene scene;
   std::optional<FileCamera> camera;  // the file's first camera, if it has one
+  Vec3 up{0, 1, 0};                  // unit: the axis pointing up in the file's world
+
+  // The view that circles the scene when the file has no camera.
+  OrbitView automaticView(double aspect) const;
 };
 
 // Node indices count every node of the file's hierarchy, depth first from the root (0).
-// Throws std::runtime_error naming the file when it cannot be read or holds no triangles.
+// The up axis is the file's own where its metadata gives one, +Z for STL (written Z up by
+// the printing and modelling tools that make it), else +Y.
+// Throws std::runtime_error naming the file when it cannot be read, holds no triangles, or
+// places a vertex or its camera beyond what the ray caster takes.
 ImportedScene importMeshScene(const std::string& path);
 
 // Whether a file name's extension is one the mesh importer reads.

@@ -69,6 +69,9 @@ RayCaster::RayCaster(const TriangleScene& scene) {
   if (!device_) throw std::runtime_error("the ray tracer could not be started");
   scene_.reset(rtcNewScene(device_.get()));
   if (!scene_) throw std::runtime_error("the ray tracer could not make a scene");
+  // The fast intersection test lets a ray slip through the shared edge of two triangles now
+  // and then; each such pixel sees what lies behind and is drawn as a small ring.
+  rtcSetSceneFlags(scene_.get(), RTC_SCENE_FLAG_ROBUST);
   for (const TriangleMesh& mesh : scene.meshes) {
     if (mesh.triangleCount() == 0) continue;
     checkIndices(mesh);

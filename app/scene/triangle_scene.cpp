@@ -10,23 +10,36 @@ bool TriangleScene::hasTriangles() const {
                      [](const TriangleMesh& mesh) { return mesh.triangleCount() > 0; });
 }
 
-Bounds TriangleScene::bounds() const {
+namespace {
+
+Vec3 vertexAt(const TriangleMesh& mesh, std::size_t v) {
+  return {mesh.positions[v * 3], mesh.positions[v * 3 + 1], mesh.positions[v * 3 + 2]};
+}
+
+}  // namespace
+
+BoundingSphere TriangleScene::boundingSphere() const {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  Bounds box{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+  Vec3 minimum{kInfinity, kInfinity, kInfinity}, maximum{-kInfinity, -kInfinity, -kInfinity};
   bool any = false;
   for (const TriangleMesh& mesh : meshes) {
     for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
-      const double x = mesh.positions[v * 3], y = mesh.positions[v * 3 + 1],
-                   z = mesh.positions[v * 3 + 2];
-      box.minimum = {std::min(box.minimum.x, x), std::min(box.minimum.y, y),
-                     std::min(box.minimum.z, z)};
-      box.maximum = {std::max(box.maximum.x, x), std::max(box.maximum.y, y),
-                     std::max(box.maximum.z, z)};
+      const Vec3 p = vertexAt(mesh, v);
+      minimum = {std::min(minimum.x, p.x), std::min(minimum.y, p.y), std::min(minimum.z, p.z)};
+      maximum = {std::max(maximum.x, p.x), std::max(maximum.y, p.y), std::max(maximum.z, p.z)};
       any = true;
     }
   }
-  if (!any) return {{-1, -1, -1}, {1, 1, 1}};
-  return box;
+  if (!any) return {{0, 0, 0}, 1};
+  // The box's own corner sphere is up to sqrt(3) times too large (a round model); the
+  // farthest vertex from the box's centre is what the model really reaches.
+  BoundingSphere sphere{(minimum + maximum) * 0.5, 0};
+  for (const TriangleMesh& mesh : meshes) {
+    for (std::size_t v = 0; v < mesh.vertexCount(); ++v) {
+      sphere.radius = std::max(sphere.radius, length(vertexAt(mesh, v) - sphere.centre));
+    }
+  }
+  return sphere;
 }
 
 }  // namespace inkhost

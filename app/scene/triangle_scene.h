@@ -19,17 +19,18 @@ struct TriangleMesh {
   std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
-struct Bounds {
-  Vec3 minimum;
-  Vec3 maximum;
+struct BoundingSphere {
+  Vec3 centre;
+  double radius = 0;
 };
 
 struct TriangleScene {
   std::vector<TriangleMesh> meshes;
 
   bool hasTriangles() const;
-  // The box around every vertex; a unit box around the origin for an empty scene.
-  Bounds bounds() const;
+  // A sphere around every vertex, centred in their bounding box; a unit sphere around the
+  // origin for an empty scene.
+  BoundingSphere boundingSphere() const;
 };
 
 }  // namespace inkhost

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "scene/ray_cast_source.h"
+#include "surface_holes.h"
 
 namespace inkhost {
 namespace {
@@ -33,6 +34,17 @@ TEST(DemoScene, TheCameraCirclesOverTheFrames) {
   EXPECT_NE(first.rgba, source.frame(11).rgba);
   const RayCastSource still(buildDemoScene(), CameraPath::orbit(demoView(), {1, 1}), 64, 36, 1.0);
   EXPECT_EQ(first.rgba, still.frame(1).rgba);
+}
+
+// Rays through the shared edge of two triangles must hit one of them: a ray that slips
+// through sees the far side of the sphere, and the effect draws a small ring there. The fast
+// intersection test left two such pixels on the sphere in front of the box at this size.
+TEST(DemoScene, RaysDoNotSlipBetweenTriangles) {
+  const RayCastSource source(buildDemoScene(), CameraPath::orbit(demoView(), {1, 1}), 1280, 720,
+                             1.0);
+  for (const test::PixelPosition& hole : test::surfaceHoles(source.frame(1))) {
+    ADD_FAILURE() << "a hole at (" << hole.x << ", " << hole.y << ")";
+  }
 }
 
 }  // namespace

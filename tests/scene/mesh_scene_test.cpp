@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "scene/mesh_import.h"
@@ -68,21 +71,141 @@ TEST(MeshScene, RaysReportDistanceNormalAndNodeIndex) {
   EXPECT_EQ(frame.rgba[3], 0);
 }
 
+// The hit pixels' extent: columns and rows from the first hit to the last.
+struct HitExtent {
+  std::int32_t columns = 0;
+  std::int32_t rows = 0;
+  bool touchesBorder = false;
+};
+
+HitExtent hitExtent(const FrameSamples& frame) {
+  std::int32_t left = frame.width, right = -1, top = frame.height, bottom = -1;
+  for (std::int32_t y = 0; y < frame.height; ++y) {
+    for (std::int32_t x = 0; x < frame.width; ++x) {
+      if (!frame.samples[static_cast<std::size_t>(y) * frame.width + x].hit) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = std::max(bottom, y);
+    }
+  }
+  return {right - left + 1, bottom - top + 1,
+          left == 0 || top == 0 || right == frame.width - 1 || bottom == frame.height - 1};
+}
+
+FrameSamples automaticFrame(const ImportedScene& imported, std::int32_t width,
+                            std::int32_t height) {
+  const OrbitView view = imported.automaticView(double(width) / height);
+  return RayCastSource(imported.scene, CameraPath::orbit(view, {1, 1}), width, height, 1.0)
+      .frame(1);
+}
+
 TEST(MeshScene, TheAutomaticViewFramesTheWholeScene) {
   const ImportedScene imported = importMeshScene(writeFile("wall2.obj", kWallAndTriangle));
-  const std::int32_t width = 64, height = 36;
-  const OrbitView view = threeQuarterView(imported.scene.bounds(), double(width) / height);
-  const RayCastSource source(imported.scene, CameraPath::orbit(view, {1, 1}), width, height, 1.0);
-  const FrameSamples frame = source.frame(1);
-  EXPECT_TRUE(frame.samples[(height / 2) * width + width / 2].hit);
-  for (std::int32_t x = 0; x < width; ++x) {
-    EXPECT_FALSE(frame.samples[x].hit) << "top row, column " << x;
-    EXPECT_FALSE(frame.samples[(height - 1) * width + x].hit) << "bottom row, column " << x;
+  const FrameSamples frame = automaticFrame(imported, 64, 36);
+  EXPECT_TRUE(frame.samples[18 * 64 + 32].hit);
+  EXPECT_FALSE(hitExtent(frame).touchesBorder);
+}
+
+// A UV sphere of radius 1 around (3, 4, 5), without normals.
+std::string sphereObj(int columns, int rows) {
+  std::ostringstream obj;
+  for (int r = 0; r <= rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const double polar = std::numbers::pi * r / rows,
+                   azimuth = 2 * std::numbers::pi * c / columns;
+      obj << "v " << 3 + std::sin(polar) * std::cos(azimuth) << ' ' << 4 + std::cos(polar) << ' '
+          << 5 + std::sin(polar) * std::sin(azimuth) << '\n';
+    }
   }
-  for (std::int32_t y = 0; y < height; ++y) {
-    EXPECT_FALSE(frame.samples[y * width].hit) << "left column, row " << y;
-    EXPECT_FALSE(frame.samples[y * width + width - 1].hit) << "right column, row " << y;
+  const auto at = [columns](int c, int r) { return r * columns + c % columns + 1; };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      obj << "f " << at(c, r) << ' ' << at(c + 1, r) << ' ' << at(c + 1, r + 1) << ' '
+          << at(c, r + 1) << '\n';
+    }
   }
+  return obj.str();
+}
+
+// The view stands back just enough for the model's own bounding sphere: a ball fills the
+// picture's height (not the 58% that a sphere around its bounding box leaves it).
+TEST(MeshScene, TheAutomaticViewFramesTheModelTightly) {
+  const ImportedScene imported = importMeshScene(writeFile("ball.obj", sphereObj(48, 24)));
+  for (const auto& [width, height] : {std::pair{160, 90}, std::pair{90, 160}}) {
+    const HitExtent extent = hitExtent(automaticFrame(imported, width, height));
+    EXPECT_FALSE(extent.touchesBorder) << width << "x" << height;
+    EXPECT_GT(std::min(extent.columns, extent.rows), 0.9 * std::min(width, height))
+        << width << "x" << height;
+  }
+}
+
+// A box 1 x 1 x 4 standing on the XY plane, as a Z-up file describes a tower.
+std::string towerStl() {
+  const char* corners[] = {"0 0 0", "1 0 0", "1 1 0", "0 1 0", "0 0 4", "1 0 4", "1 1 4", "0 1 4"};
+  const int faces[][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
+                          {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  std::string stl = "solid tower\n";
+  for (const auto& face : faces) {
+    for (const auto& triangle :
+         {std::array{face[0], face[1], face[2]}, std::array{face[0], face[2], face[3]}}) {
+      stl += "facet normal 0 0 0\nouter loop\n";
+      for (int corner : triangle) stl += std::string("vertex ") + corners[corner] + "\n";
+      stl += "endloop\nendfacet\n";
+    }
+  }
+  return stl + "endsolid tower\n";
+}
+
+// A text FBX file with one triangle and the given up axis (0, 1, 2: X, Y, Z) and sign.
+std::string fbxWithUpAxis(int axis, int sign) {
+  return "; FBX 7.4.0 project file\n"
+         "FBXHeaderExtension:  {\n FBXHeaderVersion: 1003\n FBXVersion: 7400\n}\n"
+         "GlobalSettings:  {\n Version: 1000\n Properties70:  {\n"
+         "  P: \"UpAxis\", \"int\", \"Integer\", \"\"," +
+         std::to_string(axis) +
+         "\n"
+         "  P: \"UpAxisSign\", \"int\", \"Integer\", \"\"," +
+         std::to_string(sign) +
+         "\n }\n}\n"
+         "Objects:  {\n"
+         " Geometry: 1000, \"Geometry::tri\", \"Mesh\" {\n"
+         "  Vertices: *9 {\n   a: 0,0,0,1,0,0,0,1,0\n  }\n"
+         "  PolygonVertexIndex: *3 {\n   a: 0,1,-3\n  }\n"
+         "  GeometryVersion: 124\n }\n"
+         " Model: 2000, \"Model::tri\", \"Mesh\" {\n  Version: 232\n }\n}\n"
+         "Connections:  {\n C: \"OO\",2000,0\n C: \"OO\",1000,2000\n}\n";
+}
+
+TEST(MeshScene, UpIsTheFilesUpAxis) {
+  const struct {
+    std::string name, text;
+    Vec3 up;
+  } cases[] = {
+      {"y_up.obj", kWallAndTriangle, {0, 1, 0}},  // no metadata: Y
+      {"tower.stl", towerStl(), {0, 0, 1}},       // STL is written Z up
+      {"z_up.fbx", fbxWithUpAxis(2, 1), {0, 0, 1}},
+      {"minus_z_up.fbx", fbxWithUpAxis(2, -1), {0, 0, -1}},
+      {"x_up.fbx", fbxWithUpAxis(0, 1), {1, 0, 0}},
+      {"y_up.fbx", fbxWithUpAxis(1, 1), {0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    const Vec3 up = importMeshScene(writeFile(c.name, c.text)).up;
+    EXPECT_EQ(up.x, c.up.x) << c.name;
+    EXPECT_EQ(up.y, c.up.y) << c.name;
+    EXPECT_EQ(up.z, c.up.z) << c.name;
+  }
+}
+
+// A Z-up tower is seen standing, from above: taller than wide in the picture, with the
+// camera above its middle.
+TEST(MeshScene, AZUpModelIsSeenStandingFromAbove) {
+  const ImportedScene imported = importMeshScene(writeFile("standing.stl", towerStl()));
+  const HitExtent extent = hitExtent(automaticFrame(imported, 64, 64));
+  EXPECT_GT(extent.rows, 2 * extent.columns);
+  const Camera camera = imported.automaticView(1.0).at(0);
+  EXPECT_GT(camera.position.z, 2 + 1.0);
+  EXPECT_GT(camera.up.z, 0.5);
 }
 
 // A glTF file with one triangle at the origin and a camera ten units in front of it.

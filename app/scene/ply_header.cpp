@@ -1,0 +1,76 @@
+#include "scene/ply_header.h"
+
+#include <charconv>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace inkhost {
+namespace {
+
+// A header longer than this is no header the importer would read either.
+constexpr std::uint64_t kLongestHeaderBytes = 1 << 20;
+
+std::uint64_t binarySize(const std::string& type) {
+  static const std::map<std::string, std::uint64_t> sizes{
+      {"char", 1},  {"uchar", 1},   {"int8", 1},   {"uint8", 1},  {"short", 2}, {"ushort", 2},
+      {"int16", 2}, {"uint16", 2},  {"int", 4},    {"uint", 4},   {"int32", 4}, {"uint32", 4},
+      {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8}};
+  const auto size = sizes.find(type);
+  return size != sizes.end() ? size->second : 1;
+}
+
+std::uint64_t parseCount(const std::string& text, const std::string& element) {
+  std::uint64_t count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    throw std::runtime_error("the PLY header's count of \"" + element + "\" elements, " +
+                             text.substr(0, 32) + ", is not a whole number a file could hold");
+  }
+  return count;
+}
+
+// One value of a text body is at least a digit and a separator; a binary value its type's
+// size, a list at least its length field.
+std::uint64_t leastPropertyBytes(std::istringstream& words, bool binary) {
+  std::string type, lengthType;
+  words >> type;
+  if (type == "list") {
+    words >> lengthType;
+    return binary ? binarySize(lengthType) : 2;
+  }
+  return binary ? binarySize(type) : 2;
+}
+
+}  // namespace
+
+std::optional<PlyHeader> readPlyHeader(std::istream& file) {
+  std::string line;
+  if (!std::getline(file, line) || line.rfind("ply", 0) != 0) return std::nullopt;
+  PlyHeader header;
+  header.headerBytes = line.size() + 1;
+  while (std::getline(file, line) && header.headerBytes <= kLongestHeaderBytes) {
+    header.headerBytes += line.size() + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::istringstream words(line);
+    std::string keyword;
+    words >> keyword;
+    if (keyword == "end_header") return header;
+    if (keyword == "format") {
+      std::string format;
+      words >> format;
+      header.binary = format.rfind("binary", 0) == 0;
+    } else if (keyword == "element") {
+      PlyElement element;
+      std::string count;
+      words >> element.name >> count;
+      element.count = parseCount(count, element.name);
+      header.elements.push_back(element);
+    } else if (keyword == "property" && !header.elements.empty()) {
+      header.elements.back().leastBytes += leastPropertyBytes(words, header.binary);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace inkhost

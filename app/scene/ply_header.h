@@ -1,0 +1,29 @@
+// What a PLY file's header declares, as far as it bounds the size of the data after it.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace inkhost {
+
+struct PlyElement {
+  std::string name;
+  std::uint64_t count = 0;
+  std::uint64_t leastBytes = 0;  // the fewest bytes one element can take in the file
+};
+
+struct PlyHeader {
+  std::uint64_t headerBytes = 0;  // up to and including the end_header line
+  bool binary = false;
+  std::vector<PlyElement> elements;
+};
+
+// Reads the header at the stream's start; nothing when it is no PLY header or has no end,
+// which the importer then reports. Throws std::runtime_error for an element count that is
+// not a whole number a file could hold.
+std::optional<PlyHeader> readPlyHeader(std::istream& file);
+
+}  // namespace inkhost

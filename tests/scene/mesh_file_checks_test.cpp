@@ -1,0 +1,205 @@
+// Mesh files made to crash the importer or the ray caster, or to take all memory, are refused
+// with a message naming the file before they can.
+#include "scene/mesh_file_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "scene/camera.h"
+#include "scene/mesh_import.h"
+
+namespace inkhost {
+namespace {
+
+std::string writeFile(const std::string& name, const std::string& bytes) {
+  const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string importError(const std::string& path) {
+  try {
+    importMeshScene(path);
+  } catch (const std::runtime_error& error) {
+    return error.what();
+  }
+  return "(accepted)";
+}
+
+// Objects within objects, as deep as `levels`.
+std::string nested(std::size_t levels) {
+  std::string json;
+  for (std::size_t level = 0; level < levels; ++level) json += "{\"a\": ";
+  return json + "0" + std::string(levels, '}');
+}
+
+// The same file with the node's "extensions" renamed "extras".
+std::string withExtras(std::string json) {
+  const std::string extensions = "\"extensions\"";
+  return json.replace(json.find(extensions), extensions.size(), "\"extras\"");
+}
+
+const char* kTriangleBytes =
+    "AACAvwAAgL8AAAAAAACAPwAAgL8AAAAAAAAAAAAAgD8AAAAA";  // base64 of 3 x 3 floats
+
+// One triangle and, where given, a camera node at `cameraAt` and extensions of the mesh's
+// node (which the importer reads recursively). Its buffer is in the file, or in a binary glTF
+// file's second chunk.
+std::string gltf(const std::string& cameraAt, const std::string& extensions,
+                 bool bufferInFile = true) {
+  const std::string uri = bufferInFile
+                              ? std::string(R"(, "uri": "data:application/octet-stream;base64,)") +
+                                    kTriangleBytes + "\""
+                              : "";
+  const std::string camera =
+      cameraAt.empty() ? "" : R"(, {"camera": 0, "translation": )" + cameraAt + "}";
+  return std::string(R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0)") +
+         (camera.empty() ? "" : ", 1") + R"(]}], "nodes": [{"mesh": 0)" +
+         (extensions.empty() ? "" : ", \"extensions\": " + extensions) + "}" + camera + R"(],
+  "cameras": [{"type": "perspective", "perspective": {"yfov": 0.8, "znear": 0.1}}],
+  "meshes": [{"primitives": [{"attributes": {"POSITION": 0}}]}],
+  "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                 "min": [-1, -1, 0], "max": [1, 1, 0]}],
+  "bufferViews": [{"buffer": 0, "byteLength": 36}],
+  "buffers": [{"byteLength": 36)" +
+         uri + "}]}";
+}
+
+std::string triangleBytes() {
+  const float corners[] = {-1, -1, 0, 1, -1, 0, 0, 1, 0};
+  return {reinterpret_cast<const char*>(corners), sizeof corners};
+}
+
+std::string littleEndian32(std::uint32_t value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+  return bytes;
+}
+
+// A binary glTF file: the JSON text as its first chunk and, where given, the buffer's bytes.
+std::string glb(std::string json, const std::string& buffer = "") {
+  json.resize((json.size() + 3) / 4 * 4, ' ');
+  std::string chunks = littleEndian32(static_cast<std::uint32_t>(json.size())) + "JSON" + json;
+  if (!buffer.empty()) {
+    chunks += littleEndian32(static_cast<std::uint32_t>(buffer.size())) + std::string("BIN\0", 4) +
+              buffer;
+  }
+  return "glTF" + littleEndian32(2) +
+         littleEndian32(static_cast<std::uint32_t>(12 + chunks.size())) + chunks;
+}
+
+const char* kPlyHeaderStart = "ply\nformat ascii 1.0\nelement vertex ";
+const char* kPlyHeaderEnd =
+    "\nproperty float x\nproperty float y\nproperty float z\n"
+    "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+
+std::string asciiPly(const std::string& vertexCount, const std::string& face) {
+  return kPlyHeaderStart + vertexCount + kPlyHeaderEnd + "0 0 0\n1 0 0\n0 1 0\n" + face + "\n";
+}
+
+// A binary PLY of one triangle that declares `vertices` vertices of 12 bytes each.
+std::string binaryPly(std::uint32_t vertices) {
+  std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " +
+                    std::to_string(vertices) +
+                    "\nproperty float x\nproperty float y\nproperty float z\n"
+                    "element face 1\nproperty list uchar uint vertex_indices\nend_header\n";
+  ply += triangleBytes();
+  ply += '\3';
+  for (std::uint32_t index : {0u, 1u, 2u}) ply += littleEndian32(index);
+  return ply;
+}
+
+std::string cubeObj(double halfSize) {
+  std::ostringstream exponent;
+  exponent << halfSize;
+  std::string obj;
+  for (int corner = 0; corner < 8; ++corner) {
+    obj += "v";
+    for (int axis = 0; axis < 3; ++axis) {
+      obj += ((corner >> axis) & 1) ? " " : " -";
+      obj += exponent.str();
+    }
+    obj += "\n";
+  }
+  return obj + "f 1 3 4 2\nf 5 6 8 7\nf 1 2 6 5\nf 3 7 8 4\nf 1 5 7 3\nf 2 4 8 6\n";
+}
+
+TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
+  const struct {
+    std::string name, bytes, reason;
+  } cases[] = {
+      {"vertex_at_infinity.obj", "v inf 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n",
+       "vertex 0 of node 1 lies at (inf, "},
+      {"vertex_far.obj", "v 0 0 0\nv 1e30 0 0\nv 0 1 0\nf 1 2 3\n",
+       "vertex 1 of node 1 lies at (1e+30, 0, 0)"},
+      {"huge_cube.obj", cubeObj(5e17), "outside the range the ray caster takes"},
+      {"camera_far.gltf", gltf("[1e39, 0, 0]", ""), "the file's camera lies at ("},
+      {"index_beyond.ply", asciiPly("3", "3 0 1 100000000"), "is out of range"},
+      {"claims_a_billion.ply", asciiPly("1000000000", "3 0 1 2"),
+       "the PLY header declares 1000000000 \"vertex\" elements of at least 6 bytes each, "
+       "more than the 26 bytes after the header hold"},
+      {"claims_more.ply", binaryPly(5), "declares 5 \"vertex\" elements of at least 12 bytes"},
+      {"count_overflows.ply", asciiPly("99999999999999999999", "3 0 1 2"),
+       "is not a whole number a file could hold"},
+      {"deep.gltf", gltf("", nested(100000)),
+       "the glTF file nests deeper than 8 levels in \"extensions\""},
+      {"deep.glb", glb(gltf("", nested(100000))),
+       "the glTF JSON part nests deeper than 8 levels in \"extensions\""},
+      {"slow.gltf", gltf("", nested(26)), "nests deeper than 8 levels in \"extensions\""},
+      {"slow_extras.gltf", withExtras(gltf("", nested(26))),
+       "nests deeper than 8 levels in \"extras\""},
+      {"deep_anywhere.gltf", std::string(1000, '[') + gltf("", "") + std::string(1000, ']'),
+       "the glTF file nests deeper than 128 levels of objects and arrays"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = writeFile(c.name, c.bytes);
+    const std::string error = importError(path);
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+}
+
+// The limits leave room for real files: an exactly sized binary PLY, an ordinary text one,
+// and glTF extensions nested as deep as the limit.
+TEST(MeshFileChecks, FilesWithinTheLimitsAreImported) {
+  const struct {
+    std::string name, bytes;
+  } cases[] = {
+      {"exact.ply", binaryPly(3)},
+      {"text.ply", asciiPly("3", "3 0 1 2")},
+      {"extensions.gltf", gltf("", nested(kDeepestGltfExtension))},
+      {"extras.gltf", withExtras(gltf("", nested(kDeepestGltfExtension)))},
+      {"extensions.glb",
+       glb(gltf("[0, 0, 10]", nested(kDeepestGltfExtension), false), triangleBytes())},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(importMeshScene(writeFile(c.name, c.bytes)).scene.meshes.size(), 1u) << c.name;
+  }
+}
+
+TEST(MeshFileChecks, FilesLargerThanTheLimitAreRefusedUnread) {
+  const std::string path = writeFile("huge.obj", "");
+  std::filesystem::resize_file(path, kLargestMeshFileBytes + 1);  // sparse: nothing is written
+  const std::string error = importError(path);
+  std::filesystem::remove(path);
+  EXPECT_EQ(error, path +
+                       ": the file has 2147483649 bytes, more than the 2147483648 a mesh "
+                       "scene may have");
+}
+
+// The automatic view of a scene too large for the ray caster is an error, not a camera.
+TEST(MeshFileChecks, TheAutomaticViewStaysWithinTheRayCastersRange) {
+  EXPECT_THROW(threeQuarterView({{0, 0, 0}, 1e18}, {0, 1, 0}, 1.0), std::runtime_error);
+  EXPECT_THROW(threeQuarterView({{1e30, 0, 0}, 1}, {0, 1, 0}, 1.0), std::runtime_error);
+  EXPECT_NO_THROW(threeQuarterView({{1e12, 0, 0}, 1.8e12}, {0, 1, 0}, 1.0 / 65533));
+}
+
+}  // namespace
+}  // namespace inkhost
