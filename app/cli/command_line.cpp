@@ -19,7 +19,8 @@
 #include "cli/render_run.h"
 #include "host/host_api.h"
 #include "output/image_output.h"
-#include "output/output_names.h"
+#include "output/frame_outputs.h"
+#include "render/frame_pattern.h"
 #include "output/pipeline_dump.h"
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
@@ -38,7 +39,8 @@ struct SettingsOptions {
 
 struct RenderCommandOptions {
   std::string input;
-  std::string output = "inkridge.png";
+  OutputRequest output;
+  std::string outputMode = "frame";
   SettingsOptions settings;
   std::string size;
   std::string frames;
@@ -46,8 +48,6 @@ struct RenderCommandOptions {
   double depthScale = 1;
   // Signed, so that a negative count is refused instead of wrapping round to a huge one.
   std::int64_t jobs = std::max(1u, std::thread::hardware_concurrency());
-  std::string svg;
-  std::string dump;
   std::string plugin;
   bool stats = false;
   bool quiet = false;
@@ -97,15 +97,29 @@ InputRequest inputRequest(const RenderCommandOptions& options) {
 }
 
 void checkRenderOptions(const RenderCommandOptions& options) {
-  if (!imageFormatFor(options.output)) {
-    throw UsageError("-o " + options.output + ": the name must end in .png, .exr, .tif or .tiff");
+  const std::string& picture = options.output.picture;
+  if (!imageFormatFor(picture)) {
+    throw UsageError("-o " + picture + ": the name must end in .png, .exr, .tif or .tiff");
   }
-  checkFolderOf("-o", options.output);
-  if (!options.svg.empty()) checkFolderOf("--svg", options.svg);
+  if (options.output.layers && imageFormatFor(picture) != ImageFormat::Exr) {
+    throw UsageError("--layers: -o " + picture + " is no EXR file; only EXR holds layers");
+  }
+  checkFolderOf("-o", picture);
+  if (!options.output.svg.empty()) checkFolderOf("--svg", options.output.svg);
   if (!(options.fps > 0) || !std::isfinite(options.fps)) {
     throw UsageError("--fps: the frame rate must be a positive number");
   }
   if (options.jobs < 1) throw UsageError("--jobs: at least one job");
+}
+
+// The files the input reads: every frame of a sequence on disk, not only those rendered.
+std::vector<std::string> inputFiles(const std::string& input) {
+  if (input.empty()) return {};
+  const FramePattern pattern(input);
+  if (!pattern.isSequence()) return {input};
+  std::vector<std::string> files;
+  for (const std::int32_t frame : pattern.framesOnDisk()) files.push_back(pattern.fileName(frame));
+  return files;
 }
 
 // The effect's message boxes (its start-up notice) go to standard error with the program's
@@ -136,16 +150,18 @@ int render(const RenderCommandOptions& options) {
   writeSettingsContainer(settings, container);
   PluginRenderers plugins(pluginPath, container, options.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
+  const FrameOutputs outputs(options.output, input.frames);
+  if (const auto clash = outputs.clash(inputFiles(options.input))) throw UsageError(*clash);
   std::optional<PipelineDump> inspection;
-  if (!options.dump.empty() || !options.svg.empty()) {
-    inspection.emplace(settings, options.fps, input.frames.size(), options.dump, options.svg);
+  if (outputs.dumpNames() || outputs.svgNames()) {
+    inspection.emplace(settings, options.fps, outputs.dumpNames(), outputs.svgNames());
   }
 
   RenderRun run;
   run.source = input.source.get();
   run.frames = input.frames;
   run.jobs = static_cast<std::size_t>(options.jobs);
-  run.output.emplace(options.output, input.frames.size());
+  run.outputs = &outputs;
   run.renderers = plugins.factory();
   if (inspection) {
     run.extras = [&inspection](std::int32_t frame, const FrameSamples& samples,
@@ -187,8 +203,16 @@ int runCommandLine(int argc, char** argv) {
                             "OpenEXR G-buffer (#### for the frame number) or mesh scene; "
                             "none: the demo scene");
   renderCommand
-      ->add_option("-o,--output", renderOptions.output, "Picture to write: PNG, EXR or TIFF")
+      ->add_option("-o,--output", renderOptions.output.picture,
+                   "Picture to write: PNG, EXR or TIFF")
       ->capture_default_str();
+  renderCommand
+      ->add_option("--output-mode", renderOptions.outputMode,
+                   "What the picture holds: frame, paper, lines or over")
+      ->check(CLI::IsMember({"frame", "paper", "lines", "over"}))
+      ->capture_default_str();
+  renderCommand->add_flag("--layers", renderOptions.output.layers,
+                          "EXR: also the line coverage and the input's passes as layers");
   addSettingsOptions(*renderCommand, renderOptions.settings);
   renderCommand->add_option("--size", renderOptions.size,
                             "Picture size WxH (mesh scenes, demo; default 1280x720)");
@@ -201,8 +225,8 @@ int runCommandLine(int argc, char** argv) {
       ->capture_default_str();
   renderCommand->add_option("--jobs", renderOptions.jobs,
                             "Frames rendered at once (default: the cores)");
-  renderCommand->add_option("--svg", renderOptions.svg, "Also write the fitted curves as SVG");
-  renderCommand->add_option("--dump", renderOptions.dump,
+  renderCommand->add_option("--svg", renderOptions.output.svg, "Also write the fitted curves as SVG");
+  renderCommand->add_option("--dump", renderOptions.output.dump,
                             "Also write the intermediate results to this folder");
   renderCommand->add_option("--plugin", renderOptions.plugin,
                             "The effect plug-in (default: beside the program)");
@@ -230,7 +254,10 @@ int runCommandLine(int argc, char** argv) {
   }
 
   try {
-    if (renderCommand->parsed()) return render(renderOptions);
+    if (renderCommand->parsed()) {
+      renderOptions.output.mode = *outputModeNamed(renderOptions.outputMode);
+      return render(renderOptions);
+    }
     if (settingsCommand->parsed()) {
       std::cout << formatSettings(loadSettings(settingsOptions, false));
       return kExitSuccess;

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "output/output_names.h"
 #include "render/frame_renderer.h"
@@ -14,11 +16,14 @@
 
 namespace inkhost {
 
+// The files that --dump writes into a frame's folder.
+std::span<const std::string_view> dumpFileNames();
+
 class PipelineDump {
  public:
-  // Empty names: that output is not wanted.
-  PipelineDump(const SettingsModel& settings, double framesPerSecond, std::size_t frameCount,
-               const std::string& dumpFolder, const std::string& svgName);
+  // No names: that output is not wanted.
+  PipelineDump(const SettingsModel& settings, double framesPerSecond,
+               std::optional<OutputNames> dumpFolders, std::optional<OutputNames> svgFiles);
 
   // Safe to call from several threads at once. Throws std::runtime_error naming the file
   // that cannot be written, or when the pictures differ.
