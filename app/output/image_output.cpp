@@ -84,6 +84,7 @@ void writeExrWithChannels(const std::string& path, std::int32_t width, std::int3
   const std::size_t pixels = static_cast<std::size_t>(width) * height;
   const int channels = 4 + static_cast<int>(extraChannels.size());
   OIIO::ImageSpec spec = specFor(ImageFormat::Exr, width, height, channels);
+  spec.channelnames.resize(4);
   for (const ExtraChannel& extra : extraChannels) {
     if (extra.values.size() != pixels) {
       throw std::runtime_error(path + ": the channel " + extra.name + " has not every pixel");
