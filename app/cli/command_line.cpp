@@ -18,10 +18,10 @@
 #include "cli/render_input.h"
 #include "cli/render_run.h"
 #include "host/host_api.h"
-#include "output/image_output.h"
 #include "output/frame_outputs.h"
-#include "render/frame_pattern.h"
+#include "output/image_output.h"
 #include "output/pipeline_dump.h"
+#include "render/frame_pattern.h"
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
@@ -225,7 +225,8 @@ int runCommandLine(int argc, char** argv) {
       ->capture_default_str();
   renderCommand->add_option("--jobs", renderOptions.jobs,
                             "Frames rendered at once (default: the cores)");
-  renderCommand->add_option("--svg", renderOptions.output.svg, "Also write the fitted curves as SVG");
+  renderCommand->add_option("--svg", renderOptions.output.svg,
+                            "Also write the fitted curves as SVG");
   renderCommand->add_option("--dump", renderOptions.output.dump,
                             "Also write the intermediate results to this folder");
   renderCommand->add_option("--plugin", renderOptions.plugin,

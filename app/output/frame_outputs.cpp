@@ -84,8 +84,8 @@ std::optional<std::string> FrameOutputs::clash(const std::vector<std::string>& i
       }
       const auto [earlier, isNew] = written.emplace(sameFileKey(output.path), output);
       if (!isNew) {
-        return output.option + " " + output.path + ": the same file as " +
-               earlier->second.option + " " + earlier->second.path;
+        return output.option + " " + output.path + ": the same file as " + earlier->second.option +
+               " " + earlier->second.path;
       }
     }
   }
@@ -98,10 +98,10 @@ std::string FrameOutputs::writePicture(std::int32_t frame, const FrameSamples& s
   if (rendered.effectFailed) {
     writeImage(path, samples.width, samples.height, rendered.rgba);
   } else {
-    writeImage(path, samples.width, samples.height,
-               pictureInMode(request_.mode, rendered.rgba, samples.rgba),
-               request_.layers ? layerChannels(samples, rendered.rgba)
-                               : std::vector<ExtraChannel>{});
+    writeImage(
+        path, samples.width, samples.height,
+        pictureInMode(request_.mode, rendered.rgba, samples.rgba),
+        request_.layers ? layerChannels(samples, rendered.rgba) : std::vector<ExtraChannel>{});
   }
   return path;
 }
@@ -110,7 +110,7 @@ std::vector<ExtraChannel> layerChannels(const FrameSamples& samples,
                                         const std::vector<std::uint8_t>& drawing) {
   const std::size_t pixels = samples.samples.size();
   std::vector<ExtraChannel> channels = {
-      {"lines.Y", lineCoverage(drawing)},     {"Depth.Z", std::vector<float>(pixels)},
+      {"lines.Y", lineCoverage(drawing)},       {"Depth.Z", std::vector<float>(pixels)},
       {"Normal.X", std::vector<float>(pixels)}, {"Normal.Y", std::vector<float>(pixels)},
       {"Normal.Z", std::vector<float>(pixels)}, {"IndexOB.X", std::vector<float>(pixels)}};
   for (std::size_t i = 0; i < pixels; ++i) {

@@ -29,9 +29,8 @@ enum DumpFile : std::size_t {
 };
 
 constexpr std::array<std::string_view, 8> kDumpFileNames = {
-    "edges_detected.png",   "edges_suppressed.png", "edges_thinned.png",
-    "chains_silhouette.json", "chains_crease.json",   "curves_silhouette.json",
-    "curves_crease.json",   "lines.png"};
+    "edges_detected.png", "edges_suppressed.png",   "edges_thinned.png",  "chains_silhouette.json",
+    "chains_crease.json", "curves_silhouette.json", "curves_crease.json", "lines.png"};
 
 // The job as the plug-in's sample callback leaves it: -1 where nothing was hit.
 void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {

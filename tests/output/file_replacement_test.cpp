@@ -1,7 +1,6 @@
 #include "output/file_replacement.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,12 +16,14 @@
 #include <stdexcept>
 
 #include "output/image_output.h"
+#include "support/full_disk.h"
 #include "support/temporary_folder.h"
 
 namespace inkhost {
 namespace {
 
 namespace fs = std::filesystem;
+using inktest::FullDisk;
 using inktest::TemporaryFolder;
 
 std::string contentOf(const fs::path& path) {
@@ -44,35 +45,6 @@ std::vector<std::uint8_t> noisePicture(int width, int height) {
   for (auto& byte : rgba) byte = static_cast<std::uint8_t>(random());
   return rgba;
 }
-
-// A small tmpfs of the test's own, unmounted again when the test ends.
-class FullDisk {
- public:
-  FullDisk() : folder_(temporary_.path() / "disk") {
-    fs::create_directory(folder_);
-    if (::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=512k") != 0) {
-      refusal_ = std::strerror(errno);
-    }
-  }
-  ~FullDisk() {
-    if (refusal_.empty()) ::umount2(folder_.c_str(), MNT_DETACH);
-  }
-  const std::string& refusal() const { return refusal_; }
-  const fs::path& folder() const { return folder_; }
-
-  // Takes every free byte, so that the next write fails.
-  void fill() const {
-    std::ofstream filler(folder_ / "filler", std::ios::binary);
-    const std::string block(4096, 'x');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-    }
-  }
-
- private:
-  TemporaryFolder temporary_;
-  fs::path folder_;
-  std::string refusal_;
-};
 
 TEST(FileReplacement, AFullDiskKeepsTheOldFileAndSaysWhy) {
   const FullDisk disk;
