@@ -97,7 +97,9 @@ void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
   inkridge::readSettings(&instance, &settings);
   const float time =
       inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond_));
-  PipelineRecorder record;
+  PipelineRecorder record(
+      svg_ ? std::optional<SvgFrame>(SvgFrame{&settings, time, samples.width, samples.height})
+           : std::nullopt);
   const std::int32_t result = renderLines(job, settings, time, nullptr, &record);
   if (result != 0 ||
       std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {

@@ -1,0 +1,322 @@
+#include "output/svg_strokes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "frame/byte_image.h"
+#include "styles/drawing_functions.h"
+#include "styles/drawing_skeleton.h"
+#include "styles/ink_brush_style.h"
+#include "styles/pen_style.h"
+#include "styles/pencil_style.h"
+#include "styles/wiggle_lines_style.h"
+
+namespace inkhost {
+namespace {
+
+using inkridge::BezierSegment;
+using inkridge::DrawingSkeleton;
+using inkridge::StrokeCurve;
+using inkridge::StrokeSample;
+using inkridge::StrokeSet;
+using inkridge::StrokeStyle;
+
+// The pipeline's resolution: the styles' lengths are in picture pixels.
+constexpr double kResolution = 72.0;
+
+// The shortest text that reads back as the same double.
+std::string number(double value) {
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  return std::string(digits, end);
+}
+
+// The parameter with this label: the style's own description says where it is.
+std::int32_t parameterIndex(const StrokeStyle& style, const char* label) {
+  for (std::int32_t i = 0; i < style.parameterCount(); ++i) {
+    if (style.parameterLabel(i) == label) return i;
+  }
+  throw std::logic_error(std::string("the style has no parameter ") + label);
+}
+
+// How a run of a path looks: its width in picture pixels and its opacity.
+struct StrokeLook {
+  double width;
+  double opacity = 1;
+  bool operator==(const StrokeLook&) const = default;
+};
+
+struct Point {
+  double x;
+  double y;
+  bool operator==(const Point&) const = default;
+};
+
+// Collects one path element per run of equal look.
+class PathList {
+ public:
+  explicit PathList(std::string& svg, std::string indent) : svg_(svg), indent_(std::move(indent)) {}
+  ~PathList() { flush(); }
+  PathList(const PathList&) = delete;
+  PathList& operator=(const PathList&) = delete;
+
+  // Continues the path with a cubic from where it stands (or moves to `from` first), in a
+  // new path when the look changes.
+  void curve(const StrokeLook& look, const Point& from, const Point& c1, const Point& c2,
+             const Point& to) {
+    startAt(look, from);
+    data_ += " C " + text(c1) + " " + text(c2) + " " + text(to);
+    last_ = to;
+  }
+
+  void line(const StrokeLook& look, const Point& from, const Point& to) {
+    startAt(look, from);
+    data_ += " L " + text(to);
+    last_ = to;
+  }
+
+  // Ends the current path: the next piece starts a path of its own.
+  void flush() {
+    if (data_.empty()) return;
+    svg_ += indent_ + "<path d=\"" + data_ + "\" stroke-width=\"" + number(look_.width) + "\"";
+    if (look_.opacity != 1) svg_ += " stroke-opacity=\"" + number(look_.opacity) + "\"";
+    svg_ += "/>\n";
+    data_.clear();
+  }
+
+ private:
+  static std::string text(const Point& p) { return number(p.x) + " " + number(p.y); }
+
+  void startAt(const StrokeLook& look, const Point& from) {
+    if (!data_.empty() && !(look == look_)) flush();
+    if (data_.empty()) {
+      look_ = look;
+      data_ = "M " + text(from);
+    } else if (!(from == last_)) {
+      // A gap between segments stays a gap instead of a drawn connection.
+      data_ += " M " + text(from);
+    }
+  }
+
+  std::string& svg_;
+  std::string indent_;
+  std::string data_;
+  StrokeLook look_{0};
+  Point last_{0, 0};
+};
+
+// Positions and lengths of the raster's buffer, in picture pixels.
+class PictureScale {
+ public:
+  explicit PictureScale(const DrawingSkeleton& skeleton)
+      : s_(skeleton.supersampling), scaleX_(skeleton.scaleX), scaleY_(skeleton.scaleY) {}
+
+  // A control point of a stroke curve, moved by (dx, dy) buffer pixels.
+  Point control(const BezierSegment& segment, int i, double dx = 0, double dy = 0) const {
+    return {(segment.x[i] * scaleX_ + dx) / s_, (segment.y[i] * scaleY_ + dy) / s_};
+  }
+  // The centre of a disc stamped with its corner sub-pixel at (x, y).
+  Point subpixelCentre(std::int64_t x, std::int64_t y) const {
+    return {(static_cast<double>(x) + 0.5) / s_, (static_cast<double>(y) + 0.5) / s_};
+  }
+  // A disc of whole radius r covers 2r + 1 sub-pixels across.
+  double discWidth(double r) const { return (2 * r + 1) / s_; }
+  double length(double bufferPixels) const { return bufferPixels / s_; }
+
+ private:
+  double s_;
+  double scaleX_;
+  double scaleY_;
+};
+
+// A segment's cubic with every control point moved by offset(depth there).
+void appendSegment(PathList& paths, const PictureScale& scale, const BezierSegment& segment,
+                   const StrokeLook& look,
+                   const std::function<Point(double depth)>& offset = nullptr) {
+  Point p[4];
+  for (int i = 0; i < 4; ++i) {
+    const Point d = offset ? offset(segment.depth[i]) : Point{0, 0};
+    p[i] = scale.control(segment, i, d.x, d.y);
+  }
+  paths.curve(look, p[0], p[1], p[2], p[3]);
+}
+
+void penPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
+              const DrawingSkeleton& skeleton) {
+  const PictureScale scale(skeleton);
+  const double r0 = skeleton.length(parameterIndex(style, "Radius"));
+  const double percentage = skeleton.prepared(parameterIndex(style, "Depth->Radius"));
+  for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
+    PathList paths(svg, "    ");
+    const StrokeCurve& curve = strokes.curve(c);
+    for (std::int32_t j = 0; j < curve.segmentCount(); ++j) {
+      const BezierSegment& segment = curve.segment(j);
+      const double r = inkridge::depthScaledRadius(segment.evalDepth(0.5), percentage, r0);
+      appendSegment(paths, scale, segment, {scale.discWidth(r)});
+    }
+  }
+}
+
+// The graphite shows only where its pressure beats the paper's grain, which it does less and
+// less towards the rim: the stroke is as wide as the inner half of the disc, where the
+// pressure is at least three quarters of its centre's, and as opaque as that pressure.
+void pencilPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
+                 const DrawingSkeleton& skeleton) {
+  const PictureScale scale(skeleton);
+  const inkridge::PencilShape pencil{
+      skeleton.length(parameterIndex(style, "Radius")),
+      skeleton.whole(parameterIndex(style, "Pressure")) * 0.01,
+      skeleton.whole(parameterIndex(style, "Depth->Radius")) * 0.01,
+      skeleton.whole(parameterIndex(style, "Depth->Pressure")) * 0.01};
+  for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
+    PathList paths(svg, "    ");
+    const StrokeCurve& curve = strokes.curve(c);
+    for (std::int32_t j = 0; j < curve.segmentCount(); ++j) {
+      const BezierSegment& segment = curve.segment(j);
+      const inkridge::PencilStamp stamp = inkridge::pencilStamp(pencil, segment.evalDepth(0.5));
+      // A disc of radius 0 lays down nothing.
+      if (stamp.radius <= 0) {
+        paths.flush();
+        continue;
+      }
+      const double opacity = std::clamp(stamp.pressure, 0.0, 1.0);
+      appendSegment(paths, scale, segment, {scale.length(stamp.radius), opacity});
+    }
+  }
+}
+
+// Every hair a path of its own around the curve: its offset on the ring follows the depth,
+// its width fades from the curve's start to its end, measured along the style's own walk.
+void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
+                   const DrawingSkeleton& skeleton) {
+  const PictureScale scale(skeleton);
+  const inkridge::BrushShape brush{
+      skeleton.supersampling,
+      skeleton.whole(parameterIndex(style, "Number of Hairs")),
+      skeleton.prepared(parameterIndex(style, "Distance of Hairs")),
+      skeleton.length(parameterIndex(style, "Radius of Hairs")),
+      skeleton.whole(parameterIndex(style, "Irregularity of Distance")),
+      skeleton.whole(parameterIndex(style, "Irregularity of Radius")),
+      kResolution};
+  const double ringPercentage = skeleton.prepared(parameterIndex(style, "Depth->Hair Distance"));
+  const double fadePercentage = skeleton.prepared(parameterIndex(style, "Fade Out"));
+  for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
+    const StrokeCurve& curve = strokes.curve(c);
+    // How far along the walk each segment starts, and the walk's whole length.
+    std::vector<double> startOf(static_cast<std::size_t>(curve.segmentCount()) + 1, 0);
+    double total = 0;
+    const BezierSegment* current = nullptr;
+    std::int32_t index = -1;
+    skeleton.walk(curve, 1, [&](const BezierSegment& segment, double, double speed) {
+      if (&segment != current) {
+        current = &segment;
+        startOf[static_cast<std::size_t>(++index)] = total;
+      }
+      total += speed;
+    });
+    startOf.back() = total;
+    if (total == 0) continue;
+    for (std::int32_t h = 0; h < brush.hairCount; ++h) {
+      const inkridge::BrushHair hair = inkridge::brushHair(brush, h);
+      svg += "    <g class=\"hair\">\n";
+      {
+        PathList paths(svg, "      ");
+        for (std::int32_t j = 0; j < curve.segmentCount(); ++j) {
+          const std::size_t at = static_cast<std::size_t>(j);
+          const double done = (startOf[at] + startOf[at + 1]) / 2;
+          const double fade = 1 - ((done / total) * fadePercentage) * 0.01;
+          const double radius = std::floor(std::max(0.0, fade * hair.radius));
+          appendSegment(paths, scale, curve.segment(j), {scale.discWidth(radius)},
+                        [&](double depth) {
+                          const double ring = inkridge::depthFactor(depth, ringPercentage);
+                          return Point{ring * hair.dx + 0.5, ring * hair.dy + 0.5};
+                        });
+        }
+      }
+      svg += "    </g>\n";
+    }
+  }
+}
+
+// Each line through the disc centres the style itself computes along its walk, with points
+// kept about a picture pixel apart.
+void wiggleLinesPaths(std::string& svg, const StrokeSet& strokes, const DrawingSkeleton& skeleton,
+                      double time) {
+  const PictureScale scale(skeleton);
+  inkridge::WiggleDisplacement lines(skeleton, time);
+  const std::size_t count = static_cast<std::size_t>(lines.lineCount());
+  for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
+    std::vector<std::string> lineSvg(count);
+    std::vector<std::unique_ptr<PathList>> paths;
+    for (std::string& text : lineSvg) paths.push_back(std::make_unique<PathList>(text, "      "));
+    std::vector<std::optional<Point>> last(count);
+    std::vector<std::optional<Point>> pending(count);
+    std::vector<double> width(count, 0);
+    skeleton.walk(strokes.curve(c), lines.stepDivisor(),
+                  [&](const BezierSegment& segment, double t, double) {
+                    const StrokeSample at = skeleton.sampleAt(segment, t);
+                    const double w = scale.discWidth(static_cast<double>(lines.radiusAt(at.depth)));
+                    lines.moveTo(at);
+                    for (std::size_t k = 0; k < count; ++k) {
+                      std::int64_t x;
+                      std::int64_t y;
+                      lines.centre(static_cast<std::int32_t>(k), x, y);
+                      const Point p = scale.subpixelCentre(x, y);
+                      if (!last[k]) {
+                        last[k] = p;
+                        width[k] = w;
+                        continue;
+                      }
+                      pending[k] = p;
+                      const double dx = p.x - last[k]->x;
+                      const double dy = p.y - last[k]->y;
+                      if (dx * dx + dy * dy < 1 && w == width[k]) continue;
+                      paths[k]->line({width[k]}, *last[k], p);
+                      last[k] = p;
+                      pending[k].reset();
+                      width[k] = w;
+                    }
+                  });
+    for (std::size_t k = 0; k < count; ++k) {
+      if (pending[k]) paths[k]->line({width[k]}, *last[k], *pending[k]);
+      paths[k].reset();
+      if (lineSvg[k].empty()) continue;
+      svg += "    <g class=\"line\">\n" + lineSvg[k] + "    </g>\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string svgStrokeGroup(const std::string& id, const StrokeSet& strokes,
+                           const StrokeStyle& style, const double* values, double time,
+                           std::int32_t width, std::int32_t height) {
+  // Only the picture's size matters to the skeleton: nothing is drawn into it.
+  inkridge::ByteImage frame;
+  frame.width = static_cast<std::uint16_t>(width);
+  frame.height = static_cast<std::uint16_t>(height);
+  const DrawingSkeleton skeleton(style, strokes, frame, values, kResolution);
+  std::string svg = "  <g id=\"" + id + "\" class=\"" + std::string(style.name()) +
+                    "\" fill=\"none\" stroke=\"black\" stroke-linecap=\"round\" "
+                    "stroke-linejoin=\"round\">\n";
+  if (!skeleton.drawsNothing()) {
+    if (dynamic_cast<const inkridge::PenStyle*>(&style)) {
+      penPaths(svg, strokes, style, skeleton);
+    } else if (dynamic_cast<const inkridge::PencilStyle*>(&style)) {
+      pencilPaths(svg, strokes, style, skeleton);
+    } else if (dynamic_cast<const inkridge::InkBrushStyle*>(&style)) {
+      inkBrushPaths(svg, strokes, style, skeleton);
+    } else if (dynamic_cast<const inkridge::WiggleLinesStyle*>(&style)) {
+      wiggleLinesPaths(svg, strokes, skeleton, time);
+    }
+  }
+  return svg + "  </g>\n";
+}
+
+}  // namespace inkhost
