@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <utility>
@@ -17,9 +16,9 @@ namespace fs = std::filesystem;
 // Background pixels get the depth that Blender writes where nothing was hit.
 constexpr float kBackgroundDepth = 1.0e10f;
 
-bool anySequence(const OutputRequest& request) {
-  return FramePattern(request.picture).isSequence() || FramePattern(request.svg).isSequence() ||
-         FramePattern(request.dump).isSequence();
+bool numbered(const OutputRequest& request, const std::vector<std::int32_t>& frames) {
+  return frames.size() > 1 || FramePattern(request.picture).isSequence() ||
+         FramePattern(request.svg).isSequence() || FramePattern(request.dump).isSequence();
 }
 
 std::optional<OutputNames> namesOf(const std::string& name, bool numbered,
@@ -49,10 +48,9 @@ std::optional<FileIdentity> identityOf(const std::string& path) {
 FrameOutputs::FrameOutputs(const OutputRequest& request, const std::vector<std::int32_t>& frames)
     : request_(request),
       frames_(frames),
-      picture_(request.picture, frames.size() > 1 || anySequence(request)),
-      svg_(namesOf(request.svg, frames.size() > 1 || anySequence(request))),
-      dump_(namesOf(request.dump, frames.size() > 1 || anySequence(request),
-                    OutputNames::Kind::folder)) {}
+      picture_(request.picture, numbered(request, frames)),
+      svg_(namesOf(request.svg, numbered(request, frames))),
+      dump_(namesOf(request.dump, numbered(request, frames), OutputNames::Kind::folder)) {}
 
 std::vector<FrameOutputs::NamedOutput> FrameOutputs::filesOf(std::int32_t frame) const {
   std::vector<NamedOutput> files = {{"-o", picture_.forFrame(frame)}};
