@@ -117,9 +117,9 @@ class PictureScale {
   explicit PictureScale(const DrawingSkeleton& skeleton)
       : s_(skeleton.supersampling), scaleX_(skeleton.scaleX), scaleY_(skeleton.scaleY) {}
 
-  // A control point of a stroke curve, moved by (dx, dy) buffer pixels.
-  Point control(const BezierSegment& segment, int i, double dx = 0, double dy = 0) const {
-    return {(segment.x[i] * scaleX_ + dx) / s_, (segment.y[i] * scaleY_ + dy) / s_};
+  // A point of a stroke curve, moved by (dx, dy) buffer pixels.
+  Point at(double x, double y, double dx = 0, double dy = 0) const {
+    return {(x * scaleX_ + dx) / s_, (y * scaleY_ + dy) / s_};
   }
   // The centre of a disc stamped with its corner sub-pixel at (x, y).
   Point subpixelCentre(std::int64_t x, std::int64_t y) const {
@@ -135,16 +135,82 @@ class PictureScale {
   double scaleY_;
 };
 
-// A segment's cubic with every control point moved by offset(depth there).
-void appendSegment(PathList& paths, const PictureScale& scale, const BezierSegment& segment,
-                   const StrokeLook& look,
-                   const std::function<Point(double depth)>& offset = nullptr) {
-  Point p[4];
-  for (int i = 0; i < 4; ++i) {
-    const Point d = offset ? offset(segment.depth[i]) : Point{0, 0};
-    p[i] = scale.control(segment, i, d.x, d.y);
+// The part of a segment from t0 to t1, as a cubic of its own (de Casteljau).
+struct Cubic {
+  double x[4];
+  double y[4];
+  double depth[4];
+};
+
+void keepBefore(double (&p)[4], double t) {
+  const double a = p[0] + (p[1] - p[0]) * t, b = p[1] + (p[2] - p[1]) * t;
+  const double c = p[2] + (p[3] - p[2]) * t, ab = a + (b - a) * t, bc = b + (c - b) * t;
+  p[1] = a;
+  p[2] = ab;
+  p[3] = ab + (bc - ab) * t;
+}
+
+void keepAfter(double (&p)[4], double t) {
+  const double a = p[0] + (p[1] - p[0]) * t, b = p[1] + (p[2] - p[1]) * t;
+  const double c = p[2] + (p[3] - p[2]) * t, ab = a + (b - a) * t, bc = b + (c - b) * t;
+  p[0] = ab + (bc - ab) * t;
+  p[1] = bc;
+  p[2] = c;
+}
+
+Cubic pieceOf(const BezierSegment& segment, double t0, double t1) {
+  Cubic piece;
+  std::copy(segment.x, segment.x + 4, piece.x);
+  std::copy(segment.y, segment.y + 4, piece.y);
+  std::copy(segment.depth, segment.depth + 4, piece.depth);
+  for (double(*controls)[4] : {&piece.x, &piece.y, &piece.depth}) {
+    if (t1 < 1) keepBefore(*controls, t1);
+    if (t0 > 0) keepAfter(*controls, t0 / t1);
   }
-  paths.curve(look, p[0], p[1], p[2], p[3]);
+  return piece;
+}
+
+// A control point's offset in buffer pixels, from its depth; none: the curve itself.
+using Offset = std::function<Point(double depth)>;
+
+// The look of the stroke at one sample of the style's walk; none where it draws nothing.
+using LookAt =
+    std::function<std::optional<StrokeLook>(const BezierSegment&, double t, double speed)>;
+
+// A curve in runs of one look: the look is taken at every sample of the style's own walk,
+// and a segment is cut where it changes, so that the widths change where the raster's do.
+void appendCurve(PathList& paths, const PictureScale& scale, const DrawingSkeleton& skeleton,
+                 const StrokeCurve& curve, const LookAt& lookAt, const Offset& offset = nullptr) {
+  const BezierSegment* segment = nullptr;
+  double start = 0;
+  std::optional<StrokeLook> look;
+  const auto emit = [&](double end) {
+    if (!look) {
+      paths.flush();
+      return;
+    }
+    const Cubic piece = pieceOf(*segment, start, end);
+    Point p[4];
+    for (int i = 0; i < 4; ++i) {
+      const Point d = offset ? offset(piece.depth[i]) : Point{0, 0};
+      p[i] = scale.at(piece.x[i], piece.y[i], d.x, d.y);
+    }
+    paths.curve(*look, p[0], p[1], p[2], p[3]);
+  };
+  skeleton.walk(curve, 1, [&](const BezierSegment& sampled, double t, double speed) {
+    const std::optional<StrokeLook> now = lookAt(sampled, t, speed);
+    if (&sampled != segment) {
+      if (segment != nullptr) emit(1);
+      segment = &sampled;
+      start = t;
+      look = now;
+    } else if (now != look) {
+      emit(t);
+      start = t;
+      look = now;
+    }
+  });
+  if (segment != nullptr) emit(1);
 }
 
 void penPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
@@ -152,14 +218,13 @@ void penPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& sty
   const PictureScale scale(skeleton);
   const double r0 = skeleton.length(parameterIndex(style, "Radius"));
   const double percentage = skeleton.prepared(parameterIndex(style, "Depth->Radius"));
+  const LookAt lookAt = [&](const BezierSegment& segment, double t, double) {
+    const double r = inkridge::depthScaledRadius(segment.evalDepth(t), percentage, r0);
+    return std::optional<StrokeLook>(StrokeLook{scale.discWidth(r)});
+  };
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     PathList paths(svg, "    ");
-    const StrokeCurve& curve = strokes.curve(c);
-    for (std::int32_t j = 0; j < curve.segmentCount(); ++j) {
-      const BezierSegment& segment = curve.segment(j);
-      const double r = inkridge::depthScaledRadius(segment.evalDepth(0.5), percentage, r0);
-      appendSegment(paths, scale, segment, {scale.discWidth(r)});
-    }
+    appendCurve(paths, scale, skeleton, strokes.curve(c), lookAt);
   }
 }
 
@@ -174,20 +239,18 @@ void pencilPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& 
       skeleton.whole(parameterIndex(style, "Pressure")) * 0.01,
       skeleton.whole(parameterIndex(style, "Depth->Radius")) * 0.01,
       skeleton.whole(parameterIndex(style, "Depth->Pressure")) * 0.01};
+  const LookAt lookAt = [&](const BezierSegment& segment, double t,
+                            double) -> std::optional<StrokeLook> {
+    const inkridge::PencilStamp stamp = inkridge::pencilStamp(pencil, segment.evalDepth(t));
+    // A disc of radius 0 lays down nothing.
+    if (stamp.radius <= 0) return std::nullopt;
+    // In hundredths: the pressure changes with every sample where the depth does.
+    const double opacity = std::round(std::clamp(stamp.pressure, 0.0, 1.0) * 100) / 100;
+    return StrokeLook{scale.length(stamp.radius), opacity};
+  };
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     PathList paths(svg, "    ");
-    const StrokeCurve& curve = strokes.curve(c);
-    for (std::int32_t j = 0; j < curve.segmentCount(); ++j) {
-      const BezierSegment& segment = curve.segment(j);
-      const inkridge::PencilStamp stamp = inkridge::pencilStamp(pencil, segment.evalDepth(0.5));
-      // A disc of radius 0 lays down nothing.
-      if (stamp.radius <= 0) {
-        paths.flush();
-        continue;
-      }
-      const double opacity = std::clamp(stamp.pressure, 0.0, 1.0);
-      appendSegment(paths, scale, segment, {scale.length(stamp.radius), opacity});
-    }
+    appendCurve(paths, scale, skeleton, strokes.curve(c), lookAt);
   }
 }
 
@@ -208,36 +271,31 @@ void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle
   const double fadePercentage = skeleton.prepared(parameterIndex(style, "Fade Out"));
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     const StrokeCurve& curve = strokes.curve(c);
-    // How far along the walk each segment starts, and the walk's whole length.
-    std::vector<double> startOf(static_cast<std::size_t>(curve.segmentCount()) + 1, 0);
+    // The fade runs over the curve's own length, so that length is measured first.
     double total = 0;
-    const BezierSegment* current = nullptr;
-    std::int32_t index = -1;
-    skeleton.walk(curve, 1, [&](const BezierSegment& segment, double, double speed) {
-      if (&segment != current) {
-        current = &segment;
-        startOf[static_cast<std::size_t>(++index)] = total;
-      }
-      total += speed;
-    });
-    startOf.back() = total;
+    skeleton.walk(curve, 1, [&](const BezierSegment&, double, double speed) { total += speed; });
     if (total == 0) continue;
     for (std::int32_t h = 0; h < brush.hairCount; ++h) {
       const inkridge::BrushHair hair = inkridge::brushHair(brush, h);
+      double done = 0;
+      const LookAt lookAt = [&](const BezierSegment&, double,
+                                double speed) -> std::optional<StrokeLook> {
+        const double fade = 1 - ((done / total) * fadePercentage) * 0.01;
+        done += speed;
+        // The raster's hair covers the sub-pixels whose whole distance is within the radius;
+        // faded below 0 it covers none.
+        const double radius = fade * hair.radius;
+        if (radius < 0) return std::nullopt;
+        return StrokeLook{scale.discWidth(std::floor(radius))};
+      };
+      const Offset onTheRing = [&](double depth) {
+        const double ring = inkridge::depthFactor(depth, ringPercentage);
+        return Point{ring * hair.dx + 0.5, ring * hair.dy + 0.5};
+      };
       svg += "    <g class=\"hair\">\n";
       {
         PathList paths(svg, "      ");
-        for (std::int32_t j = 0; j < curve.segmentCount(); ++j) {
-          const std::size_t at = static_cast<std::size_t>(j);
-          const double done = (startOf[at] + startOf[at + 1]) / 2;
-          const double fade = 1 - ((done / total) * fadePercentage) * 0.01;
-          const double radius = std::floor(std::max(0.0, fade * hair.radius));
-          appendSegment(paths, scale, curve.segment(j), {scale.discWidth(radius)},
-                        [&](double depth) {
-                          const double ring = inkridge::depthFactor(depth, ringPercentage);
-                          return Point{ring * hair.dx + 0.5, ring * hair.dy + 0.5};
-                        });
-        }
+        appendCurve(paths, scale, skeleton, curve, lookAt, onTheRing);
       }
       svg += "    </g>\n";
     }

@@ -53,6 +53,24 @@ TEST_F(SvgStrokes, PenWidthsFollowTheRadiusAndTheDepth) {
   joined.append(std::move(curve));
   EXPECT_EQ(matches(group(joined, kPen), "<path d=\"(M)").size(), 2u);
   EXPECT_EQ(matches(group(joined, kPen, {{2, 0}}), "<path d=\"(M)").size(), 1u);
+
+  // Within one segment that comes nearer, the path is cut where the raster's radius grows.
+  StrokeSet nearing;
+  const double x[4] = {5, 15, 25, 35}, y[4] = {5, 5, 5, 5}, depth[4] = {0, 85, 170, 255};
+  nearing.width = 40;
+  nearing.height = 30;
+  auto ramp = std::make_unique<StrokeCurve>();
+  ramp->appendSegment(std::make_unique<BezierSegment>(x, y, depth));
+  nearing.append(std::move(ramp));
+  const std::string cut = group(nearing, kPen);
+  EXPECT_EQ(matches(cut, "stroke-width=\"([0-9.]+)\""), (std::vector<std::string>{"1.5", "2.5"}));
+  const auto starts = matches(cut, "<path d=\"M ([0-9.]+) 5 ");
+  const auto ends = matches(cut, " ([0-9.]+) 5\" stroke-width");
+  ASSERT_EQ(starts.size(), 2u);
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(starts[0], "5");
+  EXPECT_EQ(starts[1], ends[0]);  // the second piece goes on where the first ends
+  EXPECT_EQ(ends[1], "35");
 }
 
 TEST_F(SvgStrokes, InkBrushHairsArePathsOfTheirOwn) {
