@@ -105,6 +105,64 @@ TEST_F(OutputOptions, ModesChangeWhatThePictureHolds) {
   EXPECT_GE(lines->spec().channelindex("Depth.Z"), 0);
 }
 
+// The share of the dark pixels of `a` that have a dark pixel of `b` at most one pixel away.
+double darkSharedWithin(const std::vector<std::uint8_t>& a, int aChannels,
+                        const std::vector<std::uint8_t>& b, int bChannels, int width, int height) {
+  const auto dark = [&](const std::vector<std::uint8_t>& p, int channels, int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           p[static_cast<std::size_t>((y * width + x) * channels)] < 230;
+  };
+  int darkPixels = 0;
+  int shared = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!dark(a, aChannels, x, y)) continue;
+      ++darkPixels;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) near = near || dark(b, bChannels, x + dx, y + dy);
+      }
+      shared += near ? 1 : 0;
+    }
+  }
+  return darkPixels == 0 ? 0 : static_cast<double>(shared) / darkPixels;
+}
+
+// What rsvg-convert draws from the SVG lies where the PNG's lines are, and the other way round.
+TEST_F(OutputOptions, TheSvgDrawsThePicturesLines) {
+  if (std::system("command -v rsvg-convert > /dev/null") != 0) {
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+  }
+  const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
+  // "Pencil"'s grains are sparse, where its SVG is an even grey along the whole stroke: only
+  // its grains are checked to lie under the SVG's strokes.
+  const struct {
+    const char* style;
+    bool svgOnTheLines;
+  } cases[] = {{"Pen", true}, {"Ink Brush", true}, {"Wiggle Lines", true}, {"Pencil", false}};
+  for (const auto& [style, svgOnTheLines] : cases) {
+    const std::string styles =
+        std::string(" --set silhouette.style='") + style + "' --set crease.style='" + style + "'";
+    ASSERT_EQ(run("render -q '" + exr.string() +
+                  "' --depth-scale 100 --output-mode paper -o p.png --svg s.svg" + styles)
+                  .status,
+              0);
+    ASSERT_EQ(std::system(("rsvg-convert '" + file("s.svg").string() + "' -o '" +
+                           file("s.png").string() + "'")
+                              .c_str()),
+              0);
+    const auto png = readPixels(file("p.png"));
+    const auto svg = readPixels(file("s.png"));
+    ASSERT_EQ(png.size(), 320u * 240 * 4);
+    ASSERT_GE(svg.size(), 320u * 240 * 3);
+    const int svgChannels = static_cast<int>(svg.size() / (320 * 240));
+    EXPECT_GT(darkSharedWithin(png, 4, svg, svgChannels, 320, 240), 0.9) << style;
+    if (svgOnTheLines) {
+      EXPECT_GT(darkSharedWithin(svg, svgChannels, png, 4, 320, 240), 0.8) << style;
+    }
+  }
+}
+
 TEST_F(OutputOptions, AFullDiskKeepsTheOldPictureAndSaysWhy) {
   const inktest::FullDisk disk;
   if (!disk.refusal().empty()) {
