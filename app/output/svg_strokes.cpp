@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -302,51 +301,65 @@ void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle
   }
 }
 
-// Each line through the disc centres the style itself computes along its walk, with points
-// kept about a picture pixel apart.
+// One wiggly line of one curve as polylines: a point is kept once it is about a picture pixel
+// from the last one kept, or where the width changes.
+class WigglePolyline {
+ public:
+  WigglePolyline() : paths_(svg_, "      ") {}
+
+  void add(const Point& p, double width) {
+    if (!last_) {
+      last_ = p;
+      width_ = width;
+      return;
+    }
+    const double dx = p.x - last_->x;
+    const double dy = p.y - last_->y;
+    if (dx * dx + dy * dy < 1 && width == width_) {
+      pending_ = p;
+      return;
+    }
+    paths_.line({width_}, *last_, p);
+    last_ = p;
+    pending_.reset();
+    width_ = width;
+  }
+
+  // The line's group, with the points still pending drawn.
+  std::string finish() {
+    if (pending_) paths_.line({width_}, *last_, *pending_);
+    paths_.flush();
+    return svg_.empty() ? "" : "    <g class=\"line\">\n" + svg_ + "    </g>\n";
+  }
+
+ private:
+  std::string svg_;
+  PathList paths_;
+  std::optional<Point> last_;
+  std::optional<Point> pending_;
+  double width_ = 0;
+};
+
+// Each line through the disc centres the style itself computes along its walk.
 void wiggleLinesPaths(std::string& svg, const StrokeSet& strokes, const DrawingSkeleton& skeleton,
                       double time) {
   const PictureScale scale(skeleton);
   inkridge::WiggleDisplacement lines(skeleton, time);
-  const std::size_t count = static_cast<std::size_t>(lines.lineCount());
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    std::vector<std::string> lineSvg(count);
-    std::vector<std::unique_ptr<PathList>> paths;
-    for (std::string& text : lineSvg) paths.push_back(std::make_unique<PathList>(text, "      "));
-    std::vector<std::optional<Point>> last(count);
-    std::vector<std::optional<Point>> pending(count);
-    std::vector<double> width(count, 0);
-    skeleton.walk(strokes.curve(c), lines.stepDivisor(),
-                  [&](const BezierSegment& segment, double t, double) {
-                    const StrokeSample at = skeleton.sampleAt(segment, t);
-                    const double w = scale.discWidth(static_cast<double>(lines.radiusAt(at.depth)));
-                    lines.moveTo(at);
-                    for (std::size_t k = 0; k < count; ++k) {
-                      std::int64_t x;
-                      std::int64_t y;
-                      lines.centre(static_cast<std::int32_t>(k), x, y);
-                      const Point p = scale.subpixelCentre(x, y);
-                      if (!last[k]) {
-                        last[k] = p;
-                        width[k] = w;
-                        continue;
-                      }
-                      pending[k] = p;
-                      const double dx = p.x - last[k]->x;
-                      const double dy = p.y - last[k]->y;
-                      if (dx * dx + dy * dy < 1 && w == width[k]) continue;
-                      paths[k]->line({width[k]}, *last[k], p);
-                      last[k] = p;
-                      pending[k].reset();
-                      width[k] = w;
-                    }
-                  });
-    for (std::size_t k = 0; k < count; ++k) {
-      if (pending[k]) paths[k]->line({width[k]}, *last[k], *pending[k]);
-      paths[k].reset();
-      if (lineSvg[k].empty()) continue;
-      svg += "    <g class=\"line\">\n" + lineSvg[k] + "    </g>\n";
-    }
+    std::vector<WigglePolyline> polylines(static_cast<std::size_t>(lines.lineCount()));
+    skeleton.walk(
+        strokes.curve(c), lines.stepDivisor(), [&](const BezierSegment& segment, double t, double) {
+          const StrokeSample at = skeleton.sampleAt(segment, t);
+          const double width = scale.discWidth(static_cast<double>(lines.radiusAt(at.depth)));
+          lines.moveTo(at);
+          for (std::int32_t k = 0; k < lines.lineCount(); ++k) {
+            std::int64_t x;
+            std::int64_t y;
+            lines.centre(k, x, y);
+            polylines[static_cast<std::size_t>(k)].add(scale.subpixelCentre(x, y), width);
+          }
+        });
+    for (WigglePolyline& polyline : polylines) svg += polyline.finish();
   }
 }
 
