@@ -10,9 +10,13 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace inkhost {
 namespace {
@@ -38,8 +42,11 @@ fs::path throughLinks(const fs::path& path) {
   throw std::runtime_error("too many levels of symbolic links");
 }
 
+// Temporary files are named ".NAME.partial-PID-N".
+constexpr std::string_view kPartial = ".partial-";
+
 std::string temporaryPrefixFor(const fs::path& target) {
-  return "." + target.filename().string() + ".partial-";
+  return "." + target.filename().string() + std::string(kPartial);
 }
 
 // Unique among the threads and processes that might write beside the same target.
@@ -67,18 +74,55 @@ std::optional<pid_t> writerOf(const std::string& name, const std::string& prefix
   return pid;
 }
 
-// Removes the temporary files of writers that are gone (killed before they could clean up).
-// Those of running processes, this one included, may still become the target and stay.
-void removeStaleTemporaries(const fs::path& target) {
-  const std::string prefix = temporaryPrefixFor(target);
-  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
-    const auto pid = writerOf(entry.path().filename().string(), prefix);
-    if (!pid || *pid == ::getpid() || *pid <= 0) continue;
-    if (::kill(*pid, 0) == 0 || errno != ESRCH) continue;
-    fs::remove(entry.path(), error);
+bool writerIsGone(pid_t pid) {
+  return pid > 0 && pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The temporary files that writers which are gone (killed before they could clean up) left
+// in a folder. Each folder is read once per process: a render of many frames into one
+// folder would otherwise read it once for every frame. Those of running processes, this one
+// included, may still become their target and are left alone.
+class StaleTemporaries {
+ public:
+  // Takes those of `target` off the list, to be removed.
+  std::vector<fs::path> takeFor(const fs::path& target) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const std::string prefix = temporaryPrefixFor(target);
+    std::lock_guard lock(mutex_);
+    auto [entry, isNew] = byFolder_.try_emplace(folder);
+    std::vector<std::string>& names = entry->second;
+    if (isNew) names = namesIn(folder);
+    std::vector<fs::path> taken;
+    std::erase_if(names, [&](const std::string& name) {
+      if (!writerOf(name, prefix)) return false;
+      taken.push_back(folder / name);
+      return true;
+    });
+    return taken;
   }
+
+ private:
+  static std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+      const std::string name = entry.path().filename().string();
+      const auto marker = name.rfind(kPartial);
+      if (!name.starts_with(".") || marker == std::string::npos) continue;
+      const auto pid = writerOf(name, name.substr(0, marker + kPartial.size()));
+      if (pid && writerIsGone(*pid)) names.push_back(name);
+    }
+    return names;
+  }
+
+  std::mutex mutex_;
+  std::map<fs::path, std::vector<std::string>> byFolder_;
+};
+
+void removeStaleTemporaries(const fs::path& target) {
+  static StaleTemporaries stale;
+  std::error_code ignored;
+  for (const fs::path& path : stale.takeFor(target)) fs::remove(path, ignored);
 }
 
 // A new file that is removed again unless it has been renamed to its target.
