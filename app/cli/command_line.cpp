@@ -143,6 +143,10 @@ int render(const RenderCommandOptions& options) {
   checkRenderOptions(options);
   const SettingsModel settings = loadSettings(options.settings, options.quiet);
   RenderInput input = openRenderInput(inputRequest(options));
+  OutputRequest request = options.output;
+  request.mode = *outputModeNamed(options.outputMode);  // the option checks the name
+  const FrameOutputs outputs(request, input.frames);
+  if (const auto clash = outputs.clash(inputFiles(options.input))) throw UsageError(*clash);
 
   const std::filesystem::path pluginPath =
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
@@ -150,8 +154,6 @@ int render(const RenderCommandOptions& options) {
   writeSettingsContainer(settings, container);
   PluginRenderers plugins(pluginPath, container, options.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
-  const FrameOutputs outputs(options.output, input.frames);
-  if (const auto clash = outputs.clash(inputFiles(options.input))) throw UsageError(*clash);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {
     inspection.emplace(settings, options.fps, outputs.dumpNames(), outputs.svgNames());
@@ -255,10 +257,7 @@ int runCommandLine(int argc, char** argv) {
   }
 
   try {
-    if (renderCommand->parsed()) {
-      renderOptions.output.mode = *outputModeNamed(renderOptions.outputMode);
-      return render(renderOptions);
-    }
+    if (renderCommand->parsed()) return render(renderOptions);
     if (settingsCommand->parsed()) {
       std::cout << formatSettings(loadSettings(settingsOptions, false));
       return kExitSuccess;

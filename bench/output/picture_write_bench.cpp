@@ -23,8 +23,8 @@ std::vector<std::uint8_t> fullHdDrawing() {
 
 void BM_WritePicture(benchmark::State& state, const char* extension) {
   const auto drawing = fullHdDrawing();
-  const auto path = std::filesystem::temp_directory_path() /
-                    (std::string("inkridge_bench_picture.") + extension);
+  const auto path =
+      std::filesystem::temp_directory_path() / (std::string("inkridge_bench_picture.") + extension);
   for (auto _ : state) inkhost::writeImage(path.string(), 1920, 1080, drawing);
   std::filesystem::remove(path);
 }
