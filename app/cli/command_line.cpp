@@ -23,9 +23,10 @@
 #include "cli/render_run.h"
 #include "cli/settings_fit_run.h"
 #include "host/host_api.h"
+#include "output/frame_outputs.h"
 #include "output/image_output.h"
-#include "output/output_names.h"
 #include "output/pipeline_dump.h"
+#include "render/frame_pattern.h"
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
@@ -44,7 +45,8 @@ struct SettingsOptions {
 
 struct RenderCommandOptions {
   std::string input;
-  std::string output = "inkridge.png";
+  OutputRequest output;
+  std::string outputMode = "frame";
   SettingsOptions settings;
   std::string size;
   std::string frames;
@@ -52,8 +54,6 @@ struct RenderCommandOptions {
   double depthScale = 1;
   // Signed, so that a negative count is refused instead of wrapping round to a huge one.
   std::int64_t jobs = std::max(1u, std::thread::hardware_concurrency());
-  std::string svg;
-  std::string dump;
   std::string plugin;
   std::string chunk;
   bool skipExisting = false;
@@ -109,11 +109,15 @@ InputRequest inputRequest(const RenderCommandOptions& options) {
 }
 
 void checkRenderOptions(const RenderCommandOptions& options) {
-  if (!imageFormatFor(options.output)) {
-    throw UsageError("-o " + options.output + ": the name must end in .png, .exr, .tif or .tiff");
+  const std::string& picture = options.output.picture;
+  if (!imageFormatFor(picture)) {
+    throw UsageError("-o " + picture + ": the name must end in .png, .exr, .tif or .tiff");
   }
-  checkFolderOf("-o", options.output);
-  if (!options.svg.empty()) checkFolderOf("--svg", options.svg);
+  if (options.output.layers && imageFormatFor(picture) != ImageFormat::Exr) {
+    throw UsageError("--layers: -o " + picture + " is no EXR file; only EXR holds layers");
+  }
+  checkFolderOf("-o", picture);
+  if (!options.output.svg.empty()) checkFolderOf("--svg", options.output.svg);
   if (!(options.fps > 0) || !std::isfinite(options.fps)) {
     throw UsageError("--fps: the frame rate must be a positive number");
   }
@@ -121,22 +125,19 @@ void checkRenderOptions(const RenderCommandOptions& options) {
   if (!options.chunk.empty()) parseFrameChunk(options.chunk);
 }
 
-// The files a frame's render writes: its picture first, then the inspection output.
-using FrameOutputs = std::function<std::vector<std::string>(std::int32_t frame)>;
-
 // The frames this run draws: its --chunk of the input's frames, less those whose files are
 // all there already with --skip-existing (a file is renamed into place only once complete,
 // so one left half-written by a killed run does not count).
 std::vector<std::int32_t> framesToDraw(const RenderCommandOptions& options,
                                        const std::vector<std::int32_t>& inputFrames,
-                                       const FrameOutputs& outputsOf) {
+                                       const FrameOutputs& outputs) {
   std::vector<std::int32_t> frames =
       options.chunk.empty() ? inputFrames
                             : framesOfChunk(inputFrames, parseFrameChunk(options.chunk));
   if (!options.skipExisting) return frames;
   std::vector<std::int32_t> missing;
   for (const std::int32_t frame : frames) {
-    const std::vector<std::string> files = outputsOf(frame);
+    const std::vector<std::string> files = outputs.files(frame);
     const bool done = std::all_of(files.begin(), files.end(), [](const std::string& file) {
       return std::filesystem::is_regular_file(file);
     });
@@ -147,6 +148,16 @@ std::vector<std::int32_t> framesToDraw(const RenderCommandOptions& options,
     }
   }
   return missing;
+}
+
+// The files the input reads: every frame of a sequence on disk, not only those rendered.
+std::vector<std::string> inputFiles(const std::string& input) {
+  if (input.empty()) return {};
+  const FramePattern pattern(input);
+  if (!pattern.isSequence()) return {input};
+  std::vector<std::string> files;
+  for (const std::int32_t frame : pattern.framesOnDisk()) files.push_back(pattern.fileName(frame));
+  return files;
 }
 
 // The effect's message boxes (its start-up notice) go to standard error with the program's
@@ -207,7 +218,16 @@ int render(const RenderCommandOptions& options) {
   const std::optional<SettingsFit> fit = fitIfAsked(options, user, input);
   const SettingsModel& settings = fit ? fit->settings : user.settings;
   mapInputDepths(input, settings.depthMapping);
-  if (fit && !options.dump.empty()) writeFitRecord(options.dump, input, *fit);
+  OutputRequest request = options.output;
+  request.mode = *outputModeNamed(options.outputMode);  // the option checks the name
+  // Files are numbered by the whole range, so that every chunk names its frames as a render
+  // of all of them would.
+  const FrameOutputs outputs(request, input.frames);
+  if (const auto clash = outputs.clash(inputFiles(options.input))) throw UsageError(*clash);
+  if (fit && outputs.dumpNames()) {
+    const std::int32_t first = input.frames.front();
+    writeFitRecord(outputs.dumpNames()->forFrame(first), first, *fit);
+  }
 
   const std::filesystem::path pluginPath =
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
@@ -216,33 +236,23 @@ int render(const RenderCommandOptions& options) {
   PluginRenderers plugins(pluginPath, container, options.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
-  if (!options.dump.empty() || !options.svg.empty()) {
-    inspection.emplace(settings, options.fps, input.frames.size(), options.dump, options.svg);
+  if (outputs.dumpNames() || outputs.svgNames()) {
+    inspection.emplace(settings, options.fps, outputs.dumpNames(), outputs.svgNames());
   }
-  // Files are numbered by the whole range, so that every chunk names its frames as a render
-  // of all of them would.
-  const OutputNames pictures(options.output, input.frames.size());
-  const FrameOutputs outputsOf = [&pictures, &inspection](std::int32_t frame) {
-    std::vector<std::string> files{pictures.forFrame(frame)};
-    if (inspection) {
-      for (std::string& file : inspection->outputs(frame)) files.push_back(std::move(file));
-    }
-    return files;
-  };
 
   RenderRun run;
   run.source = input.source.get();
-  run.frames = framesToDraw(options, input.frames, outputsOf);
+  run.frames = framesToDraw(options, input.frames, outputs);
   run.jobs = static_cast<std::size_t>(options.jobs);
-  run.output = pictures;
+  run.outputs = &outputs;
   run.renderers = plugins.factory();
   if (options.report == "json") {
     // A failed frame has its picture, as rendered, and no inspection output.
-    run.written = [&outputsOf, &pictures](const FrameTimings& timings, bool effectFailed) {
-      printFrameReport(
-          {timings.frame, effectFailed ? "effect failed" : "done",
-           effectFailed ? std::vector{pictures.forFrame(timings.frame)} : outputsOf(timings.frame),
-           timings.closingSeconds});
+    run.written = [&outputs](const FrameTimings& timings, bool effectFailed) {
+      printFrameReport({timings.frame, effectFailed ? "effect failed" : "done",
+                        effectFailed ? std::vector{outputs.pictureName(timings.frame)}
+                                     : outputs.files(timings.frame),
+                        timings.closingSeconds});
     };
   }
   if (inspection) {
@@ -288,8 +298,16 @@ int runCommandLine(int argc, char** argv) {
                             "OpenEXR G-buffer (#### for the frame number) or mesh scene; "
                             "none: the demo scene");
   renderCommand
-      ->add_option("-o,--output", renderOptions.output, "Picture to write: PNG, EXR or TIFF")
+      ->add_option("-o,--output", renderOptions.output.picture,
+                   "Picture to write: PNG, EXR or TIFF")
       ->capture_default_str();
+  renderCommand
+      ->add_option("--output-mode", renderOptions.outputMode,
+                   "What the picture holds: frame, paper, lines or over")
+      ->check(CLI::IsMember({"frame", "paper", "lines", "over"}))
+      ->capture_default_str();
+  renderCommand->add_flag("--layers", renderOptions.output.layers,
+                          "EXR: also the line coverage and the input's passes as layers");
   addSettingsOptions(*renderCommand, renderOptions.settings);
   renderCommand->add_option("--size", renderOptions.size,
                             "Picture size WxH (mesh scenes, demo; default 1280x720)");
@@ -302,8 +320,9 @@ int runCommandLine(int argc, char** argv) {
       ->capture_default_str();
   renderCommand->add_option("--jobs", renderOptions.jobs,
                             "Frames rendered at once (default: the cores)");
-  renderCommand->add_option("--svg", renderOptions.svg, "Also write the fitted curves as SVG");
-  renderCommand->add_option("--dump", renderOptions.dump,
+  renderCommand->add_option("--svg", renderOptions.output.svg,
+                            "Also write the fitted curves as SVG");
+  renderCommand->add_option("--dump", renderOptions.output.dump,
                             "Also write the intermediate results to this folder");
   renderCommand->add_option("--plugin", renderOptions.plugin,
                             "The effect plug-in (default: beside the program)");

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "cli/progress_display.h"
-#include "output/image_output.h"
 
 namespace inkhost {
 namespace {
@@ -100,8 +99,7 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
       if (run.extras) run.extras(frame, samples, rendered);
 
       start = std::chrono::steady_clock::now();
-      const std::string path = run.output->forFrame(frame);
-      writeImage(path, source.width(), source.height(), rendered.rgba);
+      const std::string path = run.outputs->writePicture(frame, samples, rendered);
       timings.writeSeconds = secondsSince(start);
       state.frameWritten(worker, path, rendered.effectFailed, timings);
     } catch (const std::exception& error) {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "output/output_names.h"
+#include "output/frame_outputs.h"
 #include "render/frame_renderer.h"
 #include "render/frame_source.h"
 
@@ -34,7 +34,7 @@ struct RenderRun {
   const FrameSource* source = nullptr;
   std::vector<std::int32_t> frames;
   std::size_t jobs = 1;
-  std::optional<OutputNames> output;
+  const FrameOutputs* outputs = nullptr;
   FrameRendererFactory renderers;
   FrameExtras extras;    // may be empty
   FrameWritten written;  // may be empty

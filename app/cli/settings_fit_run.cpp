@@ -34,10 +34,8 @@ void mapInputDepths(RenderInput& input, const DepthMapping& mapping) {
   input.source = std::make_unique<DepthMappedSource>(std::move(input.source), mapping);
 }
 
-void writeFitRecord(const std::string& dumpName, const RenderInput& input, const SettingsFit& fit) {
-  const std::int32_t frame = input.frames.front();
-  const std::filesystem::path folder =
-      OutputNames(dumpName, input.frames.size(), OutputNames::Kind::folder).forFrame(frame);
+void writeFitRecord(const std::filesystem::path& folder, std::int32_t frame,
+                    const SettingsFit& fit) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {

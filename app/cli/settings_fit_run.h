@@ -2,6 +2,7 @@
 // input, and the input then handing the effect distances on the fitted depth mapping.
 #pragma once
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -20,7 +21,8 @@ SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
 // for the identity).
 void mapInputDepths(RenderInput& input, const DepthMapping& mapping);
 
-// fit.json in the --dump folder of the first frame.
-void writeFitRecord(const std::string& dumpName, const RenderInput& input, const SettingsFit& fit);
+// fit.json in the --dump folder of the fitted frame (the first one).
+void writeFitRecord(const std::filesystem::path& folder, std::int32_t frame,
+                    const SettingsFit& fit);
 
 }  // namespace inkhost

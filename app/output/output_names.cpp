@@ -5,17 +5,17 @@
 namespace inkhost {
 namespace {
 
-std::string numberedName(const std::string& name, std::size_t frameCount, OutputNames::Kind kind) {
-  if (FramePattern(name).isSequence() || frameCount <= 1) return name;
+std::string numberedName(const std::string& name, bool numbered, OutputNames::Kind kind) {
+  if (FramePattern(name).isSequence() || !numbered) return name;
   if (kind == OutputNames::Kind::folder) return (std::filesystem::path(name) / "####").string();
   const std::filesystem::path path(name);
-  const std::string numbered = path.stem().string() + "_####" + path.extension().string();
-  return (path.parent_path() / numbered).string();
+  const std::string withNumber = path.stem().string() + "_####" + path.extension().string();
+  return (path.parent_path() / withNumber).string();
 }
 
 }  // namespace
 
-OutputNames::OutputNames(const std::string& name, std::size_t frameCount, Kind kind)
-    : pattern_(numberedName(name, frameCount, kind)) {}
+OutputNames::OutputNames(const std::string& name, bool numbered, Kind kind)
+    : pattern_(numberedName(name, numbered, kind)) {}
 
 }  // namespace inkhost

@@ -1,5 +1,6 @@
 #include "output/pipeline_dump.h"
 
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -15,6 +16,21 @@
 
 namespace inkhost {
 namespace {
+
+enum DumpFile : std::size_t {
+  kEdgesDetected,
+  kEdgesSuppressed,
+  kEdgesThinned,
+  kChainsSilhouette,
+  kChainsCrease,
+  kCurvesSilhouette,
+  kCurvesCrease,
+  kLines,
+};
+
+constexpr std::array<std::string_view, 8> kDumpFileNames = {
+    "edges_detected.png", "edges_suppressed.png",   "edges_thinned.png",  "chains_silhouette.json",
+    "chains_crease.json", "curves_silhouette.json", "curves_crease.json", "lines.png"};
 
 // The job as the plug-in's sample callback leaves it: -1 where nothing was hit.
 void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
@@ -35,39 +51,36 @@ void createFolder(const std::string& folder) {
   if (error) throw std::runtime_error(folder + ": cannot create the folder: " + error.message());
 }
 
-// Every file of a frame's dump folder, in the order writeDump writes them.
-constexpr const char* kDumpFiles[] = {
-    "edges_detected.png", "edges_suppressed.png",   "edges_thinned.png",  "chains_silhouette.json",
-    "chains_crease.json", "curves_silhouette.json", "curves_crease.json", "lines.png"};
-
 void writeDump(const std::string& folder, const PipelineRecorder& record) {
   createFolder(folder);
-  const auto path = [&folder](const char* name) {
-    return (std::filesystem::path(folder) / name).string();
+  const auto path = [&folder](DumpFile file) {
+    return (std::filesystem::path(folder) / kDumpFileNames[file]).string();
   };
-  const auto writeRgb = [](const std::string& name, const RgbSnapshot& image) {
-    writeRgbImage(name, image.width, image.height, image.rgb.data(),
+  const auto writeRgb = [&path](DumpFile file, const RgbSnapshot& image) {
+    writeRgbImage(path(file), image.width, image.height, image.rgb.data(),
                   static_cast<std::size_t>(image.width) * 3);
   };
-  writeRgb(path("edges_detected.png"), record.detected);
-  writeRgb(path("edges_suppressed.png"), record.suppressed);
-  writeRgb(path("edges_thinned.png"), record.thinned);
-  replaceFileWithText(path("chains_silhouette.json"), record.silhouette.chainsJson);
-  replaceFileWithText(path("chains_crease.json"), record.crease.chainsJson);
-  replaceFileWithText(path("curves_silhouette.json"), record.silhouette.curvesJson);
-  replaceFileWithText(path("curves_crease.json"), record.crease.curvesJson);
-  writeRgb(path("lines.png"), record.lines);
+  writeRgb(kEdgesDetected, record.detected);
+  writeRgb(kEdgesSuppressed, record.suppressed);
+  writeRgb(kEdgesThinned, record.thinned);
+  replaceFileWithText(path(kChainsSilhouette), record.silhouette.chainsJson);
+  replaceFileWithText(path(kChainsCrease), record.crease.chainsJson);
+  replaceFileWithText(path(kCurvesSilhouette), record.silhouette.curvesJson);
+  replaceFileWithText(path(kCurvesCrease), record.crease.curvesJson);
+  writeRgb(kLines, record.lines);
 }
 
 }  // namespace
 
+std::span<const std::string_view> dumpFileNames() { return kDumpFileNames; }
+
 PipelineDump::PipelineDump(const SettingsModel& settings, double framesPerSecond,
-                           std::size_t frameCount, const std::string& dumpFolder,
-                           const std::string& svgName)
-    : settings_(settings), framesPerSecond_(framesPerSecond) {
-  if (!dumpFolder.empty()) dump_.emplace(dumpFolder, frameCount, OutputNames::Kind::folder);
-  if (!svgName.empty()) svg_.emplace(svgName, frameCount);
-}
+                           std::optional<OutputNames> dumpFolders,
+                           std::optional<OutputNames> svgFiles)
+    : settings_(settings),
+      framesPerSecond_(framesPerSecond),
+      dump_(std::move(dumpFolders)),
+      svg_(std::move(svgFiles)) {}
 
 void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
                          const RenderedFrame& rendered) const {
@@ -84,7 +97,9 @@ void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
   inkridge::readSettings(&instance, &settings);
   const float time =
       inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond_));
-  PipelineRecorder record;
+  PipelineRecorder record(
+      svg_ ? std::optional<SvgFrame>(SvgFrame{&settings, time, samples.width, samples.height})
+           : std::nullopt);
   const std::int32_t result = renderLines(job, settings, time, nullptr, &record);
   if (result != 0 ||
       std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {
@@ -94,16 +109,6 @@ void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
   if (dump_) writeDump(dump_->forFrame(frame), record);
   if (svg_)
     replaceFileWithText(svg_->forFrame(frame), svgDocument(samples.width, samples.height, record));
-}
-
-std::vector<std::string> PipelineDump::outputs(std::int32_t frame) const {
-  std::vector<std::string> files;
-  if (svg_) files.push_back(svg_->forFrame(frame));
-  if (dump_) {
-    const std::filesystem::path folder = dump_->forFrame(frame);
-    for (const char* name : kDumpFiles) files.push_back((folder / name).string());
-  }
-  return files;
 }
 
 }  // namespace inkhost

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "output/output_names.h"
@@ -15,18 +17,18 @@
 
 namespace inkhost {
 
+// The files that --dump writes into a frame's folder.
+std::span<const std::string_view> dumpFileNames();
+
 class PipelineDump {
  public:
-  // Empty names: that output is not wanted.
-  PipelineDump(const SettingsModel& settings, double framesPerSecond, std::size_t frameCount,
-               const std::string& dumpFolder, const std::string& svgName);
+  // No names: that output is not wanted.
+  PipelineDump(const SettingsModel& settings, double framesPerSecond,
+               std::optional<OutputNames> dumpFolders, std::optional<OutputNames> svgFiles);
 
   // Safe to call from several threads at once. Throws std::runtime_error naming the file
   // that cannot be written, or when the pictures differ.
   void write(std::int32_t frame, const FrameSamples& samples, const RenderedFrame& rendered) const;
-
-  // The files that write() makes for this frame.
-  std::vector<std::string> outputs(std::int32_t frame) const;
 
  private:
   SettingsModel settings_;

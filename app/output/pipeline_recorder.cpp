@@ -1,14 +1,20 @@
 #include "output/pipeline_recorder.h"
 
-#include <charconv>
+#include <cmath>
 #include <cstring>
+#include <nlohmann/json.hpp>
 
 #include "curves/stroke_set.h"
 #include "edges/chain_set.h"
 #include "frame/byte_image.h"
+#include "output/svg_strokes.h"
+#include "styles/style_registry.h"
 
 namespace inkhost {
 namespace {
+
+// Keys in the order the dump documents them: x, y, depth.
+using Json = nlohmann::ordered_json;
 
 RgbSnapshot snapshot(const inkridge::ByteImage& image) {
   RgbSnapshot copy;
@@ -22,95 +28,50 @@ RgbSnapshot snapshot(const inkridge::ByteImage& image) {
   return copy;
 }
 
-// The shortest text that reads back as the same double.
-void appendNumber(std::string& text, double value) {
-  char digits[32];
-  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  text.append(digits, end);
+// Whole values as integers, so that 12.0 is written "12", as the shortest text that reads
+// back as the same double is; -0 stays a double to keep its sign.
+Json number(double value) {
+  const bool whole = std::trunc(value) == value && std::abs(value) < 9007199254740992.0;
+  if (whole && !(value == 0 && std::signbit(value))) return static_cast<std::int64_t>(value);
+  return value;
 }
 
-void appendControls(std::string& text, const char* name, const double (&values)[4]) {
-  text += '"';
-  text += name;
-  text += "\": [";
-  for (int i = 0; i < 4; ++i) {
-    if (i > 0) text += ", ";
-    appendNumber(text, values[i]);
-  }
-  text += ']';
+Json controls(const double (&values)[4]) {
+  Json list = Json::array();
+  for (const double value : values) list.push_back(number(value));
+  return list;
 }
+
+std::string text(const Json& json) { return json.dump() + "\n"; }
 
 std::string chainsJson(const inkridge::ChainSet& chains) {
-  std::string text = "[";
+  Json list = Json::array();
   for (std::int32_t c = 0; c < chains.chainCount(); ++c) {
     const inkridge::EdgeChain& chain = chains.chain(c);
-    text += c > 0 ? ",\n [" : "\n [";
+    Json points = Json::array();
     for (std::int32_t p = 0; p < chain.pointCount(); ++p) {
       const inkridge::ChainPoint& point = chain.point(p);
-      if (p > 0) text += ", ";
-      text += "[" + std::to_string(point.x) + ", " + std::to_string(point.y) + ", " +
-              std::to_string(point.depth) + "]";
+      points.push_back({point.x, point.y, point.depth});
     }
-    text += ']';
+    list.push_back(std::move(points));
   }
-  text += chains.chainCount() > 0 ? "\n]\n" : "]\n";
-  return text;
+  return text(list);
 }
 
 std::string curvesJson(const inkridge::StrokeSet& strokes) {
-  std::string text = "[";
+  Json list = Json::array();
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     const inkridge::StrokeCurve& curve = strokes.curve(c);
-    text += c > 0 ? ",\n [" : "\n [";
+    Json segments = Json::array();
     for (std::int32_t s = 0; s < curve.segmentCount(); ++s) {
       const inkridge::BezierSegment& segment = curve.segment(s);
-      text += s > 0 ? ",\n  {" : "\n  {";
-      appendControls(text, "x", segment.x);
-      text += ", ";
-      appendControls(text, "y", segment.y);
-      text += ", ";
-      appendControls(text, "depth", segment.depth);
-      text += '}';
+      segments.push_back({{"x", controls(segment.x)},
+                          {"y", controls(segment.y)},
+                          {"depth", controls(segment.depth)}});
     }
-    text += curve.segmentCount() > 0 ? "\n ]" : "]";
+    list.push_back(std::move(segments));
   }
-  text += strokes.curveCount() > 0 ? "\n]\n" : "]\n";
-  return text;
-}
-
-void appendPoint(std::string& text, double x, double y) {
-  appendNumber(text, x);
-  text += ' ';
-  appendNumber(text, y);
-}
-
-// A curve's segments follow each other; where one does not start at the end of the one
-// before, the path moves there instead of drawing a connection that is not in the curve.
-std::string svgPaths(const inkridge::StrokeSet& strokes) {
-  std::string text;
-  for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    const inkridge::StrokeCurve& curve = strokes.curve(c);
-    if (curve.segmentCount() == 0) continue;
-    std::string data;
-    double lastX = 0, lastY = 0;
-    for (std::int32_t s = 0; s < curve.segmentCount(); ++s) {
-      const inkridge::BezierSegment& segment = curve.segment(s);
-      if (s == 0 || segment.x[0] != lastX || segment.y[0] != lastY) {
-        data += data.empty() ? "M " : " M ";
-        appendPoint(data, segment.x[0], segment.y[0]);
-      }
-      data += " C ";
-      appendPoint(data, segment.x[1], segment.y[1]);
-      data += ' ';
-      appendPoint(data, segment.x[2], segment.y[2]);
-      data += ' ';
-      appendPoint(data, segment.x[3], segment.y[3]);
-      lastX = segment.x[3];
-      lastY = segment.y[3];
-    }
-    text += "    <path d=\"" + data + "\"/>\n";
-  }
-  return text;
+  return text(list);
 }
 
 }  // namespace
@@ -133,8 +94,21 @@ void PipelineRecorder::chainsTraced(inkridge::LineKind kind, const inkridge::Cha
 }
 
 void PipelineRecorder::strokesBuilt(inkridge::LineKind kind, const inkridge::StrokeSet& strokes) {
-  recordOf(kind).curvesJson = curvesJson(strokes);
-  recordOf(kind).svgPaths = svgPaths(strokes);
+  LineKindRecord& record = recordOf(kind);
+  record.curvesJson = curvesJson(strokes);
+  if (!svg_) return;
+  const bool isSilhouette = kind == inkridge::LineKind::silhouette;
+  const inkridge::EffectSettings& settings = *svg_->settings;
+  const inkridge::StrokeStyle* style =
+      inkridge::styleAt(isSilhouette ? settings.silhouetteStyle : settings.creaseStyle);
+  const auto& cells = isSilhouette ? settings.silhouetteCells : settings.creaseCells;
+  // The pipeline fails such a frame itself, and a failed frame has no SVG.
+  if (style == nullptr || cells.size() < static_cast<std::size_t>(style->parameterCount())) {
+    return;
+  }
+  const auto values = style->cellsToValues(cells.data());
+  record.svgGroup = svgStrokeGroup(isSilhouette ? "silhouettes" : "creases", strokes, *style,
+                                   values.data(), svg_->time, svg_->width, svg_->height);
 }
 
 LineKindRecord& PipelineRecorder::recordOf(inkridge::LineKind kind) {
@@ -147,16 +121,8 @@ std::string svgDocument(std::int32_t width, std::int32_t height, const PipelineR
          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" +
          w + "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
          "\">\n"
-         "  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-         "  <g id=\"silhouettes\" fill=\"none\" stroke=\"black\" stroke-width=\"1.4\" "
-         "stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" +
-         record.silhouette.svgPaths +
-         "  </g>\n"
-         "  <g id=\"creases\" fill=\"none\" stroke=\"black\" stroke-width=\"1\" "
-         "stroke-linecap=\"round\" stroke-linejoin=\"round\">\n" +
-         record.crease.svgPaths +
-         "  </g>\n"
-         "</svg>\n";
+         "  <rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n" +
+         record.silhouette.svgGroup + record.crease.svgGroup + "</svg>\n";
 }
 
 }  // namespace inkhost

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "pipeline/pipeline_observer.h"
+#include "settings/effect_settings.h"
 
 namespace inkhost {
 
@@ -20,11 +22,22 @@ struct RgbSnapshot {
 struct LineKindRecord {
   std::string chainsJson;  // [[[x, y, depth], ...], ...]
   std::string curvesJson;  // [[{"x": [4], "y": [4], "depth": [4]}, ...], ...]
-  std::string svgPaths;    // one <path> per curve
+  std::string svgGroup;    // the kind's strokes as its style draws them, one <g>
+};
+
+// What the SVG of a frame needs besides the curves: the styles the frame is drawn with.
+struct SvgFrame {
+  const inkridge::EffectSettings* settings = nullptr;
+  double time = 0;  // as the pipeline hands it to the styles
+  std::int32_t width = 0;
+  std::int32_t height = 0;
 };
 
 class PipelineRecorder : public inkridge::PipelineObserver {
  public:
+  // Without an SvgFrame, no SVG groups are made.
+  explicit PipelineRecorder(std::optional<SvgFrame> svg = std::nullopt) : svg_(svg) {}
+
   void edgesDetected(const inkridge::ByteImage& edgeMap) override;
   void creasesSuppressed(const inkridge::ByteImage& edgeMap) override;
   void edgesThinned(const inkridge::ByteImage& edgeMap) override;
@@ -41,9 +54,11 @@ class PipelineRecorder : public inkridge::PipelineObserver {
 
  private:
   LineKindRecord& recordOf(inkridge::LineKind kind);
+
+  std::optional<SvgFrame> svg_;
 };
 
-// The SVG document of a frame's curves, silhouettes and creases in separate groups.
+// The SVG document of a frame's strokes, silhouettes and creases in separate groups.
 std::string svgDocument(std::int32_t width, std::int32_t height, const PipelineRecorder& record);
 
 }  // namespace inkhost

@@ -20,101 +20,12 @@ enum WiggleLinesParameter : std::int32_t {
   kFrameToFrameVariation,
 };
 
-constexpr std::int32_t kMaxLines = 20;
-
 // A disc centred on the whole buffer pixel (ox, oy).
 void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::int64_t r) {
   for (std::int64_t m = -r; m <= r; ++m) {
     for (std::int64_t n = -r; n <= r; ++n) {
       if (n * n + m * m <= r * r) coverage.mark(m + ox, n + oy);
     }
-  }
-}
-
-// Everything of one draw that the per-sample computation needs.
-struct WiggleField {
-  std::int32_t lineCount;
-  double r0;
-  double radiusPercentage;
-  double amount;
-  double wavelength;
-  double scale;  // wiggleScale
-  std::array<double, kMaxLines> shift;
-};
-
-// The hashes of the 3 x 3 lattice points around one noise cell, for every line. A cell is a
-// wavelength wide, so neighbouring samples mostly share it: the hashes are computed afresh
-// only when the walk enters another cell.
-class CellHashes {
- public:
-  explicit CellHashes(const WiggleField& field) : field_(field) {}
-
-  // Makes the hashes those of the cell with lattice corner (p0, q0); p0 must not be negative.
-  void enter(double p0, double q0) {
-    if (valid_ && p0 == p0_ && q0 == q0_) return;
-    valid_ = true;
-    p0_ = p0;
-    q0_ = q0;
-    for (int i = 0; i < 3; ++i) {
-      const double rootA = std::sqrt(p0 + i) * 13.523;
-      const double rootB = std::sqrt(p0 + i) * 15.671;
-      for (std::int32_t k = 0; k < field_.lineCount; ++k) {
-        const double shift = field_.shift[static_cast<std::size_t>(k)];
-        for (int j = 0; j < 3; ++j) {
-          h1_[k][i][j] =
-              frac(std::sin(q0 + rootA + j + shift + 5343.937) * field_.scale * 7656.567);
-          h2_[k][i][j] =
-              frac(std::sin(q0 + rootB + j + shift + 7823.251) * field_.scale * 4875.265);
-        }
-      }
-    }
-  }
-
-  // The two noise values of line k at the sample, blended from the cell's lattice points.
-  void offset(std::int32_t k, const SplineWeights& wu, const SplineWeights& wv, double& ax,
-              double& ay) const {
-    ax = 0;
-    ay = 0;
-    for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) {
-        ax = ax + h1_[k][i][j] * wv.w[j] * wu.w[i];
-        ay = ay + h2_[k][i][j] * wv.w[j] * wu.w[i];
-      }
-    }
-  }
-
- private:
-  const WiggleField& field_;
-  bool valid_ = false;
-  double p0_ = 0;
-  double q0_ = 0;
-  double h1_[kMaxLines][3][3];
-  double h2_[kMaxLines][3][3];
-};
-
-void stampSample(SubpixelBuffer& coverage, const WiggleField& field, CellHashes& hashes,
-                 const StrokeSample& at) {
-  const std::int64_t r = depthScaledRadius(at.depth, field.radiusPercentage, field.r0);
-  const double u = at.x / field.wavelength;
-  const double v = at.y / field.wavelength;
-  const double p0 = std::floor(u);
-  const double q0 = std::floor(v);
-  // Left of the picture the lattice column is negative and the hash, which takes its square
-  // root, has no value; there the lines stay on the curve, as with no displacement at all.
-  if (p0 < 0) {
-    stampDisc(coverage, saturatingTrunc(at.x), saturatingTrunc(at.y), r);
-    return;
-  }
-  hashes.enter(p0, q0);
-  const SplineWeights wu = splineWeights(u - p0);
-  const SplineWeights wv = splineWeights(v - q0);
-  for (std::int32_t k = 0; k < field.lineCount; ++k) {
-    double ax;
-    double ay;
-    hashes.offset(k, wu, wv, ax, ay);
-    const std::int64_t ox = saturatingTrunc((ax - 0.5) * field.amount + at.x);
-    const std::int64_t oy = saturatingTrunc((ay - 0.5) * field.amount + at.y);
-    stampDisc(coverage, ox, oy, r);
   }
 }
 
@@ -140,31 +51,100 @@ SplineWeights splineWeights(double f) {
   return {{(1 - f) * (1 - f) * 0.5, (1 - f) * f + 0.5, f * f * 0.5}};
 }
 
+WiggleDisplacement::WiggleDisplacement(const DrawingSkeleton& skeleton, double time)
+    : lineCount_(skeleton.whole(kNumberOfLines)),
+      r0_(skeleton.length(kRadius)),
+      radiusPercentage_(skeleton.prepared(kDepthToRadius)),
+      amount_(skeleton.length(kAmount)),
+      wavelength_(skeleton.length(kWavelength)),
+      scale_(wiggleScale(skeleton.whole(kFrameToFrameVariation) * 0.01, time)) {
+  for (std::int32_t k = 0; k < lineCount_; ++k) shift_[static_cast<std::size_t>(k)] = lineShift(k);
+}
+
+double WiggleDisplacement::stepDivisor() const {
+  // The larger the displacement against the wavelength, the denser the samples.
+  const double q = amount_ / wavelength_;
+  return std::sqrt(q * q * 4 + 1);
+}
+
+std::int64_t WiggleDisplacement::radiusAt(double depth) const {
+  return depthScaledRadius(depth, radiusPercentage_, r0_);
+}
+
+void WiggleDisplacement::moveTo(const StrokeSample& at) {
+  at_ = at;
+  const double u = at.x / wavelength_;
+  const double v = at.y / wavelength_;
+  const double p0 = std::floor(u);
+  const double q0 = std::floor(v);
+  // Left of the picture the lattice column is negative and the hash, which takes its square
+  // root, has no value; there the lines stay on the curve, as with no displacement at all.
+  displaced_ = !(p0 < 0);
+  if (!displaced_) return;
+  enterCell(p0, q0);
+  wu_ = splineWeights(u - p0);
+  wv_ = splineWeights(v - q0);
+}
+
+void WiggleDisplacement::centre(std::int32_t k, std::int64_t& x, std::int64_t& y) const {
+  if (!displaced_) {
+    x = saturatingTrunc(at_.x);
+    y = saturatingTrunc(at_.y);
+    return;
+  }
+  double ax = 0;
+  double ay = 0;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      ax = ax + h1_[k][i][j] * wv_.w[j] * wu_.w[i];
+      ay = ay + h2_[k][i][j] * wv_.w[j] * wu_.w[i];
+    }
+  }
+  x = saturatingTrunc((ax - 0.5) * amount_ + at_.x);
+  y = saturatingTrunc((ay - 0.5) * amount_ + at_.y);
+}
+
+// A cell is a wavelength wide, so neighbouring samples mostly share it: the hashes are
+// computed afresh only when the walk enters another cell.
+void WiggleDisplacement::enterCell(double p0, double q0) {
+  if (cellValid_ && p0 == p0_ && q0 == q0_) return;
+  cellValid_ = true;
+  p0_ = p0;
+  q0_ = q0;
+  for (int i = 0; i < 3; ++i) {
+    const double rootA = std::sqrt(p0 + i) * 13.523;
+    const double rootB = std::sqrt(p0 + i) * 15.671;
+    for (std::int32_t k = 0; k < lineCount_; ++k) {
+      const double shift = shift_[static_cast<std::size_t>(k)];
+      for (int j = 0; j < 3; ++j) {
+        h1_[k][i][j] = frac(std::sin(q0 + rootA + j + shift + 5343.937) * scale_ * 7656.567);
+        h2_[k][i][j] = frac(std::sin(q0 + rootB + j + shift + 7823.251) * scale_ * 4875.265);
+      }
+    }
+  }
+}
+
 void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                             double time, double resolution, double gamma) const {
   const DrawingSkeleton skeleton(*this, strokes, image, values, resolution);
   if (skeleton.drawsNothing()) return;
   SubpixelBuffer coverage(skeleton.bufferWidth, skeleton.bufferHeight);
 
-  WiggleField field{};
-  field.lineCount = skeleton.whole(kNumberOfLines);
-  field.r0 = skeleton.length(kRadius);
-  field.radiusPercentage = skeleton.prepared(kDepthToRadius);
-  field.amount = skeleton.length(kAmount);
-  field.wavelength = skeleton.length(kWavelength);
-  field.scale = wiggleScale(skeleton.whole(kFrameToFrameVariation) * 0.01, time);
-  for (std::int32_t k = 0; k < field.lineCount; ++k) {
-    field.shift[static_cast<std::size_t>(k)] = lineShift(k);
-  }
-  // The larger the displacement against the wavelength, the denser the samples.
-  const double q = field.amount / field.wavelength;
-  const double stepDivisor = std::sqrt(q * q * 4 + 1);
-
-  CellHashes hashes(field);
+  WiggleDisplacement lines(skeleton, time);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    skeleton.walk(strokes.curve(c), stepDivisor,
+    skeleton.walk(strokes.curve(c), lines.stepDivisor(),
                   [&](const BezierSegment& segment, double t, double) {
-                    stampSample(coverage, field, hashes, skeleton.sampleAt(segment, t));
+                    const StrokeSample at = skeleton.sampleAt(segment, t);
+                    const std::int64_t r = lines.radiusAt(at.depth);
+                    lines.moveTo(at);
+                    // Undisplaced, every line's disc is the same one.
+                    const std::int32_t discs = lines.displaced() ? lines.lineCount() : 1;
+                    for (std::int32_t k = 0; k < discs; ++k) {
+                      std::int64_t x;
+                      std::int64_t y;
+                      lines.centre(k, x, y);
+                      stampDisc(coverage, x, y, r);
+                    }
                   });
   }
   resolveCoverage(coverage, skeleton.supersampling, image, gamma);

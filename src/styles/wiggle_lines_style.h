@@ -3,8 +3,10 @@
 // time when "Frame-to-Frame Variation" is above 0.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "styles/drawing_skeleton.h"
 #include "styles/stroke_style.h"
 
 namespace inkridge {
@@ -29,5 +31,49 @@ struct SplineWeights {
   double w[3];
 };
 SplineWeights splineWeights(double f);
+
+// Where the lines of one draw put their discs: each line displaced from the curve by its own
+// noise field. The style draws with it, and so does whatever must show the very same lines.
+class WiggleDisplacement {
+ public:
+  static constexpr std::int32_t kMaxLines = 20;
+
+  // The skeleton of a "Wiggle Lines" draw, with its prepared values.
+  WiggleDisplacement(const DrawingSkeleton& skeleton, double time);
+
+  std::int32_t lineCount() const { return lineCount_; }
+  // The walk's step divisor: the larger the displacement against the wavelength, the denser.
+  double stepDivisor() const;
+  // The disc radius at a depth value, in buffer pixels.
+  std::int64_t radiusAt(double depth) const;
+
+  // Moves to a sample of the walk; centre then gives each line's disc centre there.
+  void moveTo(const StrokeSample& at);
+  // False where the lines stay on the curve: every line's centre is then the same.
+  bool displaced() const { return displaced_; }
+  // Line k's disc centre at the sample, in whole buffer pixels.
+  void centre(std::int32_t k, std::int64_t& x, std::int64_t& y) const;
+
+ private:
+  void enterCell(double p0, double q0);
+
+  std::int32_t lineCount_;
+  double r0_;
+  double radiusPercentage_;
+  double amount_;
+  double wavelength_;
+  double scale_;  // wiggleScale
+  std::array<double, kMaxLines> shift_{};
+  StrokeSample at_{};
+  bool displaced_ = false;
+  SplineWeights wu_{};
+  SplineWeights wv_{};
+  // The hashes of the 3 x 3 lattice points around the current noise cell, for every line.
+  bool cellValid_ = false;
+  double p0_ = 0;
+  double q0_ = 0;
+  double h1_[kMaxLines][3][3];
+  double h2_[kMaxLines][3][3];
+};
 
 }  // namespace inkridge

@@ -7,7 +7,6 @@
 
 #include "../scene/gbuffer_test_files.h"
 #include "cli/command_errors.h"
-#include "output/output_names.h"
 #include "support/temporary_folder.h"
 
 namespace inkhost {
@@ -46,15 +45,6 @@ TEST(FrameRange, ParsesRangesAndSingleFrames) {
   for (const char* bad : {"640", "0x480", "640x", "x480", "-1x4", "64 0x480"}) {
     EXPECT_THROW(parseSize(bad), UsageError) << bad;
   }
-}
-
-TEST(OutputNames, SeveralFramesNeverShareAFile) {
-  EXPECT_EQ(OutputNames("out/inkridge.png", 1).forFrame(7), "out/inkridge.png");
-  EXPECT_EQ(OutputNames("out/inkridge.png", 3).forFrame(7), "out/inkridge_0007.png");
-  EXPECT_EQ(OutputNames("lines_##.tif", 3).forFrame(7), "lines_07.tif");
-  EXPECT_EQ(OutputNames("lines_##.tif", 1).forFrame(7), "lines_07.tif");
-  EXPECT_EQ(OutputNames("dump", 1, OutputNames::Kind::folder).forFrame(7), "dump");
-  EXPECT_EQ(OutputNames("dump", 2, OutputNames::Kind::folder).forFrame(7), "dump/0007");
 }
 
 TEST(RenderInput, SequencesTakeTheFramesOnDiskOrTheRangeAsked) {

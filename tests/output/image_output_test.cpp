@@ -8,7 +8,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "output/file_replacement.h"
 #include "support/temporary_folder.h"
 
 namespace inkhost {
@@ -73,24 +72,6 @@ TEST(ImageOutput, AFailedWriteLeavesWhatIsThere) {
   std::filesystem::create_directories(blocked / "inside");
   EXPECT_THROW(writeImage(blocked.string(), 2, 2, testPicture(2, 2)), std::runtime_error);
   EXPECT_TRUE(std::filesystem::is_directory(blocked / "inside"));
-
-  const auto kept = folder / "kept.png";
-  std::ofstream(kept) << "old picture";
-  try {
-    replaceFile(kept.string(), [](const std::string& temporary) {
-      std::ofstream(temporary) << "half a pict";
-      throw std::runtime_error("disk full");
-    });
-    ADD_FAILURE();
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), kept.string() + ": disk full");
-  }
-  std::ifstream file(kept);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "old picture");
-  // Only the two targets remain: no temporary files.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
-                          std::filesystem::directory_iterator()),
-            2);
 
   EXPECT_THROW(writeImage((folder / "no_folder" / "x.png").string(), 2, 2, testPicture(2, 2)),
                std::runtime_error);

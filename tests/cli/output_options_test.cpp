@@ -1,0 +1,183 @@
+// What `inkridge render` writes: output modes, layers, and the outputs it refuses to write.
+#include <OpenImageIO/imageio.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../scene/gbuffer_test_files.h"
+#include "program_run.h"
+#include "support/full_disk.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using inktest::ProgramRun;
+using inktest::readText;
+using OutputOptions = inktest::ProgramTest;
+
+// Every pixel a surface at distance 1 with object id 1.
+void writePasses(const fs::path& path) {
+  inkhost::test::ImagePart part;
+  part.width = 8;
+  part.height = 6;
+  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+  part.values.assign(static_cast<std::size_t>(8 * 6) * part.channels.size(), 1.0f);
+  inkhost::test::writeImage(path.string(), {part});
+}
+
+std::vector<std::uint8_t> readPixels(const fs::path& path) {
+  OIIO::ImageSpec config;
+  config.attribute("oiio:UnassociatedAlpha", 1);
+  auto input = OIIO::ImageInput::open(path.string(), &config);
+  if (!input) return {};
+  const OIIO::ImageSpec& spec = input->spec();
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(spec.width) * spec.height *
+                                   spec.nchannels);
+  input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data());
+  return pixels;
+}
+
+TEST_F(OutputOptions, AnOutputThatIsAnInputFileIsRefusedBeforeAnythingIsWritten) {
+  for (const char* name : {"s_0001.exr", "s_0002.exr"}) writePasses(file(name));
+  fs::create_symlink("s_0001.exr", file("link.exr"));
+  const std::string passes = readText(file("s_0001.exr"));
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"render s_####.exr -o s_####.exr", "-o s_0001.exr: is the input file s_0001.exr"},
+      {"render s_0001.exr -o ./s_0001.exr", "-o ./s_0001.exr: is the input file s_0001.exr"},
+      {"render s_0001.exr -o link.exr", "-o link.exr: is the input file s_0001.exr"},
+      {"render s_####.exr --frames 1 -o s_0002.exr", "-o s_0002.exr: is the input file"},
+      {"render s_####.exr -o ok_####.png --svg s_####.exr", "--svg s_0001.exr: is the input"},
+  };
+  for (const auto& c : cases) {
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(readText(file("s_0001.exr")), passes);
+  }
+  EXPECT_FALSE(fs::exists(file("ok_0001.png")));
+}
+
+TEST_F(OutputOptions, OutputsThatWouldOverwriteEachOtherAreUsageErrors) {
+  const struct {
+    const char* arguments;
+    const char* message;
+  } cases[] = {
+      {"render -o a.png --svg a.png", "--svg a.png: the same file as -o a.png"},
+      {"render -o D/lines.png --dump D", "--dump D/lines.png: the same file as -o D/lines.png"},
+      {"render -o a.png --layers", "--layers: -o a.png is no EXR file"},
+      {"render --output-mode ink", "--output-mode"},
+  };
+  fs::create_directory(file("D"));
+  for (const auto& c : cases) {
+    const ProgramRun result = run(std::string(c.arguments) + " --size 32x24 -q");
+    EXPECT_EQ(result.status, 2) << c.arguments;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(fs::exists(file("a.png")));
+  EXPECT_FALSE(fs::exists(file("D/lines.png")));
+}
+
+TEST_F(OutputOptions, ModesChangeWhatThePictureHolds) {
+  // A tetrahedron: the picture around it is transparent as rendered.
+  write("tet.obj", "v 0 0 0\nv 10 0 0\nv 0 10 0\nv 0 0 10\nf 1 2 3\nf 1 3 4\nf 1 4 2\nf 2 4 3\n");
+  ASSERT_EQ(run("render tet.obj --size 64x48 -q -o frame.png").status, 0);
+  ASSERT_EQ(run("render tet.obj --size 64x48 -q --output-mode paper -o paper.png").status, 0);
+  ASSERT_EQ(run("render tet.obj --size 64x48 -q --output-mode lines -o lines.exr --layers").status,
+            0);
+  const auto frame = readPixels(file("frame.png"));
+  const auto paper = readPixels(file("paper.png"));
+  ASSERT_EQ(frame.size(), paper.size());
+  bool transparentInFrame = false;
+  for (std::size_t i = 0; i < frame.size(); i += 4) {
+    transparentInFrame = transparentInFrame || frame[i + 3] < 255;
+    EXPECT_EQ(paper[i + 3], 255);
+    EXPECT_EQ(paper[i], frame[i]);
+  }
+  EXPECT_TRUE(transparentInFrame);
+  auto lines = OIIO::ImageInput::open(file("lines.exr").string());
+  ASSERT_TRUE(lines);
+  EXPECT_GE(lines->spec().channelindex("lines.Y"), 0);
+  EXPECT_GE(lines->spec().channelindex("Depth.Z"), 0);
+}
+
+// The share of the dark pixels of `a` that have a dark pixel of `b` at most one pixel away.
+double darkSharedWithin(const std::vector<std::uint8_t>& a, int aChannels,
+                        const std::vector<std::uint8_t>& b, int bChannels, int width, int height) {
+  const auto dark = [&](const std::vector<std::uint8_t>& p, int channels, int x, int y) {
+    return x >= 0 && y >= 0 && x < width && y < height &&
+           p[static_cast<std::size_t>((y * width + x) * channels)] < 230;
+  };
+  int darkPixels = 0;
+  int shared = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!dark(a, aChannels, x, y)) continue;
+      ++darkPixels;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) near = near || dark(b, bChannels, x + dx, y + dy);
+      }
+      shared += near ? 1 : 0;
+    }
+  }
+  return darkPixels == 0 ? 0 : static_cast<double>(shared) / darkPixels;
+}
+
+// What rsvg-convert draws from the SVG lies where the PNG's lines are, and the other way round.
+TEST_F(OutputOptions, TheSvgDrawsThePicturesLines) {
+  if (std::system("command -v rsvg-convert > /dev/null") != 0) {
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+  }
+  const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
+  // "Pencil"'s grains are sparse, where its SVG is an even grey along the whole stroke: only
+  // its grains are checked to lie under the SVG's strokes.
+  const struct {
+    const char* style;
+    bool svgOnTheLines;
+  } cases[] = {{"Pen", true}, {"Ink Brush", true}, {"Wiggle Lines", true}, {"Pencil", false}};
+  for (const auto& [style, svgOnTheLines] : cases) {
+    const std::string styles =
+        std::string(" --set silhouette.style='") + style + "' --set crease.style='" + style + "'";
+    ASSERT_EQ(run("render -q '" + exr.string() +
+                  "' --depth-scale 100 --output-mode paper -o p.png --svg s.svg" + styles)
+                  .status,
+              0);
+    ASSERT_EQ(std::system(("rsvg-convert '" + file("s.svg").string() + "' -o '" +
+                           file("s.png").string() + "'")
+                              .c_str()),
+              0);
+    const auto png = readPixels(file("p.png"));
+    const auto svg = readPixels(file("s.png"));
+    ASSERT_EQ(png.size(), 320u * 240 * 4);
+    ASSERT_GE(svg.size(), 320u * 240 * 3);
+    const int svgChannels = static_cast<int>(svg.size() / (320 * 240));
+    EXPECT_GT(darkSharedWithin(png, 4, svg, svgChannels, 320, 240), 0.9) << style;
+    if (svgOnTheLines) {
+      EXPECT_GT(darkSharedWithin(svg, svgChannels, png, 4, 320, 240), 0.8) << style;
+    }
+  }
+}
+
+TEST_F(OutputOptions, AFullDiskKeepsTheOldPictureAndSaysWhy) {
+  const inktest::FullDisk disk;
+  if (!disk.refusal().empty()) {
+    GTEST_SKIP() << "cannot mount a tmpfs to fill (needs root): " << disk.refusal();
+  }
+  const std::string picture = (disk.folder() / "demo.png").string();
+  ASSERT_EQ(run("render --size 32x24 -q -o " + picture).status, 0);
+  const std::string old = readText(picture);
+  disk.fill();
+  const ProgramRun result = run("render --size 640x480 -q -o " + picture);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find(picture + ": cannot be written: No space left on device"),
+            std::string::npos)
+      << result.err;
+  EXPECT_EQ(readText(picture), old);
+}
+
+}  // namespace
