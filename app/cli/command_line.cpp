@@ -21,6 +21,7 @@
 #include "output/image_output.h"
 #include "output/output_names.h"
 #include "output/pipeline_dump.h"
+#include "render/plugin_library.h"
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
@@ -179,6 +180,7 @@ int runCommandLine(int argc, char** argv) {
   setMessageBoxesPrinted(false);
 
   CLI::App app{"Inkridge: line drawings from rendered frames", "inkridge"};
+  app.set_version_flag("--version", std::string("inkridge ") + INKRIDGE_VERSION);
   app.require_subcommand(1);
 
   RenderCommandOptions renderOptions;
@@ -205,7 +207,7 @@ int runCommandLine(int argc, char** argv) {
   renderCommand->add_option("--dump", renderOptions.dump,
                             "Also write the intermediate results to this folder");
   renderCommand->add_option("--plugin", renderOptions.plugin,
-                            "The effect plug-in (default: beside the program)");
+                            "The effect plug-in (default: the one installed with the program)");
   renderCommand->add_flag("--stats", renderOptions.stats, "Print the time of each frame's steps");
   renderCommand->add_flag("-q,--quiet", renderOptions.quiet, "Print nothing but errors");
   // Not in the help: lets the program's tests see a frame fail in the effect.

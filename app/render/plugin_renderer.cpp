@@ -105,6 +105,4 @@ FrameRendererFactory PluginRenderers::factory() const {
   };
 }
 
-std::filesystem::path defaultPluginPath() { return pluginBesideExecutable(); }
-
 }  // namespace inkhost

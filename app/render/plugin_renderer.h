@@ -36,7 +36,4 @@ class PluginRenderers {
   std::optional<std::int32_t> failingFrame_;
 };
 
-// Where the program looks for the plug-in when --plugin does not say: beside its own binary.
-std::filesystem::path defaultPluginPath();
-
 }  // namespace inkhost
