@@ -10,15 +10,7 @@
 namespace inkridge {
 namespace {
 
-enum WiggleLinesParameter : std::int32_t {
-  kSupersampling,
-  kNumberOfLines,
-  kRadius,
-  kDepthToRadius,
-  kAmount,
-  kWavelength,
-  kFrameToFrameVariation,
-};
+using enum settings_table::wiggle_lines::Parameter;
 
 constexpr std::int32_t kMaxLines = 20;
 
@@ -120,17 +112,11 @@ void stampSample(SubpixelBuffer& coverage, const WiggleField& field, CellHashes&
 
 }  // namespace
 
-WiggleLinesStyle::WiggleLinesStyle() {
-  addParameter("Supersampling", true, 1, 4, 2);
-  addParameter("Number of Lines", true, 1, 20, 3);
-  addParameter("Radius", false, 0, 100, 0.7);
-  addParameter("Depth->Radius", true, 0, 100, 50);
-  addParameter("Amount", false, 0, 1000, 50);
-  addParameter("Wavelength", false, 0.1, 1000, 50);
-  addParameter("Frame-to-Frame Variation", true, 0, 100, 50);
-}
+WiggleLinesStyle::WiggleLinesStyle() { addParameters(settings_table::wiggle_lines::parameters); }
 
-HostString WiggleLinesStyle::name() const { return HostString("Wiggle Lines"); }
+HostString WiggleLinesStyle::name() const {
+  return HostString(settings_table::wiggle_lines::style.name);
+}
 
 double wiggleScale(double variation, double time) { return variation * time * 0.000934751 + 1; }
 

@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "settings/style_table.h"
-
 namespace inkhost {
 namespace {
 
