@@ -219,7 +219,7 @@ TEST_F(DialogService, UserEditsAreKeptWithinLimitsAndReachTheEffect) {
     EXPECT_NEAR(shownReal(*view.gadget(11)), 28.6479, 1e-4) << "0.5 radians in degrees";
     EXPECT_TRUE(view.enterReal(11, 45));
     EXPECT_TRUE(table().getReal(dialog, 11, &real));
-    EXPECT_EQ(real, static_cast<float>(45 * 0.017453292519943295));
+    EXPECT_EQ(real, static_cast<float>(45 * inkridge::kRadiansPerDegree));
     EXPECT_TRUE(view.enterReal(11, 1000));
     EXPECT_TRUE(table().getReal(dialog, 11, &real));
     EXPECT_EQ(real, 1.5f);
