@@ -87,6 +87,11 @@ std::int32_t EffectSession::execute(RenderPhase phase, bool opening, FrameTime t
 }
 
 void EffectSession::sample(std::int32_t x, std::int32_t y, const PixelSample& pixel) {
+  deliverSample(plugin_.callbacks().sample, instance_, x, y, pixel);
+}
+
+void deliverSample(inkridge::SampleCallback callback, inkridge::EffectInstance& instance,
+                   std::int32_t x, std::int32_t y, const PixelSample& pixel) {
   SceneHit hit;
   hit.data.normalX = pixel.normal[0];
   hit.data.normalY = pixel.normal[1];
@@ -98,7 +103,7 @@ void EffectSession::sample(std::int32_t x, std::int32_t y, const PixelSample& pi
   record.hitFlag = &hitFlag;
   record.hit = &hit.data;
   record.y = y;
-  plugin_.callbacks().sample(&instance_, &record, x);
+  callback(&instance, &record, x);
 }
 
 }  // namespace inkhost
