@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/command_checks.h"
 #include "cli/command_errors.h"
 #include "cli/frame_range.h"
 #include "cli/panel_command.h"
@@ -78,13 +79,6 @@ SettingsModel loadSettings(const SettingsOptions& options, bool quiet) {
   return settings;
 }
 
-void checkFolderOf(const std::string& option, const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-    throw UsageError(option + " " + path + ": the folder " + folder.string() + " does not exist");
-  }
-}
-
 InputRequest inputRequest(const RenderCommandOptions& options) {
   InputRequest request;
   if (!options.input.empty()) request.path = options.input;
@@ -107,15 +101,6 @@ void checkRenderOptions(const RenderCommandOptions& options) {
     throw UsageError("--fps: the frame rate must be a positive number");
   }
   if (options.jobs < 1) throw UsageError("--jobs: at least one job");
-}
-
-// The effect's message boxes (its start-up notice) go to standard error with the program's
-// other messages, so that standard output stays for what a command prints.
-void showMessageBoxes(bool quiet) {
-  if (!quiet) {
-    for (const MessageBox& box : recordedMessageBoxes()) std::cerr << box.text << "\n";
-  }
-  clearRecordedMessageBoxes();
 }
 
 void printTimings(const std::vector<FrameTimings>& timings) {

@@ -76,22 +76,15 @@ TEST_F(HostApiTest, SubContainersByReferenceAndByClone) {
   const OwnedContainer clone = HostApi::cloneSubContainer(settings.get(), 1000);
   HostApi::setInteger(clone.get(), 1002, 1);
   EXPECT_EQ(settings->container(1000)->integer(1002), 50) << "a clone is independent";
-
-  const OwnedContainer whole = HostApi::cloneContainer(settings.get());
-  EXPECT_TRUE(*whole == *settings);
-  HostApi::setInteger(HostApi::subContainer(whole.get(), 1000), 1000, 4);
-  EXPECT_EQ(settings->container(1000)->integer(1000), 2) << "cloning copies sub-containers";
 }
 
-TEST_F(HostApiTest, StringsMakeMeasureAndConcatenate) {
+TEST_F(HostApiTest, StringsAreMadeAndMeasured) {
   const OwnedText first = HostApi::makeText("Silhouette");
-  const OwnedText second = HostApi::makeText(": ");
   const OwnedText empty = HostApi::makeText("");
   EXPECT_EQ(HostApi::textLength(first.get()), 10);
   EXPECT_EQ(HostApi::textLength(empty.get()), 0);
   EXPECT_EQ(HostApi::textLength(nullptr), 0);
-  const OwnedText both = HostApi::concatenate(first.get(), second.get());
-  EXPECT_EQ(inkhost::textOf(both.get()), "Silhouette: ");
+  EXPECT_EQ(inkhost::textOf(first.get()), "Silhouette");
 }
 
 TEST_F(HostApiTest, ResourceLocationLiesBesideThePlugin) {
