@@ -56,6 +56,22 @@ struct RenderCommandOptions {
   std::optional<std::int32_t> failingFrame;  // for the program's own tests
 };
 
+// A check of an option's value, read as T, that fails with `requirement` (after the option's
+// name) when `accepts` refuses it.
+template <class T, class Accepts>
+CLI::Validator requiring(Accepts accepts, const std::string& requirement) {
+  return CLI::Validator(
+      [accepts, requirement](std::string& text) {
+        T value{};
+        return CLI::detail::lexical_cast(text, value) && accepts(value) ? std::string()
+                                                                        : requirement;
+      },
+      "");
+}
+
+// CLI11's PositiveNumber lets NaN through.
+bool isFinitePositive(double value) { return std::isfinite(value) && value > 0; }
+
 void addSettingsOptions(CLI::App& command, SettingsOptions& options) {
   command.add_option("--settings", options.file, "Settings file (JSON)");
   command
@@ -84,9 +100,6 @@ InputRequest inputRequest(const RenderCommandOptions& options) {
   if (!options.input.empty()) request.path = options.input;
   if (!options.size.empty()) request.size = parseSize(options.size);
   if (!options.frames.empty()) request.frames = parseFrameRange(options.frames);
-  if (!std::isfinite(options.depthScale) || options.depthScale <= 0) {
-    throw UsageError("--depth-scale: the scale must be a positive number");
-  }
   request.depthScale = options.depthScale;
   return request;
 }
@@ -97,10 +110,6 @@ void checkRenderOptions(const RenderCommandOptions& options) {
   }
   checkFolderOf("-o", options.output);
   if (!options.svg.empty()) checkFolderOf("--svg", options.svg);
-  if (!(options.fps > 0) || !std::isfinite(options.fps)) {
-    throw UsageError("--fps: the frame rate must be a positive number");
-  }
-  if (options.jobs < 1) throw UsageError("--jobs: at least one job");
 }
 
 void printTimings(const std::vector<FrameTimings>& timings) {
@@ -181,13 +190,17 @@ int runCommandLine(int argc, char** argv) {
                             "Picture size WxH (mesh scenes, demo; default 1280x720)");
   renderCommand->add_option("--frames", renderOptions.frames, "Frames A-B");
   renderCommand->add_option("--fps", renderOptions.fps, "Frames per second, for the frame time")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(requiring<double>(isFinitePositive, "the frame rate must be a positive number"));
   renderCommand
       ->add_option("--depth-scale", renderOptions.depthScale,
                    "Factor on every distance (100 for passes in metres)")
-      ->capture_default_str();
-  renderCommand->add_option("--jobs", renderOptions.jobs,
-                            "Frames rendered at once (default: the cores)");
+      ->capture_default_str()
+      ->check(requiring<double>(isFinitePositive, "the scale must be a positive number"));
+  renderCommand
+      ->add_option("--jobs", renderOptions.jobs, "Frames rendered at once (default: the cores)")
+      ->check(
+          requiring<std::int64_t>([](std::int64_t jobs) { return jobs >= 1; }, "at least one job"));
   renderCommand->add_option("--svg", renderOptions.svg, "Also write the fitted curves as SVG");
   renderCommand->add_option("--dump", renderOptions.dump,
                             "Also write the intermediate results to this folder");
