@@ -129,7 +129,7 @@ int render(const RenderCommandOptions& options) {
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
   Container container;
   writeSettingsContainer(settings, container);
-  PluginRenderers plugins(pluginPath, container, options.fps, options.failingFrame);
+  PluginRendererFactory plugins(pluginPath, container, options.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (!options.dump.empty() || !options.svg.empty()) {
@@ -143,8 +143,8 @@ int render(const RenderCommandOptions& options) {
   run.output.emplace(options.output, input.frames.size());
   run.renderers = plugins.factory();
   if (inspection) {
-    run.extras = [&inspection](std::int32_t frame, const FrameSamples& samples,
-                               const RenderedFrame& rendered) {
+    run.inspect = [&inspection](std::int32_t frame, const FrameSamples& samples,
+                                const RenderedFrame& rendered) {
       inspection->write(frame, samples, rendered);
     };
   }

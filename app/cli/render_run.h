@@ -24,8 +24,8 @@ struct FrameTimings {
 
 // What becomes of a rendered frame besides its picture: the inspection output. Called on
 // the worker's thread with the frame's samples and the picture the effect produced.
-using FrameExtras = std::function<void(std::int32_t frame, const FrameSamples& samples,
-                                       const RenderedFrame& rendered)>;
+using FrameInspection = std::function<void(std::int32_t frame, const FrameSamples& samples,
+                                           const RenderedFrame& rendered)>;
 
 struct RenderRun {
   const FrameSource* source = nullptr;
@@ -33,7 +33,7 @@ struct RenderRun {
   std::size_t jobs = 1;
   std::optional<OutputNames> output;
   FrameRendererFactory renderers;
-  FrameExtras extras;  // may be empty
+  FrameInspection inspect;  // may be empty
   bool quiet = false;
   bool progressBar = false;
 };

@@ -232,7 +232,7 @@ void* createDialogCallback(HostContainer* settings, void* first, void* second) {
 }
 
 void destroyDialogCallback(void* dialog) {
-  delete Dialog::behind(static_cast<DialogHandle>(dialog));
+  delete EffectDialog::behind(static_cast<DialogHandle>(dialog));
 }
 
 }  // namespace inkridge
