@@ -202,6 +202,21 @@ inline constexpr Style styles[] = {pen::style, ink_brush::style, wiggle_lines::s
                                    pencil::style};
 inline constexpr std::int32_t kStyleCount = static_cast<std::int32_t>(std::size(styles));
 
+// Every style's first parameter is its "Supersampling", which the drawing framework reads.
+inline constexpr std::int32_t kSupersamplingParameter = 0;
+
+consteval bool everyStyleStartsWithSupersampling() {
+  for (const Style& style : styles) {
+    if (style.parameters.empty() ||
+        style.parameters[kSupersamplingParameter].label != "Supersampling" ||
+        !style.parameters[kSupersamplingParameter].isInteger) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(everyStyleStartsWithSupersampling());
+
 // The index of the style called `name`, if there is one.
 constexpr std::optional<std::int32_t> findStyle(std::string_view name) {
   for (std::int32_t i = 0; i < kStyleCount; ++i) {
