@@ -1,6 +1,6 @@
 # Writes the manual page inkridge.1 from the program's own help texts, so that the page and
 # `inkridge --help` cannot drift apart: the program's help, then each command's help.
-# Usage: cmake -DPROGRAM=path/to/inkridge -DVERSION=x.y -DOUTPUT=inkridge.1 -P ManPage.cmake
+# Usage: cmake -DPROGRAM=path/to/inkridge -DVERSION=x.y -DOUTPUT=inkridge.1.gz -P ManPage.cmake
 
 function(run_help output_variable)
   execute_process(COMMAND ${PROGRAM} ${ARGN} --help
@@ -39,4 +39,9 @@ foreach(command IN LISTS commands)
   as_roff(help_roff "${help}")
   string(APPEND page ".SS ${command}\n${help_roff}")
 endforeach()
-file(WRITE ${OUTPUT} "${page}")
+# Installed compressed, as manual pages are.
+get_filename_component(folder ${OUTPUT} DIRECTORY)
+get_filename_component(name ${OUTPUT} NAME)
+string(REGEX REPLACE "\\.gz$" "" name "${name}")
+file(WRITE ${folder}/${name} "${page}")
+file(ARCHIVE_CREATE OUTPUT ${OUTPUT} PATHS ${folder}/${name} FORMAT raw COMPRESSION GZip)
