@@ -93,8 +93,9 @@ class SettingsReader {
     const std::string name = "\"" + key + "\"";
     for (const auto& [setting, field] : kRealSettings) {
       if (key != setting.key) continue;
-      readReal(value, name);
-      // The value as the panel would store it, against the panel's limits in the same unit.
+      readReal(value, name);  // refuses what is no number or too large for a float
+      // Stored as the panel would store it (degrees turned into radians from the full double),
+      // and checked against the panel's limits in that same unit.
       const float stored = table::stored(setting, value.get<double>());
       checkRange(stored >= table::stored(setting, setting.minimum) &&
                      stored <= table::stored(setting, setting.maximum),

@@ -72,8 +72,6 @@ inline constexpr RealSetting creaseClearRadius{
     "creaseClearRadius", settings_id::creaseClearRadius, kShowPlain, 1, 10, 1, 5};
 inline constexpr RealSetting fitTolerance{
     "fitTolerance", settings_id::fitTolerance, kShowPlain, 0.01, 1000, 1, 1};
-inline constexpr RealSetting realSettings[] = {depthThreshold, creaseAngle,       fadeNear,
-                                               fadeFar,        creaseClearRadius, fitTolerance};
 
 inline constexpr YesNoSetting idChangeIsCrease{"idChangeIsCrease", settings_id::idChangeIsCrease,
                                                false};
