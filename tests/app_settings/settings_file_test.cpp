@@ -162,6 +162,16 @@ TEST(SettingsFile, ValuesOutsideThePanelsRangesAreKeptWithAWarning) {
       std::string::npos);
 }
 
+// The panel's limits are checked as the panel stores them: its ends are inside, in degrees too.
+TEST(SettingsFile, ThePanelsOwnLimitsGiveNoWarning) {
+  std::vector<std::string> warnings;
+  fromText(R"({"creaseAngle": 9e18, "depthThreshold": 1e-10, "fitTolerance": 0.01,
+               "minChainLength": 50, "crease": {"Radius": 0}})",
+           &warnings);
+  fromText(R"({"creaseAngle": 1, "fadeFar": 9e18, "creaseClearRadius": 10})", &warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
 TEST(SettingsFile, AFailedDocumentChangesNothing) {
   SettingsModel settings;
   std::vector<std::string> warnings;
