@@ -77,7 +77,7 @@ void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
   // container and the effect's own reading.
   Container container;
   writeSettingsContainer(settings_, container);
-  const inkridge::EffectInstance instance{&container, nullptr};
+  const inkridge::EffectInstance instance{handleOf(&container), nullptr};
   inkridge::EffectSettings settings;
   inkridge::readSettings(&instance, &settings);
   const float time =

@@ -26,7 +26,7 @@ void checkFrame(const FrameSamples& frame, const Picture& picture) {
 
 EffectSession::EffectSession(const PluginLibrary& plugin, RenderOptions options)
     : plugin_(plugin), options_(options) {
-  instance_.settings = &settings_;
+  instance_.settings = handleOf(&settings_);
   render_.picture = &picture_;
   if (plugin_.callbacks().initDefaults != nullptr) {
     defaultsResult_ = plugin_.callbacks().initDefaults(&instance_);

@@ -163,7 +163,7 @@ TEST_F(HostDialogBase, HostDialogLivesAsLongAsItsObject) {
 }
 
 TEST_F(HostDialogBase, PanelIsShownInTheSettingsWindowAndEditsReachItsData) {
-  inkridge::HostContainer settings;
+  inkhost::Container settings;
   settings.setInteger(kSetting, 12);
   inkhost::SettingsWindow window;
   ASSERT_TRUE(window.openPanel(panelCallbacks(), &settings));

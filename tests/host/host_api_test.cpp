@@ -71,11 +71,13 @@ TEST_F(HostApiTest, SubContainersByReferenceAndByClone) {
   ASSERT_NE(reference, nullptr);
   EXPECT_EQ(HostApi::getInteger(reference, 1000, 0), 2);
   HostApi::setInteger(reference, 1002, 50);
-  EXPECT_EQ(settings->container(1000)->integer(1002), 50) << "changes through a reference land";
+  // The host's own view of the settings.
+  const inkhost::Container& stored = *inkhost::objectOf<inkhost::Container>(settings.get());
+  EXPECT_EQ(stored.container(1000)->integer(1002), 50) << "changes through a reference land";
 
   const OwnedContainer clone = HostApi::cloneSubContainer(settings.get(), 1000);
   HostApi::setInteger(clone.get(), 1002, 1);
-  EXPECT_EQ(settings->container(1000)->integer(1002), 50) << "a clone is independent";
+  EXPECT_EQ(stored.container(1000)->integer(1002), 50) << "a clone is independent";
 }
 
 TEST_F(HostApiTest, StringsAreMadeAndMeasured) {

@@ -19,12 +19,12 @@
 namespace inktest {
 namespace {
 
+using inkhost::Container;
 using inkhost::DialogView;
 using inkhost::Gadget;
 using inkhost::GadgetType;
 using inkhost::RealDisplay;
 using inkhost::ValueType;
-using inkridge::HostContainer;
 
 using inkridge::kRadiansPerDegree;
 namespace id = inkridge::settings_id;
@@ -50,8 +50,8 @@ class SettingsPanel : public PluginTest {
     PluginTest::TearDown();
   }
 
-  HostContainer& settings() { return session_->settings(); }
-  HostContainer& parameters(std::int32_t id) { return *settings().container(id); }
+  Container& settings() { return session_->settings(); }
+  Container& parameters(std::int32_t id) { return *settings().container(id); }
 
   DialogView& openPanel() {
     EXPECT_TRUE(window_.openPanel(plugin_->callbacks(), &settings()));
@@ -67,9 +67,9 @@ class SettingsPanel : public PluginTest {
   inkhost::SettingsWindow window_;
 };
 
-HostContainer inkBrushDefaults() {
+Container inkBrushDefaults() {
   using namespace inkridge::settings_table::ink_brush;
-  HostContainer expected;
+  Container expected;
   expected.setInteger(id::integerParameter(kSupersampling), 2);
   expected.setInteger(id::integerParameter(kNumberOfHairs), 3);
   expected.setReal(id::realParameter(kDistanceOfHairs), 1.0f);
@@ -155,7 +155,7 @@ TEST_F(SettingsPanel, EditsLandInTheSettingsContainerAtOnce) {
 TEST_F(SettingsPanel, ChoosingTheStoredStyleAgainKeepsItsParameters) {
   DialogView& panel = openPanel();
   parameters(id::silhouetteParameters).setReal(kPenRadiusId, 3.5f);
-  const HostContainer before = parameters(id::silhouetteParameters);
+  const Container before = parameters(id::silhouetteParameters);
   EXPECT_TRUE(panel.choose(10011, 0));
   EXPECT_EQ(settings().integer(id::silhouetteStyle), 0);
   EXPECT_TRUE(parameters(id::silhouetteParameters) == before);
@@ -163,7 +163,7 @@ TEST_F(SettingsPanel, ChoosingTheStoredStyleAgainKeepsItsParameters) {
 
 TEST_F(SettingsPanel, AnotherStyleStartsFromItsDefaults) {
   DialogView& panel = openPanel();
-  const HostContainer creases = parameters(id::creaseParameters);
+  const Container creases = parameters(id::creaseParameters);
   EXPECT_TRUE(panel.choose(10011, 1));
   EXPECT_EQ(settings().integer(id::silhouetteStyle), 1);
   EXPECT_TRUE(parameters(id::silhouetteParameters) == inkBrushDefaults());
@@ -225,9 +225,9 @@ TEST_F(SettingsPanel, PenParametersShowAsThreeBoundRows) {
 
 TEST_F(SettingsPanel, AcceptStoresTheShownValuesAndCancelStoresNothing) {
   DialogView& panel = openPanel();
-  HostContainer& silhouettes = parameters(id::silhouetteParameters);
+  Container& silhouettes = parameters(id::silhouetteParameters);
   silhouettes.values.erase(kPenRadiusId);
-  const HostContainer before = silhouettes;
+  const Container before = silhouettes;
   frontEnd_.then([](DialogView& dialog) {
     EXPECT_EQ(dialog.gadget(4001)->real, 0.0f) << "an absent value shows as 0";
     dialog.enterInteger(4000, 3);
@@ -298,7 +298,7 @@ TEST_F(SettingsPanel, AcceptedParametersOfALineKindWithoutAnyAreKept) {
 TEST_F(SettingsPanel, APopupValueThatNamesNoStyleIsRefused) {
   DialogView& panel = openPanel();
   parameters(id::silhouetteParameters).setReal(kPenRadiusId, 3.5f);
-  const HostContainer before = parameters(id::silhouetteParameters);
+  const Container before = parameters(id::silhouetteParameters);
   for (std::int32_t value : {4, 7, -1, kPopupLimit}) {
     ASSERT_TRUE(hostPanel().setInteger(10011, value, -kPopupLimit, kPopupLimit, 1));
     EXPECT_FALSE(hostPanel().sendCommand(10011)) << value;
@@ -322,7 +322,7 @@ TEST_F(SettingsPanel, AStoredStyleThatNamesNoStyleOpensNoDialog) {
 
 TEST_F(SettingsPanel, AGadgetThatCannotBeReadStoresNothing) {
   DialogView& panel = openPanel();
-  const HostContainer before = settings();
+  const Container before = settings();
   for (std::int32_t gadget : {10002, 10003, 10004, 10006, 10008, 10009}) {
     inkhost::failDialogOperation(1);
     EXPECT_FALSE(panel.enterReal(gadget, 3)) << gadget;
@@ -349,7 +349,7 @@ TEST_F(SettingsPanel, AGadgetThatCannotBeReadStoresNothing) {
 }
 
 TEST_F(SettingsPanel, AnyHostOperationFailingLeavesNothingBehind) {
-  const HostContainer before = settings();
+  const Container before = settings();
   const std::int64_t blocks = inkhost::memoryUsage().liveBlocks;
   int failedOpens = 0;
   for (std::int64_t failing = 1; failing <= 60; ++failing) {
@@ -372,7 +372,7 @@ TEST_F(SettingsPanel, AnyHostOperationFailingLeavesNothingBehind) {
 TEST_F(SettingsPanel, ARefusedAllocationFailsTheCommandAndLeaksNothing) {
   DialogView& panel = openPanel();
   const std::int64_t blocks = inkhost::memoryUsage().liveBlocks;
-  const HostContainer before = settings();
+  const Container before = settings();
   const std::int64_t allocations = forEachAllocationFailure([&](std::int64_t) {
     frontEnd_.then([](DialogView& dialog) { dialog.press(inkridge::kCancelCommand); });
     panel.press(10010);

@@ -25,7 +25,7 @@ class EffectSettingsTest : public inktest::HostMemoryTest {
   }
 
   inkhost::Container settings_;
-  EffectInstance instance_{&settings_, nullptr};
+  EffectInstance instance_{inkhost::handleOf(&settings_), nullptr};
 };
 
 std::vector<std::int32_t> integers(const HostArray<ParameterCell>& cells,
@@ -125,7 +125,7 @@ TEST_F(EffectSettingsTest, RefusedCellArraysThrowAndLeaveNothing) {
   EXPECT_EQ(made, 2);
   // The defaults' one allocation (the default cells) may fail too: the plain settings stay.
   inkhost::Container fresh;
-  EffectInstance instance{&fresh, nullptr};
+  EffectInstance instance{inkhost::handleOf(&fresh), nullptr};
   inkhost::failAllocation(1);
   EXPECT_EQ(initDefaults(&instance), 1);
   EXPECT_EQ(fresh.real(id::depthThreshold), 10.0f);
