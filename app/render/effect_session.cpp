@@ -80,7 +80,7 @@ std::int32_t EffectSession::execute(RenderPhase phase, bool opening, FrameTime t
   record.passIndex = passIndex;
   record.passCount = passCount;
   record.noticeFlag = options_.redrawNotice ? 1 : 0;
-  record.render = &render_;
+  record.render = handleOf(&render_);
   std::optional<ScopedStatusListener> listening;
   if (options_.listener != nullptr) listening.emplace(*options_.listener);
   return plugin_.callbacks().execute(&instance_, &record);

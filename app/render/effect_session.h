@@ -73,7 +73,7 @@ class EffectSession {
   inkridge::EffectInstance instance_{};
   std::int32_t defaultsResult_ = 0;
   Picture picture_;
-  inkridge::HostRender render_{};
+  Render render_{};
   bool renderOpen_ = false;
 };
 

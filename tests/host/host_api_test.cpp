@@ -93,9 +93,12 @@ TEST_F(HostApiTest, ResourceLocationLiesBesideThePlugin) {
   const OwnedFilename plugin = HostApi::makeFilename("plugins/inkridge/inkridge_effect.so");
   const OwnedFilename location =
       HostApi::filenameOperation(plugin.get(), kResourceLocationOperation);
-  EXPECT_EQ(location->path, std::filesystem::path("plugins/inkridge/res"));
+  const auto pathOf = [](const OwnedFilename& filename) {
+    return inkhost::objectOf<const inkhost::Filename>(filename.get())->path;
+  };
+  EXPECT_EQ(pathOf(location), std::filesystem::path("plugins/inkridge/res"));
   const OwnedFilename copy = HostApi::copyFilename(location.get());
-  EXPECT_EQ(copy->path, location->path);
+  EXPECT_EQ(pathOf(copy), pathOf(location));
   EXPECT_FALSE(HostApi::filenameIsEmpty(copy.get()));
 
   // No path, or an operation the host does not know, gives an empty filename.
@@ -106,13 +109,13 @@ TEST_F(HostApiTest, ResourceLocationLiesBesideThePlugin) {
 }
 
 TEST_F(HostApiTest, PictureRowsInRgbaWithTheLastRowIndexAsHeight) {
-  HostPicture picture(3, 2);
+  inkhost::Picture picture(3, 2);
   for (std::size_t i = 0; i < picture.rgba.size(); ++i)
     picture.rgba[i] = static_cast<std::uint8_t>(i);
-  HostRender render{&picture};
+  inkhost::Render render{&picture};
 
-  HostPicture* found = HostApi::pictureOf(&render);
-  ASSERT_EQ(found, &picture);
+  HostPicture* found = HostApi::pictureOf(inkhost::handleOf(&render));
+  ASSERT_EQ(found, inkhost::handleOf(&picture));
   EXPECT_EQ(HostApi::pictureSize(found, 0), 3);
   EXPECT_EQ(HostApi::pictureSize(found, 1), 1) << "one less than the rows";
 
@@ -134,7 +137,7 @@ TEST_F(HostApiTest, HitsNameTheirObjectAndItsId) {
   hit.object.id = 42;
   std::int32_t scratch = 0;
   const HostObject* object = HostApi::objectOfHit(&hit.data, 0, &scratch);
-  EXPECT_EQ(object, &hit.object);
+  EXPECT_EQ(object, inkhost::handleOf(&hit.object));
   EXPECT_EQ(HostApi::objectId(&hit.data, object), 42);
 }
 
