@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/command_checks.h"
 #include "cli/command_errors.h"
 #include "cli/frame_range.h"
 #include "cli/frame_report.h"
@@ -27,6 +28,7 @@
 #include "output/image_output.h"
 #include "output/pipeline_dump.h"
 #include "render/frame_pattern.h"
+#include "render/plugin_library.h"
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
@@ -64,6 +66,22 @@ struct RenderCommandOptions {
   std::optional<std::int32_t> failingFrame;  // for the program's own tests
 };
 
+// A check of an option's value, read as T, that fails with `requirement` (after the option's
+// name) when `accepts` refuses it.
+template <class T, class Accepts>
+CLI::Validator requiring(Accepts accepts, const std::string& requirement) {
+  return CLI::Validator(
+      [accepts, requirement](std::string& text) {
+        T value{};
+        return CLI::detail::lexical_cast(text, value) && accepts(value) ? std::string()
+                                                                        : requirement;
+      },
+      "");
+}
+
+// CLI11's PositiveNumber lets NaN through.
+bool isFinitePositive(double value) { return std::isfinite(value) && value > 0; }
+
 void addSettingsOptions(CLI::App& command, SettingsOptions& options) {
   command.add_option("--settings", options.file, "Settings file (JSON)");
   command
@@ -89,21 +107,11 @@ SettingsModel loadSettings(const SettingsOptions& options, bool quiet,
   return settings;
 }
 
-void checkFolderOf(const std::string& option, const std::string& path) {
-  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-    throw UsageError(option + " " + path + ": the folder " + folder.string() + " does not exist");
-  }
-}
-
 InputRequest inputRequest(const RenderCommandOptions& options) {
   InputRequest request;
   if (!options.input.empty()) request.path = options.input;
   if (!options.size.empty()) request.size = parseSize(options.size);
   if (!options.frames.empty()) request.frames = parseFrameRange(options.frames);
-  if (!std::isfinite(options.depthScale) || options.depthScale <= 0) {
-    throw UsageError("--depth-scale: the scale must be a positive number");
-  }
   request.depthScale = options.depthScale;
   return request;
 }
@@ -118,10 +126,6 @@ void checkRenderOptions(const RenderCommandOptions& options) {
   }
   checkFolderOf("-o", picture);
   if (!options.output.svg.empty()) checkFolderOf("--svg", options.output.svg);
-  if (!(options.fps > 0) || !std::isfinite(options.fps)) {
-    throw UsageError("--fps: the frame rate must be a positive number");
-  }
-  if (options.jobs < 1) throw UsageError("--jobs: at least one job");
   if (!options.chunk.empty()) parseFrameChunk(options.chunk);
 }
 
@@ -158,15 +162,6 @@ std::vector<std::string> inputFiles(const std::string& input) {
   std::vector<std::string> files;
   for (const std::int32_t frame : pattern.framesOnDisk()) files.push_back(pattern.fileName(frame));
   return files;
-}
-
-// The effect's message boxes (its start-up notice) go to standard error with the program's
-// other messages, so that standard output stays for what a command prints.
-void showMessageBoxes(bool quiet) {
-  if (!quiet) {
-    for (const MessageBox& box : recordedMessageBoxes()) std::cerr << box.text << "\n";
-  }
-  clearRecordedMessageBoxes();
 }
 
 void printTimings(const std::vector<FrameTimings>& timings) {
@@ -233,7 +228,7 @@ int render(const RenderCommandOptions& options) {
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
   Container container;
   writeSettingsContainer(settings, container);
-  PluginRenderers plugins(pluginPath, container, options.fps, options.failingFrame);
+  PluginRendererFactory plugins(pluginPath, container, options.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {
@@ -256,8 +251,8 @@ int render(const RenderCommandOptions& options) {
     };
   }
   if (inspection) {
-    run.extras = [&inspection](std::int32_t frame, const FrameSamples& samples,
-                               const RenderedFrame& rendered) {
+    run.inspect = [&inspection](std::int32_t frame, const FrameSamples& samples,
+                                const RenderedFrame& rendered) {
       inspection->write(frame, samples, rendered);
     };
   }
@@ -290,6 +285,7 @@ int runCommandLine(int argc, char** argv) {
   setMessageBoxesPrinted(false);
 
   CLI::App app{"Inkridge: line drawings from rendered frames", "inkridge"};
+  app.set_version_flag("--version", std::string("inkridge ") + INKRIDGE_VERSION);
   app.require_subcommand(1);
 
   RenderCommandOptions renderOptions;
@@ -313,19 +309,22 @@ int runCommandLine(int argc, char** argv) {
                             "Picture size WxH (mesh scenes, demo; default 1280x720)");
   renderCommand->add_option("--frames", renderOptions.frames, "Frames A-B");
   renderCommand->add_option("--fps", renderOptions.fps, "Frames per second, for the frame time")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check(requiring<double>(isFinitePositive, "the frame rate must be a positive number"));
   renderCommand
       ->add_option("--depth-scale", renderOptions.depthScale,
                    "Factor on every distance (100 for passes in metres)")
-      ->capture_default_str();
-  renderCommand->add_option("--jobs", renderOptions.jobs,
-                            "Frames rendered at once (default: the cores)");
-  renderCommand->add_option("--svg", renderOptions.output.svg,
-                            "Also write the fitted curves as SVG");
+      ->capture_default_str()
+      ->check(requiring<double>(isFinitePositive, "the scale must be a positive number"));
+  renderCommand
+      ->add_option("--jobs", renderOptions.jobs, "Frames rendered at once (default: the cores)")
+      ->check(
+          requiring<std::int64_t>([](std::int64_t jobs) { return jobs >= 1; }, "at least one job"));
+  renderCommand->add_option("--svg", renderOptions.output.svg, "Also write the fitted curves as SVG");
   renderCommand->add_option("--dump", renderOptions.output.dump,
                             "Also write the intermediate results to this folder");
   renderCommand->add_option("--plugin", renderOptions.plugin,
-                            "The effect plug-in (default: beside the program)");
+                            "The effect plug-in (default: the one installed with the program)");
   renderCommand->add_option("--chunk", renderOptions.chunk,
                             "Render only the K-th of N equal slices of the frames: K/N");
   renderCommand->add_flag("--skip-existing", renderOptions.skipExisting,

@@ -1,9 +1,9 @@
 #include "cli/panel_command.h"
 
-#include <filesystem>
 #include <iostream>
 #include <vector>
 
+#include "cli/command_checks.h"
 #include "cli/command_errors.h"
 #include "cli/terminal_front_end.h"
 #include "output/file_replacement.h"
@@ -11,7 +11,6 @@
 #include "render/plugin_library.h"
 #include "render/plugin_renderer.h"
 #include "services/dialog_service.h"
-#include "services/message_service.h"
 #include "services/settings_window.h"
 #include "settings/settings_container.h"
 #include "settings/settings_file.h"
@@ -27,27 +26,14 @@ SettingsModel startingSettings(const PanelOptions& options) {
   return settings;
 }
 
-void checkOutputFolder(const std::string& output) {
-  const std::filesystem::path folder = std::filesystem::path(output).parent_path();
-  if (!folder.empty() && !std::filesystem::is_directory(folder)) {
-    throw UsageError("-o " + output + ": the folder " + folder.string() + " does not exist");
-  }
-}
-
-// The start-up notice goes to standard error, away from the panel.
-void showMessageBoxes() {
-  for (const MessageBox& box : recordedMessageBoxes()) std::cerr << box.text << "\n";
-  clearRecordedMessageBoxes();
-}
-
 }  // namespace
 
 int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream& out) {
   const SettingsModel start = startingSettings(options);
-  if (!options.output.empty()) checkOutputFolder(options.output);
+  if (!options.output.empty()) checkFolderOf("-o", options.output);
 
   PluginLibrary plugin(defaultPluginPath());
-  showMessageBoxes();
+  showMessageBoxes(false);
   EffectSession session(plugin);
   writeSettingsContainer(start, session.settings());
 

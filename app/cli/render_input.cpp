@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "abi/call_records.h"
 #include "cli/command_errors.h"
 #include "render/frame_pattern.h"
 #include "scene/demo_scene.h"
@@ -14,10 +15,10 @@ namespace inkhost {
 namespace {
 
 void checkPictureSize(const std::string& what, std::int32_t width, std::int32_t height) {
-  if (width > kLargestPictureSide || height > kLargestPictureSide) {
+  if (width > inkridge::kMaximumPictureSide || height > inkridge::kMaximumPictureSide) {
     throw InputError(what + ": the picture is " + std::to_string(width) + "x" +
                      std::to_string(height) + " pixels, more than the effect takes (" +
-                     std::to_string(kLargestPictureSide) + " either way)");
+                     std::to_string(inkridge::kMaximumPictureSide) + " either way)");
   }
 }
 

@@ -27,8 +27,6 @@ struct RenderInput {
 
 inline constexpr std::int32_t kDefaultWidth = 1280;
 inline constexpr std::int32_t kDefaultHeight = 720;
-// The effect's edge map is two pixels larger than the picture and holds its size in 16 bits.
-inline constexpr std::int32_t kLargestPictureSide = 65533;
 
 // Throws UsageError for options that do not fit the input, InputError for an input that
 // cannot be used (missing or unreadable file, missing passes, no matching frames, a picture

@@ -96,7 +96,7 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
 
       const RenderedFrame rendered = renderer->render(samples, frame);
       timings.closingSeconds = rendered.closingSeconds;
-      if (run.extras) run.extras(frame, samples, rendered);
+      if (run.inspect) run.inspect(frame, samples, rendered);
 
       start = std::chrono::steady_clock::now();
       const std::string path = run.outputs->writePicture(frame, samples, rendered);

@@ -24,8 +24,8 @@ struct FrameTimings {
 
 // What becomes of a rendered frame besides its picture: the inspection output. Called on
 // the worker's thread with the frame's samples and the picture the effect produced.
-using FrameExtras = std::function<void(std::int32_t frame, const FrameSamples& samples,
-                                       const RenderedFrame& rendered)>;
+using FrameInspection = std::function<void(std::int32_t frame, const FrameSamples& samples,
+                                           const RenderedFrame& rendered)>;
 
 // Called once a frame's files are all written, one call at a time, in the order frames finish.
 using FrameWritten = std::function<void(const FrameTimings& timings, bool effectFailed)>;
@@ -36,8 +36,8 @@ struct RenderRun {
   std::size_t jobs = 1;
   const FrameOutputs* outputs = nullptr;
   FrameRendererFactory renderers;
-  FrameExtras extras;    // may be empty
-  FrameWritten written;  // may be empty
+  FrameInspection inspect;  // may be empty
+  FrameWritten written;     // may be empty
   bool quiet = false;
   bool progressBar = false;
 };

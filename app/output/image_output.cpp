@@ -3,23 +3,26 @@
 #include <OpenImageIO/filesystem.h>
 #include <OpenImageIO/imageio.h>
 
-#include <algorithm>
-#include <cctype>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "output/file_replacement.h"
 
 namespace inkhost {
 namespace {
 
+// The formats the program writes, by the names of OpenImageIO's writers.
+struct WrittenFormat {
+  ImageFormat format;
+  std::string_view writer;
+};
+constexpr WrittenFormat kWrittenFormats[] = {
+    {ImageFormat::Png, "png"}, {ImageFormat::Exr, "openexr"}, {ImageFormat::Tiff, "tiff"}};
+
 const char* formatName(ImageFormat format) {
-  switch (format) {
-    case ImageFormat::Png:
-      return "png";
-    case ImageFormat::Exr:
-      return "openexr";
-    case ImageFormat::Tiff:
-      return "tiff";
+  for (const WrittenFormat& written : kWrittenFormats) {
+    if (written.format == format) return written.writer.data();
   }
   return "png";
 }
@@ -107,14 +110,17 @@ void writeExrWithChannels(const std::string& path, std::int32_t width, std::int3
 }  // namespace
 
 std::optional<ImageFormat> imageFormatFor(const std::string& path) {
-  const auto dot = path.find_last_of('.');
-  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
-  std::string extension = path.substr(dot + 1);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == "png") return ImageFormat::Png;
-  if (extension == "exr") return ImageFormat::Exr;
-  if (extension == "tif" || extension == "tiff") return ImageFormat::Tiff;
+  // A name without an extension would be taken for the name of a format.
+  if (std::filesystem::path(path).extension().empty()) return std::nullopt;
+  // OpenImageIO knows which of its writers a file name's extension picks.
+  const auto writer = OIIO::ImageOutput::create(path);
+  if (!writer) {
+    OIIO::geterror();  // no writer for it: the message is ours to give
+    return std::nullopt;
+  }
+  for (const WrittenFormat& written : kWrittenFormats) {
+    if (writer->format_name() == written.writer) return written.format;
+  }
   return std::nullopt;
 }
 

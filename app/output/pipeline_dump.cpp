@@ -11,6 +11,7 @@
 #include "output/pipeline_recorder.h"
 #include "pipeline/render_lines.h"
 #include "plugin/render_callbacks.h"
+#include "render/effect_session.h"
 #include "settings/effect_settings.h"
 #include "settings/settings_container.h"
 
@@ -32,16 +33,18 @@ constexpr std::array<std::string_view, 8> kDumpFileNames = {
     "edges_detected.png", "edges_suppressed.png",   "edges_thinned.png",  "chains_silhouette.json",
     "chains_crease.json", "curves_silhouette.json", "curves_crease.json", "lines.png"};
 
-// The job as the plug-in's sample callback leaves it: -1 where nothing was hit.
+// The job as the plug-in's callbacks leave it at the frame's closing: the host's colours, and
+// every pixel's sample taken by the plug-in's own sample callback after the last pass reset
+// the hit ids.
 void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
   std::memcpy(job.colourRows.data(), samples.rgba.data(), samples.rgba.size());
-  for (std::size_t i = 0; i < samples.samples.size(); ++i) {
-    const PixelSample& sample = samples.samples[i];
-    job.hitId[i] = sample.hit ? sample.objectId : -1;
-    job.distance[i] = sample.distance;
-    job.normalX[i] = sample.normal[0];
-    job.normalY[i] = sample.normal[1];
-    job.normalZ[i] = sample.normal[2];
+  job.resetHitIds();
+  inkridge::EffectInstance instance{nullptr, &job};
+  for (std::int32_t y = 0; y < samples.height; ++y) {
+    for (std::int32_t x = 0; x < samples.width; ++x) {
+      deliverSample(&inkridge::sampleCallback, instance, x, y,
+                    samples.samples[static_cast<std::size_t>(y) * samples.width + x]);
+    }
   }
 }
 
@@ -92,7 +95,7 @@ void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
   // container and the effect's own reading.
   Container container;
   writeSettingsContainer(settings_, container);
-  const inkridge::EffectInstance instance{&container, nullptr};
+  const inkridge::EffectInstance instance{handleOf(&container), nullptr};
   inkridge::EffectSettings settings;
   inkridge::readSettings(&instance, &settings);
   const float time =

@@ -26,7 +26,7 @@ void checkFrame(const FrameSamples& frame, const Picture& picture) {
 
 EffectSession::EffectSession(const PluginLibrary& plugin, RenderOptions options)
     : plugin_(plugin), options_(options) {
-  instance_.settings = &settings_;
+  instance_.settings = handleOf(&settings_);
   render_.picture = &picture_;
   if (plugin_.callbacks().initDefaults != nullptr) {
     defaultsResult_ = plugin_.callbacks().initDefaults(&instance_);
@@ -80,13 +80,18 @@ std::int32_t EffectSession::execute(RenderPhase phase, bool opening, FrameTime t
   record.passIndex = passIndex;
   record.passCount = passCount;
   record.noticeFlag = options_.redrawNotice ? 1 : 0;
-  record.render = &render_;
+  record.render = handleOf(&render_);
   std::optional<ScopedStatusListener> listening;
   if (options_.listener != nullptr) listening.emplace(*options_.listener);
   return plugin_.callbacks().execute(&instance_, &record);
 }
 
 void EffectSession::sample(std::int32_t x, std::int32_t y, const PixelSample& pixel) {
+  deliverSample(plugin_.callbacks().sample, instance_, x, y, pixel);
+}
+
+void deliverSample(inkridge::SampleCallback callback, inkridge::EffectInstance& instance,
+                   std::int32_t x, std::int32_t y, const PixelSample& pixel) {
   SceneHit hit;
   hit.data.normalX = pixel.normal[0];
   hit.data.normalY = pixel.normal[1];
@@ -98,7 +103,7 @@ void EffectSession::sample(std::int32_t x, std::int32_t y, const PixelSample& pi
   record.hitFlag = &hitFlag;
   record.hit = &hit.data;
   record.y = y;
-  plugin_.callbacks().sample(&instance_, &record, x);
+  callback(&instance, &record, x);
 }
 
 }  // namespace inkhost

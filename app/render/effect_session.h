@@ -73,9 +73,14 @@ class EffectSession {
   inkridge::EffectInstance instance_{};
   std::int32_t defaultsResult_ = 0;
   Picture picture_;
-  inkridge::HostRender render_{};
+  Render render_{};
   bool renderOpen_ = false;
 };
+
+// Hands one pixel's sample to a sample callback as the renderer does: a hit record with the
+// sample's hit data and object, or one that says nothing was hit.
+void deliverSample(inkridge::SampleCallback callback, inkridge::EffectInstance& instance,
+                   std::int32_t x, std::int32_t y, const PixelSample& pixel);
 
 template <class Deliver>
 void EffectSession::renderFrames(const FrameSource& source, const std::vector<std::int32_t>& frames,

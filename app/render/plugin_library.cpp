@@ -28,12 +28,14 @@ void* SharedLibrary::symbol(const char* name) const {
   return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(handle_), name));
 }
 
-std::filesystem::path pluginBesideExecutable() {
+namespace {
+std::filesystem::path executablePath() {
   std::wstring path(32768, L'\0');
   const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
   path.resize(length);
-  return std::filesystem::path(path).parent_path() / kPluginFileName;
+  return path;
 }
+}  // namespace
 #else
 const char* const kPluginFileName = "inkridge_effect.so";
 
@@ -48,12 +50,21 @@ SharedLibrary::~SharedLibrary() { dlclose(handle_); }
 
 void* SharedLibrary::symbol(const char* name) const { return dlsym(handle_, name); }
 
-std::filesystem::path pluginBesideExecutable() {
+namespace {
+std::filesystem::path executablePath() {
   std::error_code error;
-  const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  return executable.parent_path() / kPluginFileName;
+  return std::filesystem::read_symlink("/proc/self/exe", error);
 }
+}  // namespace
 #endif
+
+std::filesystem::path defaultPluginPath() {
+  const std::filesystem::path programFolder = executablePath().parent_path();
+  const std::filesystem::path beside = programFolder / kPluginFileName;
+  std::error_code error;
+  if (std::filesystem::exists(beside, error)) return beside;
+  return (programFolder / INKRIDGE_PLUGIN_DIR_FROM_PROGRAM / kPluginFileName).lexically_normal();
+}
 
 PluginLibrary::PluginLibrary(const std::filesystem::path& path, std::int32_t apiVersion)
     : library_(path), record_(buildServiceRecord(apiVersion)), path_(path.string()) {

@@ -40,9 +40,11 @@ class SharedLibrary {
   void* handle_ = nullptr;
 };
 
-// The plug-in's file name, and where the host looks for it by default: beside its own binary.
+// The plug-in's file name, and where the program looks for it when --plugin does not say:
+// beside its own binary, as in the build tree, or else where the installation puts it
+// (bin/inkridge finds lib/inkridge/inkridge_effect.so), wherever the installation was moved.
 extern const char* const kPluginFileName;
-std::filesystem::path pluginBesideExecutable();
+std::filesystem::path defaultPluginPath();
 
 // A loaded and started plug-in that registered its effect.
 class PluginLibrary {

@@ -89,22 +89,21 @@ class PluginFrameRenderer : public FrameRenderer {
 
 }  // namespace
 
-PluginRenderers::PluginRenderers(const std::filesystem::path& pluginPath, const Container& settings,
-                                 double framesPerSecond, std::optional<std::int32_t> failingFrame)
+PluginRendererFactory::PluginRendererFactory(const std::filesystem::path& pluginPath,
+                                             const Container& settings, double framesPerSecond,
+                                             std::optional<std::int32_t> failingFrame)
     : plugin_(std::make_unique<PluginLibrary>(pluginPath)),
       settings_(settings),
       framesPerSecond_(framesPerSecond),
       failingFrame_(failingFrame) {}
 
-PluginRenderers::~PluginRenderers() = default;
+PluginRendererFactory::~PluginRendererFactory() = default;
 
-FrameRendererFactory PluginRenderers::factory() const {
+FrameRendererFactory PluginRendererFactory::factory() const {
   return [this](std::function<void(std::int32_t)> progress) -> std::unique_ptr<FrameRenderer> {
     return std::make_unique<PluginFrameRenderer>(*plugin_, settings_, framesPerSecond_,
                                                  failingFrame_, std::move(progress));
   };
 }
-
-std::filesystem::path defaultPluginPath() { return pluginBesideExecutable(); }
 
 }  // namespace inkhost

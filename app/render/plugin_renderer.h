@@ -14,17 +14,18 @@ namespace inkhost {
 
 class PluginLibrary;
 
-// The loaded plug-in and the settings its instances start with.
-class PluginRenderers {
+// Makes the renderers of a run: holds the loaded plug-in and the settings its instances start
+// with.
+class PluginRendererFactory {
  public:
   // Throws std::runtime_error naming the file when the plug-in cannot be loaded.
   // `failingFrame`, for tests of the program: the effect's first allocation in the closing
   // of that frame is refused, so that the effect fails it.
-  PluginRenderers(const std::filesystem::path& pluginPath, const Container& settings,
-                  double framesPerSecond, std::optional<std::int32_t> failingFrame = {});
-  ~PluginRenderers();
-  PluginRenderers(const PluginRenderers&) = delete;
-  PluginRenderers& operator=(const PluginRenderers&) = delete;
+  PluginRendererFactory(const std::filesystem::path& pluginPath, const Container& settings,
+                        double framesPerSecond, std::optional<std::int32_t> failingFrame = {});
+  ~PluginRendererFactory();
+  PluginRendererFactory(const PluginRendererFactory&) = delete;
+  PluginRendererFactory& operator=(const PluginRendererFactory&) = delete;
 
   // Safe to call from several threads at once.
   FrameRendererFactory factory() const;
@@ -35,8 +36,5 @@ class PluginRenderers {
   double framesPerSecond_;
   std::optional<std::int32_t> failingFrame_;
 };
-
-// Where the program looks for the plug-in when --plugin does not say: beside its own binary.
-std::filesystem::path defaultPluginPath();
 
 }  // namespace inkhost

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "frame/saturating_trunc.h"
 #include "scene/gbuffer_channels.h"
 #include "scene/pixel_conversion.h"
 
@@ -163,7 +164,7 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
     PixelSample& sample = frame.samples[i];
     if (std::isfinite(z) && z < kBackgroundDepth) {
       sample.hit = true;
-      sample.objectId = saturatingTruncate(objectId[i]);
+      sample.objectId = inkridge::saturatingTrunc(objectId[i]);
       sample.distance = static_cast<float>(static_cast<double>(z) * depthScale);
       for (int c = 0; c < 3; ++c) sample.normal[c] = normal[c][i];
     }

@@ -1,7 +1,6 @@
 #include "scene/pixel_conversion.h"
 
 #include <cmath>
-#include <limits>
 
 namespace inkhost {
 
@@ -15,13 +14,6 @@ std::uint8_t linearToSrgbByte(double linear) {
   const double encoded =
       linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
   return unitToByte(encoded);
-}
-
-std::int32_t saturatingTruncate(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(v);
 }
 
 }  // namespace inkhost

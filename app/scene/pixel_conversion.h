@@ -11,8 +11,4 @@ std::uint8_t unitToByte(double v);
 // A linear colour component as an sRGB byte.
 std::uint8_t linearToSrgbByte(double linear);
 
-// Truncation toward zero that saturates at the int32 limits instead of being undefined;
-// NaN gives 0.
-std::int32_t saturatingTruncate(double v);
-
 }  // namespace inkhost

@@ -125,10 +125,11 @@ std::int32_t close(DialogHandle handle) {
   });
 }
 
-std::int32_t loadLayoutResource(DialogHandle handle, const inkridge::HostResource* resource,
+std::int32_t loadLayoutResource(DialogHandle handle, const inkridge::HostResource* loaded,
                                 std::int32_t layoutId, std::int32_t) {
   return answer([&] {
     HostDialog* dialog = operable(handle);
+    const Resource* resource = objectOf<const Resource>(loaded);
     if (dialog == nullptr || resource == nullptr) return false;
     const auto layout = resource->layouts.find(layoutId);
     return layout != resource->layouts.end() && loadLayout(*dialog, layout->second.layout);

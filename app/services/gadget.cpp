@@ -3,12 +3,12 @@
 #include <cmath>
 #include <utility>
 
+#include "abi/dialog_functions.h"
+
 namespace inkhost {
 namespace {
 
-// The same factor turns degrees into radians wherever the program does it, so a value typed
-// into the panel and one read from a settings file agree to the last bit.
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using inkridge::kRadiansPerDegree;
 
 double toShown(const Gadget& field, double stored) {
   return field.display == RealDisplay::degrees ? stored / kRadiansPerDegree : stored;

@@ -14,11 +14,11 @@ const SceneHit* sceneHitOf(const HitData* hit) { return reinterpret_cast<const S
 
 const HostObject* objectOfHit(const HitData* hit, std::int32_t /*faceIndex*/,
                               std::int32_t* /*scratch*/) {
-  return hit != nullptr ? &sceneHitOf(hit)->object : nullptr;
+  return hit != nullptr ? handleOf(&sceneHitOf(hit)->object) : nullptr;
 }
 
 std::int32_t objectId(const HitData* /*hit*/, const HostObject* object) {
-  return object != nullptr ? object->id : -1;
+  return object != nullptr ? objectOf<const SceneObject>(object)->id : -1;
 }
 
 const inkridge::HitFunctions kFunctions{&objectOfHit, &objectId};

@@ -5,22 +5,25 @@
 #include <cstdint>
 
 #include "abi/call_records.h"
+#include "services/host_handle.h"
 
-namespace inkridge {
+namespace inkhost {
 
-struct HostObject {
+// A scene object, as far as a hit tells of it.
+struct SceneObject {
   std::int32_t id = 0;
 };
 
-}  // namespace inkridge
-
-namespace inkhost {
+template <>
+struct HandleFor<SceneObject> {
+  using type = inkridge::HostObject;
+};
 
 // The host's own hit: the record the effect reads, followed by the object that was hit. The
 // effect gets a pointer to `data`; the hit queries find the rest from there.
 struct SceneHit {
   inkridge::HitData data{};
-  inkridge::HostObject object;
+  SceneObject object;
 };
 
 // The table that goes into the record's hits word; its queries take only the HitData of a

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "abi/service_record.h"
+#include "services/host_handle.h"
 
-namespace inkridge {
+namespace inkhost {
 
-struct HostPicture {
-  HostPicture() = default;
-  HostPicture(std::int32_t width, std::int32_t height)
+struct Picture {
+  Picture() = default;
+  Picture(std::int32_t width, std::int32_t height)
       : width(width), height(height), rgba(static_cast<std::size_t>(width) * height * 4) {}
 
   std::uint8_t* pixel(std::int32_t x, std::int32_t y) {
@@ -24,15 +25,19 @@ struct HostPicture {
 };
 
 // The host's render of one frame: the picture that the effect post-processes.
-struct HostRender {
-  HostPicture* picture = nullptr;
+struct Render {
+  Picture* picture = nullptr;
 };
 
-}  // namespace inkridge
+template <>
+struct HandleFor<Picture> {
+  using type = inkridge::HostPicture;
+};
 
-namespace inkhost {
-
-using Picture = inkridge::HostPicture;
+template <>
+struct HandleFor<Render> {
+  using type = inkridge::HostRender;
+};
 
 // The table that goes into the record's picture word. Rows move only in the RGBA format
 // (format 8, flags 1) and only within the picture; anything else copies nothing and answers 0.

@@ -89,16 +89,15 @@ class LineTokens {
   std::vector<Token> tokens_;
 };
 
-std::optional<GadgetKind> fieldKind(const std::string& keyword) {
-  if (keyword == "real") return GadgetKind::realField;
-  if (keyword == "integer") return GadgetKind::integerField;
-  if (keyword == "popup") return GadgetKind::popup;
+std::optional<GadgetType> fieldType(const std::string& keyword) {
+  if (keyword == "real" || keyword == "integer") return GadgetType::numberField;
+  if (keyword == "popup") return GadgetType::popup;
   return std::nullopt;
 }
 
-std::optional<GadgetKind> textedKind(const std::string& keyword) {
-  if (keyword == "check") return GadgetKind::checkBox;
-  if (keyword == "button") return GadgetKind::button;
+std::optional<GadgetType> textedType(const std::string& keyword) {
+  if (keyword == "check") return GadgetType::yesNoBox;
+  if (keyword == "button") return GadgetType::button;
   return std::nullopt;
 }
 
@@ -168,15 +167,15 @@ class Parser {
       tokens.expectCount(3);
       const std::int32_t columns = tokens.number(2);
       if (columns < 1) tokens.fail("a group needs at least one column");
-      LayoutItem& group = add({GadgetKind::group, 0, tokens.text(1), columns, {}});
+      LayoutItem& group = add({GadgetType::group, 0, tokens.text(1), columns, {}});
       openGroups_.push_back(&group);
     } else if (keyword == "label") {
       tokens.expectCount(2);
-      add({GadgetKind::label, 0, tokens.text(1), 0, {}});
-    } else if (const auto field = fieldKind(keyword)) {
+      add({GadgetType::label, 0, tokens.text(1), 0, {}});
+    } else if (const auto field = fieldType(keyword)) {
       tokens.expectCount(2);
       add({*field, gadgetId(tokens), {}, 0, {}});
-    } else if (const auto texted = textedKind(keyword)) {
+    } else if (const auto texted = textedType(keyword)) {
       tokens.expectCount(3);
       add({*texted, gadgetId(tokens), tokens.text(2), 0, {}});
     } else {

@@ -23,14 +23,16 @@
 #include <string_view>
 #include <vector>
 
-namespace inkhost {
+#include "services/gadget.h"
 
-enum class GadgetKind { group, label, realField, integerField, checkBox, popup, button };
+namespace inkhost {
 
 // One element of a layout. Labels and groups have id 0; a group lays its children out in
 // `columns` columns, row by row.
 struct LayoutItem {
-  GadgetKind kind = GadgetKind::label;
+  // The resource's real and integer fields are both number fields: the value the effect sets
+  // makes them one or the other.
+  GadgetType type = GadgetType::label;
   std::int32_t id = 0;
   std::string text;
   std::int32_t columns = 0;

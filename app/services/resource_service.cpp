@@ -31,9 +31,14 @@ void rememberError(std::string message) {
 }
 
 HostFilename* newFilename(std::filesystem::path path) {
-  auto* filename = new (std::nothrow) HostFilename{std::move(path)};
+  Filename* filename = new (std::nothrow) Filename{std::move(path)};
   if (filename != nullptr) ++liveFilenames;
-  return filename;
+  return handleOf(filename);
+}
+
+// The path behind a handle; empty for none.
+std::filesystem::path pathOf(const HostFilename* filename) {
+  return filename != nullptr ? objectOf<const Filename>(filename)->path : std::filesystem::path();
 }
 
 HostFilename* makeFilename(const char* path) {
@@ -41,36 +46,32 @@ HostFilename* makeFilename(const char* path) {
 }
 
 HostFilename* filenameOperation(const HostFilename* filename, std::int32_t operation) {
-  if (filename == nullptr || filename->path.empty() ||
-      operation != inkridge::kResourceLocationOperation) {
-    return newFilename({});
-  }
-  return newFilename(resourceLocation(filename->path));
+  const std::filesystem::path path = pathOf(filename);
+  if (path.empty() || operation != inkridge::kResourceLocationOperation) return newFilename({});
+  return newFilename(resourceLocation(path));
 }
 
 HostFilename* copyFilename(const HostFilename* filename) {
-  return filename != nullptr ? newFilename(filename->path) : nullptr;
+  return filename != nullptr ? newFilename(pathOf(filename)) : nullptr;
 }
 
-HostBool filenameIsEmpty(const HostFilename* filename) {
-  return filename == nullptr || filename->path.empty() ? 1 : 0;
-}
+HostBool filenameIsEmpty(const HostFilename* filename) { return pathOf(filename).empty() ? 1 : 0; }
 
 void releaseFilename(HostFilename* filename) {
   if (filename == nullptr) return;
   --liveFilenames;
-  delete filename;
+  delete objectOf<Filename>(filename);
 }
 
 HostResource* load(const HostFilename* location) {
   if (location == nullptr) return nullptr;
   try {
-    ResourceData data = readResourceFolder(location->path);
-    auto* resource = new HostResource{std::move(data.strings), {}};
+    ResourceData data = readResourceFolder(pathOf(location));
+    auto* resource = new Resource{std::move(data.strings), {}};
     for (auto& [id, layout] : data.layouts)
-      resource->layouts.emplace(id, HostLayout{std::move(layout)});
+      resource->layouts.emplace(id, ResourceLayout{std::move(layout)});
     ++liveResources;
-    return resource;
+    return handleOf(resource);
   } catch (const std::exception& error) {
     rememberError(error.what());
     return nullptr;
@@ -80,20 +81,22 @@ HostResource* load(const HostFilename* location) {
 void releaseResource(HostResource* resource) {
   if (resource == nullptr) return;
   --liveResources;
-  delete resource;
+  delete objectOf<Resource>(resource);
 }
 
 // An id without a string answers an empty string, as a host string.
-HostText* resourceString(const HostResource* resource, std::int32_t id) {
+HostText* resourceString(const HostResource* handle, std::int32_t id) {
+  const Resource* resource = objectOf<const Resource>(handle);
   if (resource == nullptr) return newText({});
   const auto entry = resource->strings.find(id);
   return newText(entry != resource->strings.end() ? entry->second : std::string());
 }
 
-const HostLayout* resourceLayout(const HostResource* resource, std::int32_t id) {
+const HostLayout* resourceLayout(const HostResource* handle, std::int32_t id) {
+  const Resource* resource = objectOf<const Resource>(handle);
   if (resource == nullptr) return nullptr;
   const auto entry = resource->layouts.find(id);
-  return entry != resource->layouts.end() ? &entry->second : nullptr;
+  return entry != resource->layouts.end() ? handleOf(&entry->second) : nullptr;
 }
 
 const inkridge::ResourceFunctions kFunctions{&makeFilename,    &filenameOperation, &copyFilename,

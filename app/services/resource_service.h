@@ -7,26 +7,39 @@
 #include <string>
 
 #include "abi/service_record.h"
+#include "services/host_handle.h"
 #include "services/resource_format.h"
 
-namespace inkridge {
+namespace inkhost {
 
-struct HostFilename {
+struct Filename {
   std::filesystem::path path;
 };
 
-struct HostLayout {
-  inkhost::DialogLayout layout;
+struct ResourceLayout {
+  DialogLayout layout;
 };
 
-struct HostResource {
+// A loaded plug-in resource.
+struct Resource {
   std::map<std::int32_t, std::string> strings;
-  std::map<std::int32_t, HostLayout> layouts;
+  std::map<std::int32_t, ResourceLayout> layouts;
 };
 
-}  // namespace inkridge
+template <>
+struct HandleFor<Filename> {
+  using type = inkridge::HostFilename;
+};
 
-namespace inkhost {
+template <>
+struct HandleFor<ResourceLayout> {
+  using type = inkridge::HostLayout;
+};
+
+template <>
+struct HandleFor<Resource> {
+  using type = inkridge::HostResource;
+};
 
 // The folder beside a plug-in that holds its resource files (every *.res file in it).
 std::filesystem::path resourceLocation(const std::filesystem::path& pluginPath);

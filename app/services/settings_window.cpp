@@ -24,12 +24,11 @@ SettingsWindow::~SettingsWindow() {
   std::erase(liveWindows(), this);
 }
 
-bool SettingsWindow::openPanel(const inkridge::EffectCallbacks& callbacks,
-                               inkridge::HostContainer* settings) {
+bool SettingsWindow::openPanel(const inkridge::EffectCallbacks& callbacks, Container* settings) {
   closePanel();
   if (callbacks.createDialog == nullptr || callbacks.destroyDialog == nullptr) return false;
   destroyDialog_ = callbacks.destroyDialog;
-  void* created = callbacks.createDialog(settings, this, nullptr);
+  void* created = callbacks.createDialog(handleOf(settings), this, nullptr);
   if (created == nullptr) return false;
   if (static_cast<inkridge::DialogHandle>(created) != panel_) {
     destroyDialog_(created);

@@ -6,6 +6,7 @@
 
 #include "abi/call_records.h"
 #include "abi/dialog_functions.h"
+#include "services/container_service.h"
 #include "services/dialog_view.h"
 
 namespace inkhost {
@@ -21,7 +22,7 @@ class SettingsWindow {
   // callbacks of its record and shows it. False when the effect gave no dialog or did not
   // attach it here (it is then destroyed again), or when the panel could not build its layout
   // or fill its values.
-  bool openPanel(const inkridge::EffectCallbacks& callbacks, inkridge::HostContainer* settings);
+  bool openPanel(const inkridge::EffectCallbacks& callbacks, Container* settings);
   // Asks the panel for fresh values, after the settings changed elsewhere.
   bool refresh();
   void closePanel();

@@ -16,13 +16,14 @@ HostText* make(const char* text) { return newText(text != nullptr ? text : ""); 
 void release(HostText* text) {
   if (text == nullptr) return;
   --liveHandles;
-  delete text;
+  delete objectOf<Text>(text);
 }
 
 std::int32_t length(const HostText* text) {
   if (text == nullptr) return 0;
+  const std::size_t size = objectOf<const Text>(text)->text.size();
   constexpr std::size_t kLongest = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(text->text.size() < kLongest ? text->text.size() : kLongest);
+  return static_cast<std::int32_t>(size < kLongest ? size : kLongest);
 }
 
 HostText* concatenate(const HostText* first, const HostText* second) {
@@ -38,11 +39,13 @@ const inkridge::StringFunctions& stringFunctions() { return kFunctions; }
 std::int64_t liveTextHandles() { return liveHandles; }
 
 HostText* newText(std::string text) {
-  auto* handle = new (std::nothrow) HostText{std::move(text)};
-  if (handle != nullptr) ++liveHandles;
-  return handle;
+  Text* made = new (std::nothrow) Text{std::move(text)};
+  if (made != nullptr) ++liveHandles;
+  return handleOf(made);
 }
 
-std::string textOf(const HostText* text) { return text != nullptr ? text->text : std::string(); }
+std::string textOf(const HostText* text) {
+  return text != nullptr ? objectOf<const Text>(text)->text : std::string();
+}
 
 }  // namespace inkhost

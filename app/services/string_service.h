@@ -5,16 +5,18 @@
 #include <string>
 
 #include "abi/service_record.h"
+#include "services/host_handle.h"
 
-namespace inkridge {
+namespace inkhost {
 
-struct HostText {
+struct Text {
   std::string text;
 };
 
-}  // namespace inkridge
-
-namespace inkhost {
+template <>
+struct HandleFor<Text> {
+  using type = inkridge::HostText;
+};
 
 // The table that goes into the record's strings word. Every string it hands out counts as
 // live until the effect releases it.

@@ -2,9 +2,8 @@
 
 #include <string>
 
-#include "abi/settings_ids.h"
+#include "abi/settings_table.h"
 #include "settings/settings_error.h"
-#include "settings/style_table.h"
 
 namespace inkhost {
 namespace {
@@ -28,21 +27,17 @@ LineKindSettings readLineKind(const Container& settings, std::int32_t styleId,
                               std::int32_t parametersId, const char* lineKind) {
   LineKindSettings kind;
   kind.style = settings.integer(styleId, 0);
-  const auto styles = styleTable();
-  if (kind.style < 0 || static_cast<std::size_t>(kind.style) >= styles.size()) {
+  if (kind.style < 0 || kind.style >= inkridge::settings_table::kStyleCount) {
     throw SettingsError(std::string("the panel left the ") + lineKind + " style at " +
                         std::to_string(kind.style) + ", which names no style");
   }
   const Container* parameters = settings.container(parametersId);
-  const auto& parameterList = styles[static_cast<std::size_t>(kind.style)].parameters;
-  for (std::size_t i = 0; i < parameterList.size(); ++i) {
-    const auto index = static_cast<std::int32_t>(i);
-    if (parameterList[i].isInteger) {
-      kind.parameters.emplace_back(
-          parameters != nullptr ? parameters->integer(id::integerParameter(index), 0) : 0);
+  for (const auto& parameter : inkridge::settings_table::styles[kind.style].parameters) {
+    const std::int32_t parameterId = inkridge::settings_table::parameterId(parameter);
+    if (parameter.isInteger) {
+      kind.parameters.emplace_back(parameters != nullptr ? parameters->integer(parameterId, 0) : 0);
     } else {
-      kind.parameters.emplace_back(
-          parameters != nullptr ? parameters->real(id::realParameter(index), 0) : 0.0f);
+      kind.parameters.emplace_back(parameters != nullptr ? parameters->real(parameterId, 0) : 0.0f);
     }
   }
   return kind;

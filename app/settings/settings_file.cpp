@@ -7,32 +7,31 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "settings/style_table.h"
+#include "abi/settings_table.h"
 
 namespace inkhost {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using inkridge::kRadiansPerDegree;
+using inkridge::settings_table::Style;
+using inkridge::settings_table::StyleParameter;
+namespace table = inkridge::settings_table;
 
-// Top-level real settings with the limits of their fields in the settings panel (float32).
+// The top-level real settings and where the model keeps them.
 struct RealSetting {
-  const char* key;
+  const table::RealSetting& setting;
   float SettingsModel::*field;
-  float minimum;
-  float maximum;
 };
 
 constexpr RealSetting kRealSettings[] = {
-    {"depthThreshold", &SettingsModel::depthThreshold, 1e-10f, 9e18f},
-    {"fadeNear", &SettingsModel::fadeNear, 1e-10f, 9e18f},
-    {"fadeFar", &SettingsModel::fadeFar, 1e-10f, 9e18f},
-    {"creaseClearRadius", &SettingsModel::creaseClearRadius, 1.0f, 10.0f},
-    {"fitTolerance", &SettingsModel::fitTolerance, 0.01f, 1000.0f},
+    {table::depthThreshold, &SettingsModel::depthThreshold},
+    {table::creaseAngle, &SettingsModel::creaseAngle},
+    {table::fadeNear, &SettingsModel::fadeNear},
+    {table::fadeFar, &SettingsModel::fadeFar},
+    {table::creaseClearRadius, &SettingsModel::creaseClearRadius},
+    {table::fitTolerance, &SettingsModel::fitTolerance},
 };
-constexpr double kCreaseAngleMinimumDegrees = 1;
-constexpr double kCreaseAngleMaximumDegrees = 9e18;
-constexpr std::int32_t kMinChainLengthMinimum = 1;
-constexpr std::int32_t kMinChainLengthMaximum = 50;
 // The names of DepthMapping::Kind in the file, in the order of its values.
 constexpr const char* kDepthMappingNames[] = {"plain", "logarithmic"};
 
@@ -98,36 +97,35 @@ class SettingsReader {
 
   void applyKey(SettingsModel& settings, const std::string& key, const Json& value) const {
     const std::string name = "\"" + key + "\"";
-    for (const RealSetting& real : kRealSettings) {
-      if (key != real.key) continue;
-      const float stored = readReal(value, name);
-      checkRange(stored >= real.minimum && stored <= real.maximum, name, value, real.minimum,
-                 real.maximum);
-      settings.*real.field = stored;
+    for (const auto& [setting, field] : kRealSettings) {
+      if (key != setting.key) continue;
+      readReal(value, name);  // refuses what is no number or too large for a float
+      // Stored as the panel would store it (degrees turned into radians from the full double),
+      // and checked against the panel's limits in that same unit.
+      const float stored = table::stored(setting, value.get<double>());
+      checkRange(stored >= table::stored(setting, setting.minimum) &&
+                     stored <= table::stored(setting, setting.maximum),
+                 name, value, setting.minimum, setting.maximum);
+      settings.*field = stored;
       return;
     }
-    if (key == "creaseAngle") {
-      const double degrees = readReal(value, name);
-      settings.creaseAngle = static_cast<float>(value.get<double>() * kRadiansPerDegree);
-      checkRange(degrees >= kCreaseAngleMinimumDegrees && degrees <= kCreaseAngleMaximumDegrees,
-                 name, value, kCreaseAngleMinimumDegrees, kCreaseAngleMaximumDegrees);
-    } else if (key == "idChangeIsCrease") {
+    if (key == table::idChangeIsCrease.key) {
       if (!value.is_boolean()) fail(name + " must be true or false, not " + describe(value));
       settings.idChangeIsCrease = value.get<bool>();
-    } else if (key == "minChainLength") {
+    } else if (key == table::minChainLength.key) {
       settings.minChainLength = readInteger(value, name);
-      checkRange(settings.minChainLength >= kMinChainLengthMinimum &&
-                     settings.minChainLength <= kMinChainLengthMaximum,
-                 name, value, kMinChainLengthMinimum, kMinChainLengthMaximum);
+      checkRange(settings.minChainLength >= table::minChainLength.minimum &&
+                     settings.minChainLength <= table::minChainLength.maximum,
+                 name, value, table::minChainLength.minimum, table::minChainLength.maximum);
     } else if (key == "depthMapping") {
       applyDepthMappingKind(settings.depthMapping, name, value);
     } else if (key == "depthScale") {
       settings.depthMapping.scale = readPositive(value, name);
     } else if (key == "depthReference") {
       settings.depthMapping.reference = readPositive(value, name);
-    } else if (key == "silhouette") {
+    } else if (key == table::silhouette.key) {
       applyLineKind(settings.silhouette, key, value);
-    } else if (key == "crease") {
+    } else if (key == table::crease.key) {
       applyLineKind(settings.crease, key, value);
     } else {
       fail("unknown key " + name);
@@ -163,10 +161,10 @@ class SettingsReader {
       const Json& style = object["style"];
       if (!style.is_string())
         fail(name + ".\"style\" must be a style's name, not " + describe(style));
-      const auto index = findStyle(style.get<std::string>());
+      const auto index = table::findStyle(style.get<std::string>());
       if (!index) {
         std::string known;
-        for (const StyleInfo& info : styleTable()) {
+        for (const Style& info : table::styles) {
           known += (known.empty() ? "" : ", ") + std::string(info.name);
         }
         fail("unknown style " + describe(style) + " for " + name + " (the styles are " + known +
@@ -174,29 +172,28 @@ class SettingsReader {
       }
       if (*index != kind.style) kind = LineKindSettings::defaultsOf(*index);
     }
-    const StyleInfo& style = styleTable()[kind.style];
+    const Style& style = table::styles[kind.style];
     for (const auto& [label, value] : object.items()) {
       if (label == "style") continue;
-      const auto index = findParameter(style, label);
+      const StyleParameter* parameter = table::findParameter(style, label);
       const std::string parameterName = name + ".\"" + label + "\"";
-      if (!index) {
+      if (parameter == nullptr) {
         fail("unknown parameter \"" + label + "\" of style \"" + std::string(style.name) +
              "\" in " + name);
       }
-      const StyleParameterInfo& parameter = style.parameters[*index];
-      if (parameter.isInteger) {
+      if (parameter->isInteger) {
         const std::int32_t stored = readInteger(value, parameterName);
         // An integer field's range is its limits rounded half up.
-        const double minimum = std::trunc(parameter.minimum + 0.5);
-        const double maximum = std::trunc(parameter.maximum + 0.5);
+        const double minimum = std::trunc(parameter->minimum + 0.5);
+        const double maximum = std::trunc(parameter->maximum + 0.5);
         checkRange(stored >= minimum && stored <= maximum, parameterName, value, minimum, maximum);
-        kind.parameters[*index] = stored;
+        kind.parameters[parameter->index] = stored;
       } else {
         const float stored = readReal(value, parameterName);
-        checkRange(stored >= static_cast<float>(parameter.minimum) &&
-                       stored <= static_cast<float>(parameter.maximum),
-                   parameterName, value, parameter.minimum, parameter.maximum);
-        kind.parameters[*index] = stored;
+        checkRange(stored >= static_cast<float>(parameter->minimum) &&
+                       stored <= static_cast<float>(parameter->maximum),
+                   parameterName, value, parameter->minimum, parameter->maximum);
+        kind.parameters[parameter->index] = stored;
       }
     }
   }
@@ -248,7 +245,7 @@ Json degreesNumber(float radians) {
 }
 
 Json lineKindJson(const LineKindSettings& kind) {
-  const StyleInfo& style = styleTable()[kind.style];
+  const Style& style = table::styles[kind.style];
   Json object = Json::object();
   object["style"] = std::string(style.name);
   for (std::size_t i = 0; i < style.parameters.size(); ++i) {
@@ -320,7 +317,7 @@ void applySettingAssignment(SettingsModel& settings, const std::string& assignme
   Json document = Json::object();
   const std::size_t dot = key.find('.');
   const std::string head = key.substr(0, dot);
-  if (dot != std::string::npos && (head == "silhouette" || head == "crease")) {
+  if (dot != std::string::npos && (head == table::silhouette.key || head == table::crease.key)) {
     document[head] = Json::object();
     document[head][unquoted(key.substr(dot + 1))] = value;
   } else {
@@ -331,16 +328,16 @@ void applySettingAssignment(SettingsModel& settings, const std::string& assignme
 
 std::string formatSettings(const SettingsModel& settings) {
   Json document = Json::object();
-  document["depthThreshold"] = realNumber(settings.depthThreshold);
-  document["creaseAngle"] = degreesNumber(settings.creaseAngle);
-  document["fadeNear"] = realNumber(settings.fadeNear);
-  document["fadeFar"] = realNumber(settings.fadeFar);
-  document["creaseClearRadius"] = realNumber(settings.creaseClearRadius);
-  document["idChangeIsCrease"] = settings.idChangeIsCrease;
-  document["minChainLength"] = settings.minChainLength;
-  document["fitTolerance"] = realNumber(settings.fitTolerance);
-  document["silhouette"] = lineKindJson(settings.silhouette);
-  document["crease"] = lineKindJson(settings.crease);
+  document[table::depthThreshold.key] = realNumber(settings.depthThreshold);
+  document[table::creaseAngle.key] = degreesNumber(settings.creaseAngle);
+  document[table::fadeNear.key] = realNumber(settings.fadeNear);
+  document[table::fadeFar.key] = realNumber(settings.fadeFar);
+  document[table::creaseClearRadius.key] = realNumber(settings.creaseClearRadius);
+  document[table::idChangeIsCrease.key] = settings.idChangeIsCrease;
+  document[table::minChainLength.key] = settings.minChainLength;
+  document[table::fitTolerance.key] = realNumber(settings.fitTolerance);
+  document[table::silhouette.key] = lineKindJson(settings.silhouette);
+  document[table::crease.key] = lineKindJson(settings.crease);
   // Only a mapping that changes the distances is written, so that a file of plain settings
   // stays as it was before the host could map distances.
   const DepthMapping& mapping = settings.depthMapping;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/depth_mapping.h"
+#include "abi/settings_table.h"
 
 namespace inkhost {
 
@@ -15,7 +16,7 @@ namespace inkhost {
 using ParameterValue = std::variant<std::int32_t, float>;
 
 struct LineKindSettings {
-  std::int32_t style = 0;                  // index into styleTable()
+  std::int32_t style = 0;                  // index into settings_table::styles
   std::vector<ParameterValue> parameters;  // one per parameter of the style, in its order
 
   // The style's defaults: integers as trunc(default + 0.5), reals as the nearest float.
@@ -24,19 +25,20 @@ struct LineKindSettings {
   friend bool operator==(const LineKindSettings&, const LineKindSettings&) = default;
 };
 
-inline constexpr double kRadiansPerDegree = 0.017453292519943295;
-
+// A new effect instance's settings unless changed.
 struct SettingsModel {
-  float depthThreshold = 10.0f;
-  float creaseAngle = static_cast<float>(20.0 * kRadiansPerDegree);  // radians
-  float fadeNear = 10.0f;
-  float fadeFar = 1000.0f;
-  float creaseClearRadius = 5.0f;
-  bool idChangeIsCrease = false;
-  std::int32_t minChainLength = 5;
-  float fitTolerance = 1.0f;
-  LineKindSettings silhouette = LineKindSettings::defaultsOf(0);
-  LineKindSettings crease = LineKindSettings::defaultsOf(0);
+  float depthThreshold = storedDefault(inkridge::settings_table::depthThreshold);
+  float creaseAngle = storedDefault(inkridge::settings_table::creaseAngle);  // radians
+  float fadeNear = storedDefault(inkridge::settings_table::fadeNear);
+  float fadeFar = storedDefault(inkridge::settings_table::fadeFar);
+  float creaseClearRadius = storedDefault(inkridge::settings_table::creaseClearRadius);
+  bool idChangeIsCrease = inkridge::settings_table::idChangeIsCrease.defaultValue;
+  std::int32_t minChainLength = inkridge::settings_table::minChainLength.defaultValue;
+  float fitTolerance = storedDefault(inkridge::settings_table::fitTolerance);
+  LineKindSettings silhouette =
+      LineKindSettings::defaultsOf(inkridge::settings_table::silhouette.defaultStyle);
+  LineKindSettings crease =
+      LineKindSettings::defaultsOf(inkridge::settings_table::crease.defaultStyle);
   // Applied by the host to the distances before the effect sees them; the distance settings
   // above (depthThreshold, fadeNear, fadeFar) are in its units. Not part of the container.
   DepthMapping depthMapping;

@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "settings/style_table.h"
+#include "abi/settings_table.h"
 
 namespace inkhost {
 namespace {
+
+using inkridge::settings_table::Style;
+using inkridge::settings_table::StyleParameter;
+using inkridge::settings_table::styles;
 
 std::string number(double value) {
   char text[32];
@@ -24,16 +28,16 @@ std::string padded(std::string text, std::size_t width) {
 
 std::string listStyles() {
   std::size_t labelWidth = 0;
-  for (const StyleInfo& style : styleTable()) {
-    for (const StyleParameterInfo& parameter : style.parameters) {
+  for (const Style& style : styles) {
+    for (const StyleParameter& parameter : style.parameters) {
       labelWidth = std::max(labelWidth, parameter.label.size());
     }
   }
   std::string text;
-  for (std::size_t i = 0; i < styleTable().size(); ++i) {
-    const StyleInfo& style = styleTable()[i];
+  for (std::size_t i = 0; i < std::size(styles); ++i) {
+    const Style& style = styles[i];
     text += (i > 0 ? "\n" : "") + std::string("\"") + std::string(style.name) + "\"\n";
-    for (const StyleParameterInfo& parameter : style.parameters) {
+    for (const StyleParameter& parameter : style.parameters) {
       const std::string kind = parameter.isInteger ? "integer" : "real";
       text += "  " + padded("\"" + std::string(parameter.label) + "\"", labelWidth + 3) +
               padded(kind, 8) +

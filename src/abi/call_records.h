@@ -23,6 +23,10 @@ struct EffectInstance {
 // Execute modes and what `opening` tells about them.
 enum class RenderPhase : std::int32_t { render = 1, frame = 2, pass = 3 };
 
+// The largest picture side the effect renders: its edge map is two pixels larger each way and
+// its byte images hold their sizes in 16 bits.
+inline constexpr std::int32_t kMaximumPictureSide = 65533;
+
 struct ExecuteRecord {
   std::int32_t unused0;
   std::int32_t mode;     // a RenderPhase

@@ -27,6 +27,10 @@ enum RealDisplay : std::int32_t {
   kShowDegrees = 2,
 };
 
+// The one factor between degrees and radians that both halves use, so that an angle typed into
+// the panel and one read from a settings file are stored alike to the last bit.
+inline constexpr double kRadiansPerDegree = 0.017453292519943295;
+
 // Button sets for addStandardButtons (combinable): the accept button sends command 1, the
 // cancel button command 2.
 enum StandardButtons : std::int32_t {

@@ -3,15 +3,14 @@
 
 #include <cstdint>
 
+#include "abi/call_records.h"
 #include "host/host_memory.h"
 
 namespace inkridge {
 
 class RenderJob : public HostAllocated {
  public:
-  // The largest picture side: the pipeline's edge map is two pixels larger each way and byte
-  // images hold their sizes in 16 bits.
-  static constexpr std::int64_t kMaximumSide = 65533;
+  static constexpr std::int64_t kMaximumSide = kMaximumPictureSide;
 
   // Whether a picture of this size can be rendered: no negative or oversized side, and each
   // array's byte count within 32 bits.

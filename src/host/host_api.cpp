@@ -76,11 +76,6 @@ OwnedContainer HostApi::createContainer() {
       callOr(kContainers, &Containers::create, static_cast<HostContainer*>(nullptr)));
 }
 
-OwnedContainer HostApi::cloneContainer(const HostContainer* container) {
-  return OwnedContainer(
-      callOr(kContainers, &Containers::clone, static_cast<HostContainer*>(nullptr), container));
-}
-
 float HostApi::getReal(const HostContainer* container, std::int32_t id, float fallback) {
   return callOr(kContainers, &Containers::getReal, fallback, container, id, fallback);
 }
@@ -128,11 +123,6 @@ OwnedText HostApi::makeText(const char* text) {
 
 std::int32_t HostApi::textLength(const HostText* text) {
   return callOr(kStrings, &Strings::length, std::int32_t{0}, text);
-}
-
-OwnedText HostApi::concatenate(const HostText* first, const HostText* second) {
-  return OwnedText(
-      callOr(kStrings, &Strings::concatenate, static_cast<HostText*>(nullptr), first, second));
 }
 
 OwnedFilename HostApi::makeFilename(const char* path) {

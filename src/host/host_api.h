@@ -38,7 +38,6 @@ using OwnedResource = std::unique_ptr<HostResource, HostReleaser>;
 struct HostApi {
   // containers
   static OwnedContainer createContainer();
-  static OwnedContainer cloneContainer(const HostContainer* container);
   static float getReal(const HostContainer* container, std::int32_t id, float fallback);
   static std::int32_t getInteger(const HostContainer* container, std::int32_t id,
                                  std::int32_t fallback);
@@ -54,7 +53,6 @@ struct HostApi {
   // strings
   static OwnedText makeText(const char* text);
   static std::int32_t textLength(const HostText* text);
-  static OwnedText concatenate(const HostText* first, const HostText* second);
 
   // resources
   static OwnedFilename makeFilename(const char* path);

@@ -3,9 +3,10 @@
 #include <limits>
 #include <memory>
 
-#include "abi/settings_ids.h"
+#include "abi/settings_table.h"
 #include "host/plugin_resource.h"
 #include "panel/style_parameter_dialog.h"
+#include "settings/effect_settings.h"
 #include "styles/style_registry.h"
 
 namespace inkridge {
@@ -32,36 +33,24 @@ constexpr std::int32_t editCrease = 10014;
 constexpr std::int32_t creaseStyle = 10015;
 }  // namespace gadget
 
+// A real setting's field. Its limits and step go to the host in the stored unit (a degrees
+// field's in radians).
 struct RealField {
   std::int32_t gadget;
-  std::int32_t setting;
-  RealDisplay display;
-  float minimum;
-  float maximum;
-  float step;
+  const settings_table::RealSetting& setting;
+
+  float minimum() const { return settings_table::stored(setting, setting.minimum); }
+  float maximum() const { return settings_table::stored(setting, setting.maximum); }
+  float step() const { return settings_table::stored(setting, setting.step); }
 };
 
-// The crease angle is kept in radians and shown in degrees: its limits of 1 and 9e18 degrees
-// and its step of 1 degree go to the host in radians.
-constexpr double kRadiansPerDegree = 0.017453292519943295;
-constexpr float kOneDegree = static_cast<float>(1 * kRadiansPerDegree);
-
-constexpr RealField kDepthThreshold{
-    gadget::depthThreshold, settings_id::depthThreshold, kShowDistance, 1e-10f, 9e18f, 1.0f};
-constexpr RealField kCreaseAngle{gadget::creaseAngle,
-                                 settings_id::creaseAngle,
-                                 kShowDegrees,
-                                 kOneDegree,
-                                 static_cast<float>(9e18 * kRadiansPerDegree),
-                                 kOneDegree};
-constexpr RealField kFadeNear{
-    gadget::fadeNear, settings_id::fadeNear, kShowDistance, 1e-10f, 9e18f, 1.0f};
-constexpr RealField kFadeFar{
-    gadget::fadeFar, settings_id::fadeFar, kShowDistance, 1e-10f, 9e18f, 1.0f};
-constexpr RealField kCreaseClearRadius{
-    gadget::creaseClearRadius, settings_id::creaseClearRadius, kShowPlain, 1.0f, 10.0f, 1.0f};
-constexpr RealField kFitTolerance{
-    gadget::fitTolerance, settings_id::fitTolerance, kShowPlain, 0.01f, 1000.0f, 1.0f};
+constexpr RealField kDepthThreshold{gadget::depthThreshold, settings_table::depthThreshold};
+constexpr RealField kCreaseAngle{gadget::creaseAngle, settings_table::creaseAngle};
+constexpr RealField kFadeNear{gadget::fadeNear, settings_table::fadeNear};
+constexpr RealField kFadeFar{gadget::fadeFar, settings_table::fadeFar};
+constexpr RealField kCreaseClearRadius{gadget::creaseClearRadius,
+                                       settings_table::creaseClearRadius};
+constexpr RealField kFitTolerance{gadget::fitTolerance, settings_table::fitTolerance};
 constexpr RealField kRealFields[] = {kDepthThreshold, kCreaseAngle,       kFadeNear,
                                      kFadeFar,        kCreaseClearRadius, kFitTolerance};
 
@@ -90,14 +79,7 @@ const LineKindGadgets& gadgetsOf(LineKind kind) {
 OwnedContainer defaultParameters(const StrokeStyle& style) {
   OwnedContainer parameters = HostApi::createContainer();
   if (parameters == nullptr) return parameters;
-  const HostArray<ParameterCell> cells = style.defaultCells();
-  for (std::int32_t i = 0; i < style.parameterCount(); ++i) {
-    if (style.isIntegerParameter(i)) {
-      HostApi::setInteger(parameters.get(), settings_id::integerParameter(i), cells[i].integer);
-    } else {
-      HostApi::setReal(parameters.get(), settings_id::realParameter(i), cells[i].real);
-    }
-  }
+  writeCells(parameters.get(), style, style.defaultCells());
   return parameters;
 }
 
@@ -119,8 +101,8 @@ bool SettingsDialog::buildLayout() {
 
 bool SettingsDialog::fillValues() {
   const auto showReal = [this](const RealField& field) {
-    return setReal(field.gadget, HostApi::getReal(settings_, field.setting, 0.0f), field.minimum,
-                   field.maximum, field.step, field.display);
+    return setReal(field.gadget, HostApi::getReal(settings_, field.setting.id, 0.0f),
+                   field.minimum(), field.maximum(), field.step(), field.setting.display);
   };
   const auto showStyle = [this](LineKind kind) {
     const LineKindGadgets& line = gadgetsOf(kind);
@@ -131,14 +113,15 @@ bool SettingsDialog::fillValues() {
          showReal(kFadeFar) && showReal(kCreaseClearRadius) &&
          setYesNo(gadget::idChangeIsCrease,
                   HostApi::getBool(settings_, settings_id::idChangeIsCrease, false)) &&
-         setInteger(gadget::minChainLength,
-                    HostApi::getInteger(settings_, settings_id::minChainLength, 0), 1, 50, 1) &&
+         setInteger(
+             gadget::minChainLength, HostApi::getInteger(settings_, settings_id::minChainLength, 0),
+             settings_table::minChainLength.minimum, settings_table::minChainLength.maximum, 1) &&
          showReal(kFitTolerance) && showStyle(LineKind::silhouette) && showStyle(LineKind::crease);
 }
 
 bool SettingsDialog::handleCommand(std::int32_t gadgetId, const DialogMessage&) {
   for (const RealField& field : kRealFields) {
-    if (field.gadget == gadgetId) return storeReal(field.gadget, field.setting);
+    if (field.gadget == gadgetId) return storeReal(field.gadget, field.setting.id);
   }
   switch (gadgetId) {
     case gadget::idChangeIsCrease: {
@@ -249,7 +232,7 @@ void* createDialogCallback(HostContainer* settings, void* first, void* second) {
 }
 
 void destroyDialogCallback(void* dialog) {
-  delete Dialog::behind(static_cast<DialogHandle>(dialog));
+  delete EffectDialog::behind(static_cast<DialogHandle>(dialog));
 }
 
 }  // namespace inkridge

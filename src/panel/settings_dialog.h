@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "frame/line_kind.h"
+#include "host/effect_dialog.h"
 #include "host/host_api.h"
-#include "host/host_dialog.h"
 
 namespace inkridge {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "host/effect_dialog.h"
 #include "host/host_api.h"
-#include "host/host_dialog.h"
 #include "styles/style_parameter.h"
 
 namespace inkridge {

@@ -2,14 +2,12 @@
 
 #include <exception>
 
-#include "abi/settings_ids.h"
+#include "abi/settings_table.h"
 #include "host/host_api.h"
 #include "styles/style_registry.h"
 
 namespace inkridge {
 namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // A fresh cell array for the style's parameters; a style without parameters still gets a
 // block (of one byte), as every request of 0 bytes does.
@@ -30,20 +28,10 @@ void readCells(const HostContainer* parameters, const StrokeStyle& style,
   }
 }
 
-void writeCells(HostContainer* parameters, const StrokeStyle& style,
-                const HostArray<ParameterCell>& cells) {
-  for (std::int32_t i = 0; i < style.parameterCount(); ++i) {
-    if (style.isIntegerParameter(i)) {
-      HostApi::setInteger(parameters, settings_id::integerParameter(i), cells[i].integer);
-    } else {
-      HostApi::setReal(parameters, settings_id::realParameter(i), cells[i].real);
-    }
-  }
-}
-
-// Both line kinds start with the parameters of style 0.
+// Both line kinds start with the parameters of the same style.
 void writeDefaultParameters(HostContainer* settings) {
-  const StrokeStyle* style = styleAt(0);
+  static_assert(settings_table::silhouette.defaultStyle == settings_table::crease.defaultStyle);
+  const StrokeStyle* style = styleAt(settings_table::silhouette.defaultStyle);
   if (style == nullptr) return;
   HostArray<ParameterCell> cells = style->defaultCells();
   const OwnedContainer silhouette = HostApi::createContainer();
@@ -57,6 +45,17 @@ void writeDefaultParameters(HostContainer* settings) {
 }
 
 }  // namespace
+
+void writeCells(HostContainer* parameters, const StrokeStyle& style,
+                const HostArray<ParameterCell>& cells) {
+  for (std::int32_t i = 0; i < style.parameterCount(); ++i) {
+    if (style.isIntegerParameter(i)) {
+      HostApi::setInteger(parameters, settings_id::integerParameter(i), cells[i].integer);
+    } else {
+      HostApi::setReal(parameters, settings_id::realParameter(i), cells[i].real);
+    }
+  }
+}
 
 EffectSettings* readSettings(const EffectInstance* instance, EffectSettings* record) {
   HostContainer* settings = instance->settings;
@@ -87,16 +86,20 @@ EffectSettings* readSettings(const EffectInstance* instance, EffectSettings* rec
 std::int32_t initDefaults(EffectInstance* instance) {
   if (instance == nullptr) return 1;
   HostContainer* settings = instance->settings;
-  HostApi::setReal(settings, settings_id::depthThreshold, 10.0f);
-  HostApi::setReal(settings, settings_id::creaseAngle, static_cast<float>(20 * kRadiansPerDegree));
-  HostApi::setReal(settings, settings_id::fadeNear, 10.0f);
-  HostApi::setReal(settings, settings_id::fadeFar, 1000.0f);
-  HostApi::setReal(settings, settings_id::creaseClearRadius, 5.0f);
-  HostApi::setBool(settings, settings_id::idChangeIsCrease, false);
-  HostApi::setInteger(settings, settings_id::minChainLength, 5);
-  HostApi::setReal(settings, settings_id::fitTolerance, 1.0f);
-  HostApi::setInteger(settings, settings_id::silhouetteStyle, 0);
-  HostApi::setInteger(settings, settings_id::creaseStyle, 0);
+  using namespace settings_table;
+  const auto setDefault = [settings](const RealSetting& real) {
+    HostApi::setReal(settings, real.id, storedDefault(real));
+  };
+  setDefault(depthThreshold);
+  setDefault(creaseAngle);
+  setDefault(fadeNear);
+  setDefault(fadeFar);
+  setDefault(creaseClearRadius);
+  HostApi::setBool(settings, idChangeIsCrease.id, idChangeIsCrease.defaultValue);
+  HostApi::setInteger(settings, minChainLength.id, minChainLength.defaultValue);
+  setDefault(fitTolerance);
+  HostApi::setInteger(settings, silhouette.styleId, silhouette.defaultStyle);
+  HostApi::setInteger(settings, crease.styleId, crease.defaultStyle);
   try {
     writeDefaultParameters(settings);
   } catch (const std::exception&) {

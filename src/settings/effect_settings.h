@@ -10,6 +10,8 @@
 
 namespace inkridge {
 
+class StrokeStyle;
+
 struct EffectSettings : HostAllocated {
   float depthThreshold = 0;                  // 100
   float creaseAngle = 0;                     // 101, radians
@@ -28,6 +30,10 @@ struct EffectSettings : HostAllocated {
 // Fills `record` from the instance's settings container and answers it; answers null when a
 // line kind's style cannot be had. Throws BadAllocation when a cell array cannot be had.
 EffectSettings* readSettings(const EffectInstance* instance, EffectSettings* record);
+
+// Writes a line kind's cells into its parameter sub-container, each under its parameter's id.
+void writeCells(HostContainer* parameters, const StrokeStyle& style,
+                const HostArray<ParameterCell>& cells);
 
 // The defaults callback: writes the defaults into a new instance's settings container.
 // Always 1; without styles only the plain settings are written.

@@ -9,7 +9,7 @@ DrawingSkeleton::DrawingSkeleton(const StrokeStyle& style, const StrokeSet& stro
     : values_(static_cast<std::size_t>(style.parameterCount())), resolution_(resolution) {
   std::memcpy(values_.data(), values, values_.size() * sizeof(double));
   style.prepareValues(values_.data());
-  supersampling = whole(0);
+  supersampling = whole(settings_table::kSupersamplingParameter);
   bufferWidth = static_cast<std::int64_t>(supersampling) * image.width;
   bufferHeight = static_cast<std::int64_t>(supersampling) * image.height;
   // A stroke set without a frame size gives no scale (the division would be by zero).

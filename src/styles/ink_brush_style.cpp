@@ -9,16 +9,7 @@
 namespace inkridge {
 namespace {
 
-enum InkBrushParameter : std::int32_t {
-  kSupersampling,
-  kNumberOfHairs,
-  kDistanceOfHairs,
-  kRadiusOfHairs,
-  kIrregularityOfDistance,
-  kIrregularityOfRadius,
-  kDepthToHairDistance,
-  kFadeOut,
-};
+using enum settings_table::ink_brush::Parameter;
 
 // The hairs of one draw, one array per quantity.
 struct Hairs {
@@ -43,18 +34,9 @@ void stampHair(SubpixelBuffer& coverage, std::int64_t cx, std::int64_t cy, doubl
 
 }  // namespace
 
-InkBrushStyle::InkBrushStyle() {
-  addParameter("Supersampling", true, 1, 4, 2);
-  addParameter("Number of Hairs", true, 1, 20, 3);
-  addParameter("Distance of Hairs", false, 0, 100, 1);
-  addParameter("Radius of Hairs", false, 0, 100, 0.7);
-  addParameter("Irregularity of Distance", true, 0, 100, 10);
-  addParameter("Irregularity of Radius", true, 0, 100, 10);
-  addParameter("Depth->Hair Distance", true, 0, 100, 50);
-  addParameter("Fade Out", true, 0, 100, 50);
-}
+InkBrushStyle::InkBrushStyle() { addParameters(settings_table::ink_brush::parameters); }
 
-HostString InkBrushStyle::name() const { return HostString("Ink Brush"); }
+HostString InkBrushStyle::name() const { return HostString(settings_table::ink_brush::style.name); }
 
 double hairJitter(std::int32_t h, double c, double m) {
   const double z = std::sqrt(h * c) * m;

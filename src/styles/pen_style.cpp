@@ -7,7 +7,7 @@
 namespace inkridge {
 namespace {
 
-enum PenParameter : std::int32_t { kSupersampling, kRadius, kDepthToRadius };
+using enum settings_table::pen::Parameter;
 
 // A filled disc centred on the unrounded sample position: the offsets go in before truncation.
 void stampDisc(SubpixelBuffer& coverage, const StrokeSample& at, std::int64_t r) {
@@ -23,13 +23,9 @@ void stampDisc(SubpixelBuffer& coverage, const StrokeSample& at, std::int64_t r)
 
 }  // namespace
 
-PenStyle::PenStyle() {
-  addParameter("Supersampling", true, 1, 4, 2);
-  addParameter("Radius", false, 0, 100, 0.7);
-  addParameter("Depth->Radius", true, 0, 100, 50);
-}
+PenStyle::PenStyle() { addParameters(settings_table::pen::parameters); }
 
-HostString PenStyle::name() const { return HostString("Pen"); }
+HostString PenStyle::name() const { return HostString(settings_table::pen::style.name); }
 
 void PenStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                     double /*time*/, double resolution, double gamma) const {

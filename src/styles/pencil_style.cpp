@@ -10,14 +10,7 @@
 namespace inkridge {
 namespace {
 
-enum PencilParameter : std::int32_t {
-  kSupersampling,
-  kRadius,
-  kPressure,
-  kPaperStructureSize,
-  kDepthToRadius,
-  kDepthToPressure,
-};
+using enum settings_table::pencil::Parameter;
 
 // Keeps, at every sub-pixel, the largest pressure any stamp laid down there.
 void stampPressure(SubpixelBuffer& pressure, const PencilStamp& stamp, const StrokeSample& at) {
@@ -87,16 +80,9 @@ SubpixelBuffer coverageOnPaper(const DrawingSkeleton& skeleton, const StrokeSet&
 
 }  // namespace
 
-PencilStyle::PencilStyle() {
-  addParameter("Supersampling", true, 1, 4, 1);
-  addParameter("Radius", false, 0, 100, 2);
-  addParameter("Pressure", true, 0, 100, 40);
-  addParameter("Paper Structure Size", false, 0.01, 50, 2);
-  addParameter("Depth->Radius", true, 0, 100, 50);
-  addParameter("Depth->Pressure", true, 0, 100, 20);
-}
+PencilStyle::PencilStyle() { addParameters(settings_table::pencil::parameters); }
 
-HostString PencilStyle::name() const { return HostString("Pencil"); }
+HostString PencilStyle::name() const { return HostString(settings_table::pencil::style.name); }
 
 PencilStamp pencilStamp(const PencilShape& pencil, double depth) {
   return {

@@ -20,10 +20,12 @@ T cellAs(const ParameterCell& cell) {
 
 }  // namespace
 
-void StrokeStyle::addParameter(const char* label, bool isInteger, double minimum, double maximum,
-                               double defaultValue) {
-  parameters.push_back(
-      StyleParameter{HostString(label), isInteger, minimum, maximum, defaultValue});
+void StrokeStyle::addParameters(std::span<const settings_table::StyleParameter> table) {
+  for (const settings_table::StyleParameter& parameter : table) {
+    parameters.push_back(StyleParameter{HostString(parameter.label), parameter.isInteger,
+                                        parameter.minimum, parameter.maximum,
+                                        parameter.defaultValue});
+  }
 }
 
 std::int32_t StrokeStyle::parameterCount() const {

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "abi/settings_table.h"
 #include "curves/stroke_set.h"
 #include "frame/byte_image.h"
 #include "host/host_memory.h"
@@ -37,9 +39,8 @@ class StrokeStyle : public HostAllocated {
 
  protected:
   StrokeStyle() = default;
-  // For the concrete style's constructor, which adds its parameters in index order.
-  void addParameter(const char* label, bool isInteger, double minimum, double maximum,
-                    double defaultValue);
+  // For the concrete style's constructor: takes its parameters from the settings table.
+  void addParameters(std::span<const settings_table::StyleParameter> table);
 
   HostVector<StyleParameter> parameters;  // built by the concrete style's constructor
 };

@@ -11,10 +11,10 @@ namespace inkridge {
 
 StyleRegistry::StyleRegistry() {
   try {
-    table_[0] = std::make_unique<PenStyle>();
-    table_[1] = std::make_unique<InkBrushStyle>();
-    table_[2] = std::make_unique<WiggleLinesStyle>();
-    table_[3] = std::make_unique<PencilStyle>();
+    table_[settings_table::kPen] = std::make_unique<PenStyle>();
+    table_[settings_table::kInkBrush] = std::make_unique<InkBrushStyle>();
+    table_[settings_table::kWiggleLines] = std::make_unique<WiggleLinesStyle>();
+    table_[settings_table::kPencil] = std::make_unique<PencilStyle>();
     usable_ = true;
   } catch (const std::exception&) {
     for (auto& style : table_) style.reset();

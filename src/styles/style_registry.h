@@ -8,7 +8,7 @@
 
 namespace inkridge {
 
-inline constexpr std::int32_t kStyleCount = 4;
+using settings_table::kStyleCount;
 
 // The style at index 0 ("Pen"), 1 ("Ink Brush"), 2 ("Wiggle Lines") or 3 ("Pencil"); null for
 // any other index, and for every index once creating the styles has failed. The first call

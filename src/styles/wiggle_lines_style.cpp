@@ -10,15 +10,7 @@
 namespace inkridge {
 namespace {
 
-enum WiggleLinesParameter : std::int32_t {
-  kSupersampling,
-  kNumberOfLines,
-  kRadius,
-  kDepthToRadius,
-  kAmount,
-  kWavelength,
-  kFrameToFrameVariation,
-};
+using enum settings_table::wiggle_lines::Parameter;
 
 // A disc centred on the whole buffer pixel (ox, oy).
 void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::int64_t r) {
@@ -31,17 +23,11 @@ void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::
 
 }  // namespace
 
-WiggleLinesStyle::WiggleLinesStyle() {
-  addParameter("Supersampling", true, 1, 4, 2);
-  addParameter("Number of Lines", true, 1, 20, 3);
-  addParameter("Radius", false, 0, 100, 0.7);
-  addParameter("Depth->Radius", true, 0, 100, 50);
-  addParameter("Amount", false, 0, 1000, 50);
-  addParameter("Wavelength", false, 0.1, 1000, 50);
-  addParameter("Frame-to-Frame Variation", true, 0, 100, 50);
-}
+WiggleLinesStyle::WiggleLinesStyle() { addParameters(settings_table::wiggle_lines::parameters); }
 
-HostString WiggleLinesStyle::name() const { return HostString("Wiggle Lines"); }
+HostString WiggleLinesStyle::name() const {
+  return HostString(settings_table::wiggle_lines::style.name);
+}
 
 double wiggleScale(double variation, double time) { return variation * time * 0.000934751 + 1; }
 

@@ -12,7 +12,7 @@ TEST(SettingsContainer, DefaultsAreWhatTheEffectWritesIntoANewInstance) {
   Container written;
   writeSettingsContainer(SettingsModel{}, written);
   Container effectDefaults;
-  inkridge::EffectInstance instance{&effectDefaults, nullptr};
+  inkridge::EffectInstance instance{handleOf(&effectDefaults), nullptr};
   ASSERT_EQ(inkridge::initDefaults(&instance), 1);
   EXPECT_TRUE(written == effectDefaults);
 }
@@ -26,7 +26,7 @@ TEST(SettingsContainer, TheEffectReadsBackEveryValue) {
                     "test.json", warnings);
   Container container;
   writeSettingsContainer(model, container);
-  const inkridge::EffectInstance instance{&container, nullptr};
+  const inkridge::EffectInstance instance{handleOf(&container), nullptr};
   inkridge::EffectSettings read;
   inkridge::readSettings(&instance, &read);
   EXPECT_EQ(read.depthThreshold, 7.5f);

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "settings/style_table.h"
-
 namespace inkhost {
 namespace {
+
+namespace table = inkridge::settings_table;
 
 SettingsModel fromText(const std::string& text, std::vector<std::string>* warnings = nullptr) {
   SettingsModel settings;
@@ -50,7 +50,7 @@ TEST(SettingsFile, ReadsEveryKey) {
     "crease": {"Radius": 0.25}
   })");
   EXPECT_EQ(settings.depthThreshold, 12.5f);
-  EXPECT_EQ(settings.creaseAngle, static_cast<float>(45 * 0.017453292519943295));
+  EXPECT_EQ(settings.creaseAngle, static_cast<float>(45 * inkridge::kRadiansPerDegree));
   EXPECT_EQ(settings.fadeFar, 800.0f);
   EXPECT_TRUE(settings.idChangeIsCrease);
   EXPECT_EQ(settings.minChainLength, 8);
@@ -65,9 +65,10 @@ TEST(SettingsFile, AnotherStyleStartsFromItsDefaultsAndTheSameStyleKeepsItsValue
   SettingsModel settings = fromText(R"({"crease": {"style": "Ink Brush", "Fade Out": 80}})");
   std::vector<std::string> warnings;
   applySettingAssignment(settings, "crease.style=Ink Brush", warnings);
-  EXPECT_EQ(std::get<std::int32_t>(settings.crease.parameters[7]), 80);
+  EXPECT_EQ(std::get<std::int32_t>(settings.crease.parameters[table::ink_brush::kFadeOut]), 80);
   applySettingAssignment(settings, "crease.style=Wiggle Lines", warnings);
-  EXPECT_EQ(settings.crease.parameters, LineKindSettings::defaultsOf(2).parameters);
+  EXPECT_EQ(settings.crease.parameters,
+            LineKindSettings::defaultsOf(table::kWiggleLines).parameters);
   EXPECT_TRUE(warnings.empty());
 }
 
@@ -159,8 +160,8 @@ TEST(SettingsFile, ValuesOutsideThePanelsRangesAreKeptWithAWarning) {
       &warnings);
   EXPECT_EQ(settings.creaseClearRadius, 12.0f);
   EXPECT_EQ(settings.minChainLength, 0);
-  EXPECT_EQ(settings.silhouette.parameters[0], ParameterValue{8});
-  EXPECT_EQ(settings.silhouette.parameters[1], ParameterValue{-1.0f});
+  EXPECT_EQ(settings.silhouette.parameters[table::pen::kSupersampling], ParameterValue{8});
+  EXPECT_EQ(settings.silhouette.parameters[table::pen::kRadius], ParameterValue{-1.0f});
   ASSERT_EQ(warnings.size(), 6u);  // the crease radius 100 is the range's end: no warning
   EXPECT_EQ(warnings[0],
             "test.json: \"creaseClearRadius\" = 12 is outside the panel's range 1 to 10; kept");
@@ -169,6 +170,16 @@ TEST(SettingsFile, ValuesOutsideThePanelsRangesAreKeptWithAWarning) {
   EXPECT_NE(
       warnings[4].find("\"silhouette\".\"Supersampling\" = 8 is outside the panel's range 1 to 4"),
       std::string::npos);
+}
+
+// The panel's limits are checked as the panel stores them: its ends are inside, in degrees too.
+TEST(SettingsFile, ThePanelsOwnLimitsGiveNoWarning) {
+  std::vector<std::string> warnings;
+  fromText(R"({"creaseAngle": 9e18, "depthThreshold": 1e-10, "fitTolerance": 0.01,
+               "minChainLength": 50, "crease": {"Radius": 0}})",
+           &warnings);
+  fromText(R"({"creaseAngle": 1, "fadeFar": 9e18, "creaseClearRadius": 10})", &warnings);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST(SettingsFile, AFailedDocumentChangesNothing) {
@@ -209,12 +220,12 @@ TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
   EXPECT_EQ(settings.depthMapping, (DepthMapping{DepthMapping::Kind::logarithmic, 171.5, 0.25}));
   EXPECT_EQ(settings.fadeFar, 2000.0f);
   EXPECT_TRUE(settings.idChangeIsCrease);
-  EXPECT_EQ(settings.crease.style, 1);
-  EXPECT_EQ(settings.crease.parameters[7], ParameterValue{80});
-  EXPECT_EQ(settings.crease.parameters[1], ParameterValue{5});
-  EXPECT_EQ(settings.silhouette.style, 3);
-  EXPECT_EQ(settings.silhouette.parameters[5], ParameterValue{30});
-  EXPECT_EQ(settings.creaseAngle, static_cast<float>(30.5 * 0.017453292519943295));
+  EXPECT_EQ(settings.crease.style, table::kInkBrush);
+  EXPECT_EQ(settings.crease.parameters[table::ink_brush::kFadeOut], ParameterValue{80});
+  EXPECT_EQ(settings.crease.parameters[table::ink_brush::kNumberOfHairs], ParameterValue{5});
+  EXPECT_EQ(settings.silhouette.style, table::kPencil);
+  EXPECT_EQ(settings.silhouette.parameters[table::pencil::kDepthToPressure], ParameterValue{30});
+  EXPECT_EQ(settings.creaseAngle, static_cast<float>(30.5 * inkridge::kRadiansPerDegree));
   EXPECT_TRUE(warnings.empty());
 }
 

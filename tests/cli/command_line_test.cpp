@@ -87,6 +87,8 @@ TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
       {"render --size 10", "--size 10: expected WxH"},
       {"render --size 8x8 --jobs 0", "--jobs: at least one job"},
       {"render --size 8x8 --jobs -1", "--jobs: at least one job"},
+      {"render --size 8x8 --fps nan", "--fps: the frame rate must be a positive number"},
+      {"render --size 8x8 --depth-scale inf", "--depth-scale: the scale must be a positive number"},
       {"render -o picture.jpg", "-o picture.jpg: the name must end in .png, .exr, .tif or .tiff"},
       {"render --plugin absent.so --size 8x8", "absent.so"},
       {"render --size 8x8 --dump taken.txt", "taken.txt: cannot create the folder: "},

@@ -71,36 +71,34 @@ TEST_F(HostApiTest, SubContainersByReferenceAndByClone) {
   ASSERT_NE(reference, nullptr);
   EXPECT_EQ(HostApi::getInteger(reference, 1000, 0), 2);
   HostApi::setInteger(reference, 1002, 50);
-  EXPECT_EQ(settings->container(1000)->integer(1002), 50) << "changes through a reference land";
+  // The host's own view of the settings.
+  const inkhost::Container& stored = *inkhost::objectOf<inkhost::Container>(settings.get());
+  EXPECT_EQ(stored.container(1000)->integer(1002), 50) << "changes through a reference land";
 
   const OwnedContainer clone = HostApi::cloneSubContainer(settings.get(), 1000);
   HostApi::setInteger(clone.get(), 1002, 1);
-  EXPECT_EQ(settings->container(1000)->integer(1002), 50) << "a clone is independent";
-
-  const OwnedContainer whole = HostApi::cloneContainer(settings.get());
-  EXPECT_TRUE(*whole == *settings);
-  HostApi::setInteger(HostApi::subContainer(whole.get(), 1000), 1000, 4);
-  EXPECT_EQ(settings->container(1000)->integer(1000), 2) << "cloning copies sub-containers";
+  EXPECT_EQ(stored.container(1000)->integer(1002), 50) << "a clone is independent";
 }
 
-TEST_F(HostApiTest, StringsMakeMeasureAndConcatenate) {
+TEST_F(HostApiTest, StringsAreMadeAndMeasured) {
   const OwnedText first = HostApi::makeText("Silhouette");
-  const OwnedText second = HostApi::makeText(": ");
   const OwnedText empty = HostApi::makeText("");
   EXPECT_EQ(HostApi::textLength(first.get()), 10);
   EXPECT_EQ(HostApi::textLength(empty.get()), 0);
   EXPECT_EQ(HostApi::textLength(nullptr), 0);
-  const OwnedText both = HostApi::concatenate(first.get(), second.get());
-  EXPECT_EQ(inkhost::textOf(both.get()), "Silhouette: ");
+  EXPECT_EQ(inkhost::textOf(first.get()), "Silhouette");
 }
 
 TEST_F(HostApiTest, ResourceLocationLiesBesideThePlugin) {
   const OwnedFilename plugin = HostApi::makeFilename("plugins/inkridge/inkridge_effect.so");
   const OwnedFilename location =
       HostApi::filenameOperation(plugin.get(), kResourceLocationOperation);
-  EXPECT_EQ(location->path, std::filesystem::path("plugins/inkridge/res"));
+  const auto pathOf = [](const OwnedFilename& filename) {
+    return inkhost::objectOf<const inkhost::Filename>(filename.get())->path;
+  };
+  EXPECT_EQ(pathOf(location), std::filesystem::path("plugins/inkridge/res"));
   const OwnedFilename copy = HostApi::copyFilename(location.get());
-  EXPECT_EQ(copy->path, location->path);
+  EXPECT_EQ(pathOf(copy), pathOf(location));
   EXPECT_FALSE(HostApi::filenameIsEmpty(copy.get()));
 
   // No path, or an operation the host does not know, gives an empty filename.
@@ -111,13 +109,13 @@ TEST_F(HostApiTest, ResourceLocationLiesBesideThePlugin) {
 }
 
 TEST_F(HostApiTest, PictureRowsInRgbaWithTheLastRowIndexAsHeight) {
-  HostPicture picture(3, 2);
+  inkhost::Picture picture(3, 2);
   for (std::size_t i = 0; i < picture.rgba.size(); ++i)
     picture.rgba[i] = static_cast<std::uint8_t>(i);
-  HostRender render{&picture};
+  inkhost::Render render{&picture};
 
-  HostPicture* found = HostApi::pictureOf(&render);
-  ASSERT_EQ(found, &picture);
+  HostPicture* found = HostApi::pictureOf(inkhost::handleOf(&render));
+  ASSERT_EQ(found, inkhost::handleOf(&picture));
   EXPECT_EQ(HostApi::pictureSize(found, 0), 3);
   EXPECT_EQ(HostApi::pictureSize(found, 1), 1) << "one less than the rows";
 
@@ -139,7 +137,7 @@ TEST_F(HostApiTest, HitsNameTheirObjectAndItsId) {
   hit.object.id = 42;
   std::int32_t scratch = 0;
   const HostObject* object = HostApi::objectOfHit(&hit.data, 0, &scratch);
-  EXPECT_EQ(object, &hit.object);
+  EXPECT_EQ(object, inkhost::handleOf(&hit.object));
   EXPECT_EQ(HostApi::objectId(&hit.data, object), 42);
 }
 

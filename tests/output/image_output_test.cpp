@@ -24,6 +24,22 @@ std::vector<std::uint8_t> testPicture(int width, int height) {
   return rgba;
 }
 
+// The writer is OpenImageIO's choice by the extension; a name without one, or one for a
+// format the program does not write, has none.
+TEST(ImageOutput, TheExtensionChoosesTheFormat) {
+  const struct {
+    const char* name;
+    std::optional<ImageFormat> format;
+  } cases[] = {
+      {"a.png", ImageFormat::Png},       {"shot_0001.PNG", ImageFormat::Png},
+      {"a.exr", ImageFormat::Exr},       {"a.tif", ImageFormat::Tiff},
+      {"a.TIFF", ImageFormat::Tiff},     {"a.jpg", std::nullopt},
+      {"a.nosuchformat", std::nullopt},  {"png", std::nullopt},
+      {"out.png/picture", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(imageFormatFor(c.name), c.format) << c.name;
+}
+
 std::vector<std::uint8_t> readBack(const std::string& path) {
   OIIO::ImageSpec config;
   config.attribute("oiio:UnassociatedAlpha", 1);

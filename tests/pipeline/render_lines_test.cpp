@@ -195,8 +195,9 @@ TEST_F(RenderLinesTest, EveryAllocationFailureFailsTheFrameAndKeepsThePicture) {
   auto job = boxJob();
   EffectSettings settings;
   fillDefaultSettings(settings);
-  settings.creaseStyle = 2;  // "Wiggle Lines" for the creases: both kinds draw differently
-  settings.creaseCells = styleAt(2)->defaultCells();
+  // "Wiggle Lines" for the creases: both kinds draw differently.
+  settings.creaseStyle = inkridge::settings_table::kWiggleLines;
+  settings.creaseCells = styleAt(settings.creaseStyle)->defaultCells();
   const std::vector<std::uint8_t> picture = colours(*job);
   ASSERT_EQ(renderLines(*job, settings, 0.5f, nullptr), 0);
   const std::vector<std::uint8_t> drawn = colours(*job);
@@ -295,8 +296,8 @@ TEST_F(RenderLinesTest, NonFiniteTimeAndSettingsStillGiveADefinedFrame) {
   auto job = boxJob();
   EffectSettings settings;
   fillDefaultSettings(settings);
-  settings.creaseStyle = 2;
-  settings.creaseCells = styleAt(2)->defaultCells();
+  settings.creaseStyle = inkridge::settings_table::kWiggleLines;
+  settings.creaseCells = styleAt(settings.creaseStyle)->defaultCells();
   settings.creaseClearRadius = std::numeric_limits<float>::quiet_NaN();
   for (float time :
        {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -3e38f}) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "abi/settings_table.h"
 #include "frame/render_job.h"
 #include "plugin_fixture.h"
 #include "support/leak_check.h"
@@ -15,6 +16,8 @@ namespace {
 
 using inkridge::RenderJob;
 using inkridge::RenderPhase;
+namespace id = inkridge::settings_id;
+namespace table = inkridge::settings_table;
 
 constexpr const char* kRedrawNotice =
     "Inkridge:\n To see the result, please minimize\n and maximize the window of the "
@@ -207,7 +210,7 @@ TEST_F(RenderTest, TheRedrawNoticeFollowsEverySuccessfulFlaggedFrameOnce) {
 TEST_F(RenderTest, AStyleIndexWithoutStyleFailsTheFrameAndKeepsThePicture) {
   const SyntheticSource source(16, 12);
   inkhost::EffectSession& session = newSession({.redrawNotice = true});
-  session.settings().setInteger(109, 99);
+  session.settings().setInteger(id::creaseStyle, 99);
   const inkhost::FrameSamples frame = source.frame(0);
   ASSERT_EQ(session.openRender(16, 12), 0);
   const inkhost::FrameResult result = session.renderFrame(frame, {0, 25});
@@ -220,10 +223,11 @@ TEST_F(RenderTest, AStyleIndexWithoutStyleFailsTheFrameAndKeepsThePicture) {
 TEST_F(RenderTest, NewInstancesGetTheDefaults) {
   inkhost::EffectSession& session = newSession();
   EXPECT_EQ(session.defaultsResult(), 1);
-  EXPECT_EQ(session.settings().real(100), 10.0f);
-  EXPECT_EQ(session.settings().integer(106), 5);
-  ASSERT_NE(session.settings().container(1001), nullptr);
-  EXPECT_EQ(session.settings().container(1001)->integer(1002), 50);
+  EXPECT_EQ(session.settings().real(id::depthThreshold), 10.0f);
+  EXPECT_EQ(session.settings().integer(id::minChainLength), 5);
+  const inkhost::Container* creases = session.settings().container(id::creaseParameters);
+  ASSERT_NE(creases, nullptr);
+  EXPECT_EQ(creases->integer(id::integerParameter(table::pen::kDepthToRadius)), 50);
 }
 
 // When the styles cannot be made, an instance still gets its plain settings, and frames fail
@@ -234,8 +238,8 @@ TEST_F(RenderTest, WithoutStylesFramesFailAndKeepThePicture) {
   inkhost::EffectSession& session = newSession();
   inkhost::failAllocation(0);
   EXPECT_EQ(session.defaultsResult(), 1);
-  EXPECT_EQ(session.settings().real(103), 1000.0f);
-  EXPECT_EQ(session.settings().container(1000), nullptr);
+  EXPECT_EQ(session.settings().real(id::fadeFar), 1000.0f);
+  EXPECT_EQ(session.settings().container(id::silhouetteParameters), nullptr);
 
   const SyntheticSource source(16, 12);
   const inkhost::FrameSamples frame = source.frame(0);
@@ -273,15 +277,16 @@ TEST_F(RenderTest, ATimeWithDenominatorZeroIsTimeZero) {
   const SyntheticSource source(48, 32);
   inkhost::EffectSession& session = newSession();
   inkhost::Container wiggle;
-  wiggle.setInteger(1000, 2);
-  wiggle.setInteger(1001, 3);
-  wiggle.setReal(2002, 0.7f);
-  wiggle.setInteger(1003, 50);
-  wiggle.setReal(2004, 50);
-  wiggle.setReal(2005, 50);
-  wiggle.setInteger(1006, 50);
-  session.settings().setInteger(108, 2);
-  session.settings().setContainer(1000, wiggle);
+  for (const table::StyleParameter& parameter : table::wiggle_lines::parameters) {
+    if (parameter.isInteger) {
+      wiggle.setInteger(table::parameterId(parameter),
+                        static_cast<std::int32_t>(parameter.defaultValue));
+    } else {
+      wiggle.setReal(table::parameterId(parameter), static_cast<float>(parameter.defaultValue));
+    }
+  }
+  session.settings().setInteger(id::silhouetteStyle, table::kWiggleLines);
+  session.settings().setContainer(id::silhouetteParameters, wiggle);
 
   const inkhost::FrameSamples frame = source.frame(0);
   ASSERT_EQ(session.openRender(48, 32), 0);

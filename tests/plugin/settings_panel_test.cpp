@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "abi/settings_table.h"
 #include "plugin_fixture.h"
 #include "services/dialog_service.h"
 #include "services/host_dialog.h"
@@ -18,14 +19,21 @@
 namespace inktest {
 namespace {
 
+using inkhost::Container;
 using inkhost::DialogView;
 using inkhost::Gadget;
 using inkhost::GadgetType;
 using inkhost::RealDisplay;
 using inkhost::ValueType;
-using inkridge::HostContainer;
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
+using inkridge::kRadiansPerDegree;
+namespace id = inkridge::settings_id;
+namespace pen = inkridge::settings_table::pen;
+
+// Ids in a parameter sub-container. Every style's first parameter is "Supersampling".
+constexpr std::int32_t kSupersamplingId = id::integerParameter(pen::kSupersampling);
+constexpr std::int32_t kPenRadiusId = id::realParameter(pen::kRadius);
+constexpr std::int32_t kPenDepthToRadiusId = id::integerParameter(pen::kDepthToRadius);
 constexpr std::int32_t kPopupLimit = 2147483647;
 
 class SettingsPanel : public PluginTest {
@@ -42,8 +50,8 @@ class SettingsPanel : public PluginTest {
     PluginTest::TearDown();
   }
 
-  HostContainer& settings() { return session_->settings(); }
-  HostContainer& parameters(std::int32_t id) { return *settings().container(id); }
+  Container& settings() { return session_->settings(); }
+  Container& parameters(std::int32_t id) { return *settings().container(id); }
 
   DialogView& openPanel() {
     EXPECT_TRUE(window_.openPanel(plugin_->callbacks(), &settings()));
@@ -59,16 +67,17 @@ class SettingsPanel : public PluginTest {
   inkhost::SettingsWindow window_;
 };
 
-HostContainer inkBrushDefaults() {
-  HostContainer expected;
-  expected.setInteger(1000, 2);
-  expected.setInteger(1001, 3);
-  expected.setReal(2002, 1.0f);
-  expected.setReal(2003, 0.7f);
-  expected.setInteger(1004, 10);
-  expected.setInteger(1005, 10);
-  expected.setInteger(1006, 50);
-  expected.setInteger(1007, 50);
+Container inkBrushDefaults() {
+  using namespace inkridge::settings_table::ink_brush;
+  Container expected;
+  expected.setInteger(id::integerParameter(kSupersampling), 2);
+  expected.setInteger(id::integerParameter(kNumberOfHairs), 3);
+  expected.setReal(id::realParameter(kDistanceOfHairs), 1.0f);
+  expected.setReal(id::realParameter(kRadiusOfHairs), 0.7f);
+  expected.setInteger(id::integerParameter(kIrregularityOfDistance), 10);
+  expected.setInteger(id::integerParameter(kIrregularityOfRadius), 10);
+  expected.setInteger(id::integerParameter(kDepthToHairDistance), 50);
+  expected.setInteger(id::integerParameter(kFadeOut), 50);
   return expected;
 }
 
@@ -126,61 +135,65 @@ TEST_F(SettingsPanel, EditsLandInTheSettingsContainerAtOnce) {
     float stored;
   };
   const RealEdit edits[] = {
-      {10002, 25, 100, 25.0f}, {10003, 45, 101, static_cast<float>(45 * kRadiansPerDegree)},
-      {10008, 2, 102, 2.0f},   {10009, 500, 103, 500.0f},
-      {10004, 7, 104, 7.0f},   {10006, 0.5, 107, 0.5f},
+      {10002, 25, id::depthThreshold, 25.0f},
+      {10003, 45, id::creaseAngle, static_cast<float>(45 * kRadiansPerDegree)},
+      {10008, 2, id::fadeNear, 2.0f},
+      {10009, 500, id::fadeFar, 500.0f},
+      {10004, 7, id::creaseClearRadius, 7.0f},
+      {10006, 0.5, id::fitTolerance, 0.5f},
   };
   for (const RealEdit& edit : edits) {
     EXPECT_TRUE(panel.enterReal(edit.gadget, edit.entered)) << edit.gadget;
     EXPECT_EQ(settings().real(edit.setting), edit.stored) << edit.setting;
   }
   EXPECT_TRUE(panel.enterYesNo(10005, true));
-  EXPECT_TRUE(settings().yesNo(105));
+  EXPECT_TRUE(settings().yesNo(id::idChangeIsCrease));
   EXPECT_TRUE(panel.enterInteger(10007, 12));
-  EXPECT_EQ(settings().integer(106), 12);
+  EXPECT_EQ(settings().integer(id::minChainLength), 12);
 }
 
 TEST_F(SettingsPanel, ChoosingTheStoredStyleAgainKeepsItsParameters) {
   DialogView& panel = openPanel();
-  parameters(1000).setReal(2001, 3.5f);
-  const HostContainer before = parameters(1000);
+  parameters(id::silhouetteParameters).setReal(kPenRadiusId, 3.5f);
+  const Container before = parameters(id::silhouetteParameters);
   EXPECT_TRUE(panel.choose(10011, 0));
-  EXPECT_EQ(settings().integer(108), 0);
-  EXPECT_TRUE(parameters(1000) == before);
+  EXPECT_EQ(settings().integer(id::silhouetteStyle), 0);
+  EXPECT_TRUE(parameters(id::silhouetteParameters) == before);
 }
 
 TEST_F(SettingsPanel, AnotherStyleStartsFromItsDefaults) {
   DialogView& panel = openPanel();
-  const HostContainer creases = parameters(1001);
+  const Container creases = parameters(id::creaseParameters);
   EXPECT_TRUE(panel.choose(10011, 1));
-  EXPECT_EQ(settings().integer(108), 1);
-  EXPECT_TRUE(parameters(1000) == inkBrushDefaults());
-  EXPECT_EQ(settings().integer(109), 0);
-  EXPECT_TRUE(parameters(1001) == creases) << "the other line kind is left alone";
+  EXPECT_EQ(settings().integer(id::silhouetteStyle), 1);
+  EXPECT_TRUE(parameters(id::silhouetteParameters) == inkBrushDefaults());
+  EXPECT_EQ(settings().integer(id::creaseStyle), 0);
+  EXPECT_TRUE(parameters(id::creaseParameters) == creases) << "the other line kind is left alone";
 }
 
 TEST_F(SettingsPanel, CopiesAreIndependentAndShowAtOnce) {
   DialogView& panel = openPanel();
   ASSERT_TRUE(panel.choose(10011, 3));
-  parameters(1000).setInteger(1000, 4);
+  parameters(id::silhouetteParameters).setInteger(kSupersamplingId, 4);
   EXPECT_TRUE(panel.press(10012));
-  EXPECT_EQ(settings().integer(109), 3);
+  EXPECT_EQ(settings().integer(id::creaseStyle), 3);
   EXPECT_EQ(panel.gadget(10015)->integer, 3);
-  EXPECT_TRUE(parameters(1001) == parameters(1000));
+  EXPECT_TRUE(parameters(id::creaseParameters) == parameters(id::silhouetteParameters));
 
   frontEnd_.then([](DialogView& dialog) {
     EXPECT_TRUE(dialog.enterInteger(4000, 1));
     EXPECT_TRUE(dialog.press(inkridge::kAcceptCommand));
   });
   EXPECT_TRUE(panel.press(10010));
-  EXPECT_EQ(parameters(1000).integer(1000), 1);
-  EXPECT_EQ(parameters(1001).integer(1000), 4) << "the copy did not follow the edit";
+  EXPECT_EQ(parameters(id::silhouetteParameters).integer(kSupersamplingId), 1);
+  EXPECT_EQ(parameters(id::creaseParameters).integer(kSupersamplingId), 4)
+      << "the copy did not follow the edit";
 
   EXPECT_TRUE(panel.choose(10015, 2));
   EXPECT_TRUE(panel.press(10013));
-  EXPECT_EQ(settings().integer(108), 2);
+  EXPECT_EQ(settings().integer(id::silhouetteStyle), 2);
   EXPECT_EQ(panel.gadget(10011)->integer, 2);
-  EXPECT_TRUE(parameters(1000) == parameters(1001));
+  EXPECT_TRUE(parameters(id::silhouetteParameters) == parameters(id::creaseParameters));
 }
 
 TEST_F(SettingsPanel, PenParametersShowAsThreeBoundRows) {
@@ -212,9 +225,9 @@ TEST_F(SettingsPanel, PenParametersShowAsThreeBoundRows) {
 
 TEST_F(SettingsPanel, AcceptStoresTheShownValuesAndCancelStoresNothing) {
   DialogView& panel = openPanel();
-  HostContainer& silhouettes = parameters(1000);
-  silhouettes.values.erase(2001);
-  const HostContainer before = silhouettes;
+  Container& silhouettes = parameters(id::silhouetteParameters);
+  silhouettes.values.erase(kPenRadiusId);
+  const Container before = silhouettes;
   frontEnd_.then([](DialogView& dialog) {
     EXPECT_EQ(dialog.gadget(4001)->real, 0.0f) << "an absent value shows as 0";
     dialog.enterInteger(4000, 3);
@@ -222,14 +235,14 @@ TEST_F(SettingsPanel, AcceptStoresTheShownValuesAndCancelStoresNothing) {
     dialog.press(inkridge::kCancelCommand);
   });
   EXPECT_TRUE(panel.press(10010));
-  EXPECT_TRUE(parameters(1000) == before);
+  EXPECT_TRUE(parameters(id::silhouetteParameters) == before);
 
   frontEnd_.then([](DialogView& dialog) { dialog.press(inkridge::kAcceptCommand); });
   EXPECT_TRUE(panel.press(10010));
-  EXPECT_EQ(parameters(1000).integer(1000), 2);
-  ASSERT_TRUE(parameters(1000).has(2001)) << "the shown 0 is stored";
-  EXPECT_EQ(parameters(1000).real(2001, -1), 0.0f);
-  EXPECT_EQ(parameters(1000).integer(1002), 50);
+  EXPECT_EQ(parameters(id::silhouetteParameters).integer(kSupersamplingId), 2);
+  ASSERT_TRUE(parameters(id::silhouetteParameters).has(kPenRadiusId)) << "the shown 0 is stored";
+  EXPECT_EQ(parameters(id::silhouetteParameters).real(kPenRadiusId, -1), 0.0f);
+  EXPECT_EQ(parameters(id::silhouetteParameters).integer(kPenDepthToRadiusId), 50);
 
   frontEnd_.then([](DialogView& dialog) {
     dialog.enterInteger(4000, 9);  // kept within 1 to 4
@@ -237,8 +250,8 @@ TEST_F(SettingsPanel, AcceptStoresTheShownValuesAndCancelStoresNothing) {
     dialog.press(inkridge::kAcceptCommand);
   });
   EXPECT_TRUE(panel.press(10010));
-  EXPECT_EQ(parameters(1000).integer(1000), 4);
-  EXPECT_EQ(parameters(1000).real(2001), 2.5f);
+  EXPECT_EQ(parameters(id::silhouetteParameters).integer(kSupersamplingId), 4);
+  EXPECT_EQ(parameters(id::silhouetteParameters).real(kPenRadiusId), 2.5f);
 }
 
 TEST_F(SettingsPanel, TitlesNameTheLineKindAndItsStyle) {
@@ -253,8 +266,8 @@ TEST_F(SettingsPanel, TitlesNameTheLineKindAndItsStyle) {
 }
 
 TEST_F(SettingsPanel, AbsentSettingsShowAsZeroAndEditAsPen) {
-  settings().values.erase(108);
-  settings().values.erase(100);
+  settings().values.erase(id::silhouetteStyle);
+  settings().values.erase(id::depthThreshold);
   DialogView& panel = openPanel();
   EXPECT_EQ(panel.gadget(10002)->real, 0.0f);
   EXPECT_EQ(panel.gadget(10011)->integer, 0);
@@ -266,50 +279,50 @@ TEST_F(SettingsPanel, AbsentSettingsShowAsZeroAndEditAsPen) {
 // The user's edits to a line kind without parameters are kept, not dropped with the empty
 // stand-in the dialog worked on.
 TEST_F(SettingsPanel, AcceptedParametersOfALineKindWithoutAnyAreKept) {
-  settings().values.erase(1001);
+  settings().values.erase(id::creaseParameters);
   DialogView& panel = openPanel();
   frontEnd_.then([](DialogView& dialog) {
     dialog.enterInteger(4000, 3);
     dialog.press(inkridge::kAcceptCommand);
   });
   EXPECT_TRUE(panel.press(10014));
-  ASSERT_NE(settings().container(1001), nullptr);
-  EXPECT_EQ(parameters(1001).integer(1000), 3);
-  EXPECT_EQ(parameters(1001).real(2001), 0.0f);
+  ASSERT_NE(settings().container(id::creaseParameters), nullptr);
+  EXPECT_EQ(parameters(id::creaseParameters).integer(kSupersamplingId), 3);
+  EXPECT_EQ(parameters(id::creaseParameters).real(kPenRadiusId), 0.0f);
 
-  settings().values.erase(1001);
+  settings().values.erase(id::creaseParameters);
   EXPECT_TRUE(panel.press(10014)) << "closed without accepting";
-  EXPECT_EQ(settings().container(1001), nullptr);
+  EXPECT_EQ(settings().container(id::creaseParameters), nullptr);
 }
 
 TEST_F(SettingsPanel, APopupValueThatNamesNoStyleIsRefused) {
   DialogView& panel = openPanel();
-  parameters(1000).setReal(2001, 3.5f);
-  const HostContainer before = parameters(1000);
+  parameters(id::silhouetteParameters).setReal(kPenRadiusId, 3.5f);
+  const Container before = parameters(id::silhouetteParameters);
   for (std::int32_t value : {4, 7, -1, kPopupLimit}) {
     ASSERT_TRUE(hostPanel().setInteger(10011, value, -kPopupLimit, kPopupLimit, 1));
     EXPECT_FALSE(hostPanel().sendCommand(10011)) << value;
-    EXPECT_EQ(settings().integer(108), 0) << value;
-    EXPECT_TRUE(parameters(1000) == before) << value;
+    EXPECT_EQ(settings().integer(id::silhouetteStyle), 0) << value;
+    EXPECT_TRUE(parameters(id::silhouetteParameters) == before) << value;
     EXPECT_EQ(panel.gadget(10011)->integer, 0) << "the stored style shows again";
   }
 }
 
 TEST_F(SettingsPanel, AStoredStyleThatNamesNoStyleOpensNoDialog) {
-  settings().setInteger(108, 7);
+  settings().setInteger(id::silhouetteStyle, 7);
   DialogView& panel = openPanel();
   EXPECT_EQ(panel.gadget(10011)->integer, 7);
   EXPECT_TRUE(panel.press(10010));
   EXPECT_TRUE(frontEnd_.shown().empty());
   EXPECT_TRUE(panel.press(10012)) << "copying moves the value as it is";
-  EXPECT_EQ(settings().integer(109), 7);
+  EXPECT_EQ(settings().integer(id::creaseStyle), 7);
   EXPECT_TRUE(panel.choose(10011, 0));
-  EXPECT_EQ(settings().integer(108), 0);
+  EXPECT_EQ(settings().integer(id::silhouetteStyle), 0);
 }
 
 TEST_F(SettingsPanel, AGadgetThatCannotBeReadStoresNothing) {
   DialogView& panel = openPanel();
-  const HostContainer before = settings();
+  const Container before = settings();
   for (std::int32_t gadget : {10002, 10003, 10004, 10006, 10008, 10009}) {
     inkhost::failDialogOperation(1);
     EXPECT_FALSE(panel.enterReal(gadget, 3)) << gadget;
@@ -330,12 +343,13 @@ TEST_F(SettingsPanel, AGadgetThatCannotBeReadStoresNothing) {
     EXPECT_FALSE(dialog.isOpen());
   });
   EXPECT_TRUE(panel.press(10010));
-  EXPECT_EQ(parameters(1000).integer(1000), 3) << "fields before the failure are stored";
-  EXPECT_EQ(parameters(1000).real(2001), 0.7f);
+  EXPECT_EQ(parameters(id::silhouetteParameters).integer(kSupersamplingId), 3)
+      << "fields before the failure are stored";
+  EXPECT_EQ(parameters(id::silhouetteParameters).real(kPenRadiusId), 0.7f);
 }
 
 TEST_F(SettingsPanel, AnyHostOperationFailingLeavesNothingBehind) {
-  const HostContainer before = settings();
+  const Container before = settings();
   const std::int64_t blocks = inkhost::memoryUsage().liveBlocks;
   int failedOpens = 0;
   for (std::int64_t failing = 1; failing <= 60; ++failing) {
@@ -350,14 +364,15 @@ TEST_F(SettingsPanel, AnyHostOperationFailingLeavesNothingBehind) {
   }
   // The attach, the layout, its eight popup entries and its ten values.
   EXPECT_EQ(failedOpens, 20);
-  EXPECT_EQ(settings().integer(108), before.integer(108));
-  EXPECT_TRUE(*settings().container(1001) == *before.container(1001));
+  EXPECT_EQ(settings().integer(id::silhouetteStyle), before.integer(id::silhouetteStyle));
+  EXPECT_TRUE(*settings().container(id::creaseParameters) ==
+              *before.container(id::creaseParameters));
 }
 
 TEST_F(SettingsPanel, ARefusedAllocationFailsTheCommandAndLeaksNothing) {
   DialogView& panel = openPanel();
   const std::int64_t blocks = inkhost::memoryUsage().liveBlocks;
-  const HostContainer before = settings();
+  const Container before = settings();
   const std::int64_t allocations = forEachAllocationFailure([&](std::int64_t) {
     frontEnd_.then([](DialogView& dialog) { dialog.press(inkridge::kCancelCommand); });
     panel.press(10010);
@@ -366,8 +381,9 @@ TEST_F(SettingsPanel, ARefusedAllocationFailsTheCommandAndLeaksNothing) {
     EXPECT_EQ(inkhost::memoryUsage().liveBlocks, blocks);
   });
   EXPECT_GT(allocations, 1) << "the commands take memory that was refused in turn";
-  EXPECT_EQ(settings().integer(108), 0);
-  EXPECT_TRUE(*settings().container(1001) == *before.container(1001));
+  EXPECT_EQ(settings().integer(id::silhouetteStyle), 0);
+  EXPECT_TRUE(*settings().container(id::creaseParameters) ==
+              *before.container(id::creaseParameters));
 }
 
 TEST_F(SettingsPanel, ALayoutWithoutAGadgetGivesNoPanel) {
@@ -395,7 +411,7 @@ TEST_F(SettingsPanel, ClosingThePanelLeavesTheSettingsAsEdited) {
   window_.closePanel();
   EXPECT_EQ(window_.panel(), nullptr);
   EXPECT_EQ(inkhost::liveDialogs(), 0u);
-  EXPECT_EQ(settings().integer(106), 20);
+  EXPECT_EQ(settings().integer(id::minChainLength), 20);
 }
 
 std::size_t inkedPixels(const inkhost::FrameResult& frame) {

@@ -33,15 +33,5 @@ TEST(PixelConversion, UnitValuesClampAndRoundHalfUp) {
   EXPECT_EQ(unitToByte(std::numeric_limits<double>::quiet_NaN()), 0);
 }
 
-TEST(PixelConversion, TruncationSaturatesOutsideInt32) {
-  EXPECT_EQ(saturatingTruncate(5.9), 5);
-  EXPECT_EQ(saturatingTruncate(-5.9), -5);
-  EXPECT_EQ(saturatingTruncate(3e9), std::numeric_limits<std::int32_t>::max());
-  EXPECT_EQ(saturatingTruncate(-3e9), std::numeric_limits<std::int32_t>::min());
-  EXPECT_EQ(saturatingTruncate(std::numeric_limits<double>::infinity()),
-            std::numeric_limits<std::int32_t>::max());
-  EXPECT_EQ(saturatingTruncate(std::numeric_limits<double>::quiet_NaN()), 0);
-}
-
 }  // namespace
 }  // namespace inkhost

@@ -48,10 +48,10 @@ struct FakeEffectDialog {
 };
 
 // A loaded resource holding the layouts of `text` in the resource file format.
-inkridge::HostResource resourceOf(const char* text) {
+Resource resourceOf(const char* text) {
   ResourceData data;
   parseResource(text, "test.res", data);
-  inkridge::HostResource resource;
+  Resource resource;
   for (const auto& [id, layout] : data.layouts) resource.layouts[id].layout = layout;
   return resource;
 }
@@ -75,7 +75,7 @@ class DialogService : public testing::Test {
   // A modal dialog with one integer field 10, one real field 11 in degrees, a yes/no box and a
   // popup from a layout, and the standard buttons.
   DialogHandle createFilledModal() {
-    static const inkridge::HostResource resource = resourceOf(
+    static const Resource resource = resourceOf(
         "layout 7 \"\"\n"
         "  check 12 \"Box\"\n"
         "  popup 13\n"
@@ -83,7 +83,7 @@ class DialogService : public testing::Test {
     DialogHandle dialog = create(inkridge::kModalDialog);
     EXPECT_TRUE(table().addNumberField(dialog, 10, 0, 70, 0));
     EXPECT_TRUE(table().addNumberField(dialog, 11, 0, 70, 0));
-    EXPECT_TRUE(table().loadLayout(dialog, &resource, 7, 63));
+    EXPECT_TRUE(table().loadLayout(dialog, handleOf(&resource), 7, 63));
     EXPECT_TRUE(table().addPopupEntry(dialog, 13, 0, "First"));
     EXPECT_TRUE(table().addPopupEntry(dialog, 13, 1, "Second"));
     EXPECT_TRUE(table().addStandardButtons(dialog, 3));
@@ -219,7 +219,7 @@ TEST_F(DialogService, UserEditsAreKeptWithinLimitsAndReachTheEffect) {
     EXPECT_NEAR(shownReal(*view.gadget(11)), 28.6479, 1e-4) << "0.5 radians in degrees";
     EXPECT_TRUE(view.enterReal(11, 45));
     EXPECT_TRUE(table().getReal(dialog, 11, &real));
-    EXPECT_EQ(real, static_cast<float>(45 * 0.017453292519943295));
+    EXPECT_EQ(real, static_cast<float>(45 * inkridge::kRadiansPerDegree));
     EXPECT_TRUE(view.enterReal(11, 1000));
     EXPECT_TRUE(table().getReal(dialog, 11, &real));
     EXPECT_EQ(real, 1.5f);
@@ -292,7 +292,7 @@ TEST_F(DialogService, OnlyModalDialogsOpenModallyAndOnlyPanelsAttach) {
 }
 
 TEST_F(DialogService, LayoutsAddTheirGroupsWithTheirMembersAndTitle) {
-  const inkridge::HostResource resource = resourceOf(
+  const Resource resource = resourceOf(
       "layout 10001 \"Panel\"\n"
       "  group \"Edges\" 2\n"
       "    label \"Depth\"\n"
@@ -301,8 +301,8 @@ TEST_F(DialogService, LayoutsAddTheirGroupsWithTheirMembersAndTitle) {
       "  button 10010 \"Edit\"\n"
       "end\n");
   DialogHandle dialog = create(inkridge::kPanelDialog);
-  EXPECT_FALSE(table().loadLayout(dialog, &resource, 10002, 63)) << "no such layout";
-  ASSERT_TRUE(table().loadLayout(dialog, &resource, 10001, 63));
+  EXPECT_FALSE(table().loadLayout(dialog, handleOf(&resource), 10002, 63)) << "no such layout";
+  ASSERT_TRUE(table().loadLayout(dialog, handleOf(&resource), 10001, 63));
   const HostDialog& loaded = *findDialog(dialog);
   EXPECT_EQ(loaded.title(), "Panel");
   const std::vector<Gadget>& gadgets = loaded.gadgets();
@@ -313,7 +313,8 @@ TEST_F(DialogService, LayoutsAddTheirGroupsWithTheirMembersAndTitle) {
   EXPECT_EQ(gadgets[2].id, 10002);
   EXPECT_EQ(gadgets[2].parent, 0);
   EXPECT_EQ(gadgets[3].parent, -1);
-  EXPECT_FALSE(table().loadLayout(dialog, &resource, 10001, 63)) << "its ids are taken now";
+  EXPECT_FALSE(table().loadLayout(dialog, handleOf(&resource), 10001, 63))
+      << "its ids are taken now";
 }
 
 }  // namespace

@@ -38,16 +38,16 @@ end
   EXPECT_EQ(layout.title, "Panel");
   ASSERT_EQ(layout.items.size(), 3u);
   const LayoutItem& group = layout.items[0];
-  EXPECT_EQ(group.kind, GadgetKind::group);
+  EXPECT_EQ(group.type, GadgetType::group);
   EXPECT_EQ(group.text, "Edges");
   EXPECT_EQ(group.columns, 2);
   ASSERT_EQ(group.children.size(), 4u);
-  EXPECT_EQ(group.children[0], (LayoutItem{GadgetKind::label, 0, "Depth Threshold", 0, {}}));
-  EXPECT_EQ(group.children[1], (LayoutItem{GadgetKind::realField, 10002, "", 0, {}}));
-  EXPECT_EQ(group.children[2], (LayoutItem{GadgetKind::checkBox, 10005, "Id Change", 0, {}}));
-  EXPECT_EQ(group.children[3].children.at(0), (LayoutItem{GadgetKind::popup, 10011, "", 0, {}}));
-  EXPECT_EQ(layout.items[1], (LayoutItem{GadgetKind::integerField, 10007, "", 0, {}}));
-  EXPECT_EQ(layout.items[2], (LayoutItem{GadgetKind::button, 10010, "Edit...", 0, {}}));
+  EXPECT_EQ(group.children[0], (LayoutItem{GadgetType::label, 0, "Depth Threshold", 0, {}}));
+  EXPECT_EQ(group.children[1], (LayoutItem{GadgetType::numberField, 10002, "", 0, {}}));
+  EXPECT_EQ(group.children[2], (LayoutItem{GadgetType::yesNoBox, 10005, "Id Change", 0, {}}));
+  EXPECT_EQ(group.children[3].children.at(0), (LayoutItem{GadgetType::popup, 10011, "", 0, {}}));
+  EXPECT_EQ(layout.items[1], (LayoutItem{GadgetType::numberField, 10007, "", 0, {}}));
+  EXPECT_EQ(layout.items[2], (LayoutItem{GadgetType::button, 10010, "Edit...", 0, {}}));
 }
 
 TEST(ResourceFormat, ErrorsNameTheFileAndLine) {

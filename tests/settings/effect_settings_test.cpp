@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "abi/settings_table.h"
 #include "services/container_service.h"
 #include "styles/style_registry.h"
 #include "support/leak_check.h"
 
 namespace inkridge {
 namespace {
+
+namespace id = settings_id;
+namespace pen = settings_table::pen;
 
 class EffectSettingsTest : public inktest::HostMemoryTest {
  protected:
@@ -21,7 +25,7 @@ class EffectSettingsTest : public inktest::HostMemoryTest {
   }
 
   inkhost::Container settings_;
-  EffectInstance instance_{&settings_, nullptr};
+  EffectInstance instance_{inkhost::handleOf(&settings_), nullptr};
 };
 
 std::vector<std::int32_t> integers(const HostArray<ParameterCell>& cells,
@@ -51,23 +55,23 @@ TEST_F(EffectSettingsTest, DefaultsAsAFreshInstanceReadsThem) {
     EXPECT_EQ((*cells)[2].integer, 50);
   }
   // Both line kinds hold their own copy of the parameters, as the stored types say.
-  const inkhost::Container* silhouette = settings_.container(1000);
+  const inkhost::Container* silhouette = settings_.container(id::silhouetteParameters);
   ASSERT_NE(silhouette, nullptr);
-  EXPECT_EQ(silhouette->integer(1000), 2);
-  EXPECT_EQ(silhouette->real(2001), 0.7f);
-  EXPECT_EQ(silhouette->integer(1002), 50);
+  EXPECT_EQ(silhouette->integer(id::integerParameter(pen::kSupersampling)), 2);
+  EXPECT_EQ(silhouette->real(id::realParameter(pen::kRadius)), 0.7f);
+  EXPECT_EQ(silhouette->integer(id::integerParameter(pen::kDepthToRadius)), 50);
   EXPECT_EQ(silhouette->values.size(), 3u);
-  ASSERT_NE(settings_.container(1001), nullptr);
-  EXPECT_NE(settings_.container(1001), silhouette);
-  EXPECT_TRUE(*settings_.container(1001) == *silhouette);
-  EXPECT_FALSE(settings_.yesNo(105, true)) << "stored as a yes/no";
+  ASSERT_NE(settings_.container(id::creaseParameters), nullptr);
+  EXPECT_NE(settings_.container(id::creaseParameters), silhouette);
+  EXPECT_TRUE(*settings_.container(id::creaseParameters) == *silhouette);
+  EXPECT_FALSE(settings_.yesNo(id::idChangeIsCrease, true)) << "stored as a yes/no";
 }
 
 // "Pencil" shares its first three parameter types with "Pen": the stored "Pen" values are
 // read for them, the three missing ids as 0.
 TEST_F(EffectSettingsTest, CellsFollowTheChosenStyleNotTheStoredOne) {
   initDefaults(&instance_);
-  settings_.setInteger(108, 3);
+  settings_.setInteger(id::silhouetteStyle, settings_table::kPencil);
   const EffectSettings record = read();
   ASSERT_EQ(record.silhouetteCells.size(), 6u);
   EXPECT_EQ(integers(record.silhouetteCells, {0, 2, 4, 5}),
@@ -93,7 +97,7 @@ TEST_F(EffectSettingsTest, ReadingAgainReplacesTheCells) {
   initDefaults(&instance_);
   EffectSettings record;
   readSettings(&instance_, &record);
-  settings_.setInteger(109, 1);
+  settings_.setInteger(id::creaseStyle, 1);
   const auto before = inkhost::memoryUsage();
   readSettings(&instance_, &record);
   EXPECT_EQ(inkhost::memoryUsage().liveBlocks, before.liveBlocks) << "the old arrays are released";
@@ -102,10 +106,10 @@ TEST_F(EffectSettingsTest, ReadingAgainReplacesTheCells) {
 }
 
 TEST_F(EffectSettingsTest, AStyleIndexWithoutStyleIsRefused) {
-  settings_.setInteger(108, 4);
+  settings_.setInteger(id::silhouetteStyle, 4);
   EffectSettings record;
   EXPECT_EQ(readSettings(&instance_, &record), nullptr);
-  settings_.setInteger(108, -1);
+  settings_.setInteger(id::silhouetteStyle, -1);
   EXPECT_EQ(readSettings(&instance_, &record), nullptr);
 }
 
@@ -121,12 +125,12 @@ TEST_F(EffectSettingsTest, RefusedCellArraysThrowAndLeaveNothing) {
   EXPECT_EQ(made, 2);
   // The defaults' one allocation (the default cells) may fail too: the plain settings stay.
   inkhost::Container fresh;
-  EffectInstance instance{&fresh, nullptr};
+  EffectInstance instance{inkhost::handleOf(&fresh), nullptr};
   inkhost::failAllocation(1);
   EXPECT_EQ(initDefaults(&instance), 1);
-  EXPECT_EQ(fresh.real(100), 10.0f);
-  EXPECT_EQ(fresh.integer(106), 5);
-  EXPECT_EQ(fresh.container(1000), nullptr);
+  EXPECT_EQ(fresh.real(id::depthThreshold), 10.0f);
+  EXPECT_EQ(fresh.integer(id::minChainLength), 5);
+  EXPECT_EQ(fresh.container(id::silhouetteParameters), nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ using inkridge::brushHair;
 using inkridge::BrushShape;
 using inkridge::hairJitter;
 using InkBrushStyleTest = StyleTest;
+using enum inkridge::settings_table::ink_brush::Parameter;
 
 // The defaults: s = 2, three hairs, distance 1, hair radius 0.7 (as 1.4 buffer pixels),
 // both irregularities 10.
@@ -70,9 +71,14 @@ ByteImage fadingLine(double fadeOut, double x0 = 10, double x1 = 90) {
   StrokeSet strokes;
   fill(strokes, 100, 40, segments(line(x0, 20, x1, 20, 127.5)));
   ByteImage image;
-  drawInto(
-      image, style(kInkBrush), strokes,
-      valuesOf(style(kInkBrush), {{0, 1}, {1, 1}, {2, 0}, {3, 3.5}, {4, 0}, {5, 0}, {7, fadeOut}}));
+  drawInto(image, style(kInkBrush), strokes,
+           valuesOf(style(kInkBrush), {{kSupersampling, 1},
+                                       {kNumberOfHairs, 1},
+                                       {kDistanceOfHairs, 0},
+                                       {kRadiusOfHairs, 3.5},
+                                       {kIrregularityOfDistance, 0},
+                                       {kIrregularityOfRadius, 0},
+                                       {kFadeOut, fadeOut}}));
   return image;
 }
 

@@ -9,6 +9,7 @@ namespace {
 using inkridge::depthFactor;
 using inkridge::depthScaledRadius;
 using PenStyleTest = StyleTest;
+using enum inkridge::settings_table::pen::Parameter;
 
 // "Pen" at s = 1 with one still sample: the image shows the disc itself.
 ByteImage penDot(double x, double y, double depth, std::initializer_list<Setting> changes) {
@@ -35,7 +36,8 @@ TEST_F(PenStyleTest, DefaultRadiusGrowsWithNearness) {
 TEST_F(PenStyleTest, DiscOfRadiusRCoversItsIntegerPoints) {
   const int covered[] = {1, 5, 13, 29, 49};
   for (int r = 0; r <= 4; ++r) {
-    const ByteImage image = penDot(12, 12, 127.5, {{0, 1}, {1, static_cast<double>(r)}});
+    const ByteImage image =
+        penDot(12, 12, 127.5, {{kSupersampling, 1}, {kRadius, static_cast<double>(r)}});
     EXPECT_EQ(darkPixels(image), covered[r]) << "radius " << r;
     for (int y = 0; y < 30; ++y) {
       for (int x = 0; x < 30; ++x) {
@@ -48,7 +50,7 @@ TEST_F(PenStyleTest, DiscOfRadiusRCoversItsIntegerPoints) {
 
 TEST_F(PenStyleTest, DiscIsCentredOnTheUnroundedSample) {
   // At (12.7, 12.7) the offsets k, l go in before truncation: trunc(11.7) = 11 to trunc(13.7) = 13.
-  const ByteImage image = penDot(12.7, 12.7, 127.5, {{0, 1}, {1, 1}});
+  const ByteImage image = penDot(12.7, 12.7, 127.5, {{kSupersampling, 1}, {kRadius, 1}});
   EXPECT_EQ(darkPixels(image), 5);
   EXPECT_EQ(channel(image, 11, 12), 0);
   EXPECT_EQ(channel(image, 13, 12), 0);
@@ -58,17 +60,18 @@ TEST_F(PenStyleTest, DiscIsCentredOnTheUnroundedSample) {
 
 TEST_F(PenStyleTest, RadiusZeroSetsOnePixelWhateverTheDepth) {
   for (double depth : {0.0, 127.5, 255.0}) {
-    const ByteImage image = penDot(7.9, 3.2, depth, {{0, 1}, {1, 0}, {2, 100}});
+    const ByteImage image =
+        penDot(7.9, 3.2, depth, {{kSupersampling, 1}, {kRadius, 0}, {kDepthToRadius, 100}});
     EXPECT_EQ(darkPixels(image), 1);
     EXPECT_EQ(channel(image, 7, 3), 0);
   }
 }
 
 TEST_F(PenStyleTest, DiscsAreClippedAtTheBorder) {
-  EXPECT_EQ(darkPixels(penDot(0, 0, 127.5, {{0, 1}, {1, 1}})), 3);
-  EXPECT_EQ(darkPixels(penDot(29, 29, 127.5, {{0, 1}, {1, 1}})), 3);
-  EXPECT_EQ(darkPixels(penDot(-5, 10, 127.5, {{0, 1}, {1, 1}})), 0);
-  EXPECT_EQ(darkPixels(penDot(10, 1e12, 127.5, {{0, 1}, {1, 1}})), 0);
+  EXPECT_EQ(darkPixels(penDot(0, 0, 127.5, {{kSupersampling, 1}, {kRadius, 1}})), 3);
+  EXPECT_EQ(darkPixels(penDot(29, 29, 127.5, {{kSupersampling, 1}, {kRadius, 1}})), 3);
+  EXPECT_EQ(darkPixels(penDot(-5, 10, 127.5, {{kSupersampling, 1}, {kRadius, 1}})), 0);
+  EXPECT_EQ(darkPixels(penDot(10, 1e12, 127.5, {{kSupersampling, 1}, {kRadius, 1}})), 0);
 }
 
 TEST_F(PenStyleTest, SupersampledDefaultsShadeAlongTheGammaCurve) {

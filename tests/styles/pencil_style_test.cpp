@@ -15,6 +15,7 @@ using inkridge::PencilStamp;
 using inkridge::pencilStamp;
 using inkridge::pressureByte;
 using PencilStyleTest = StyleTest;
+using enum inkridge::settings_table::pencil::Parameter;
 
 // The defaults: s = 1, "Radius" 2, "Pressure" 40, "Depth->Radius" 50, "Depth->Pressure" 20.
 const PencilShape kDefaultPencil{1 * 2.0 * 72 * (1.0 / 72), 40 * 0.01, 50 * 0.01, 20 * 0.01};
@@ -71,8 +72,8 @@ TEST_F(PencilStyleTest, NoRadiusOrNoPressureDrawsNothing) {
   StrokeSet strokes;
   fill(strokes, 60, 40, segments(line(5, 20, 55, 22, 200)));
   EXPECT_GT(darkPixels(pencilDraw(strokes, {})), 10);
-  EXPECT_EQ(darkPixels(pencilDraw(strokes, {{1, 0}})), 0);
-  EXPECT_EQ(darkPixels(pencilDraw(strokes, {{2, 0}, {5, 0}})), 0);
+  EXPECT_EQ(darkPixels(pencilDraw(strokes, {{kRadius, 0}})), 0);
+  EXPECT_EQ(darkPixels(pencilDraw(strokes, {{kPressure, 0}, {kDepthToPressure, 0}})), 0);
 }
 
 TEST_F(PencilStyleTest, FullPressureNearTheCameraAlwaysCoversTheCentre) {
@@ -80,7 +81,7 @@ TEST_F(PencilStyleTest, FullPressureNearTheCameraAlwaysCoversTheCentre) {
     for (double y : {4.0, 13.0, 19.0}) {
       StrokeSet strokes;
       fill(strokes, 32, 24, segments(point(x, y, 255)));
-      const ByteImage image = pencilDraw(strokes, {{2, 100}, {5, 100}});
+      const ByteImage image = pencilDraw(strokes, {{kPressure, 100}, {kDepthToPressure, 100}});
       EXPECT_EQ(channel(image, static_cast<int>(x), static_cast<int>(y)), 0) << x << "," << y;
     }
   }
@@ -93,10 +94,10 @@ TEST_F(PencilStyleTest, OverlappingStampsKeepTheLargerPressure) {
   fill(twice, 40, 40, segments(point(20, 20, 255), point(20, 20, 255)));
   StrokeSet weaker;
   fill(weaker, 40, 40, segments(point(20, 20, 255), point(20, 20, 60)));
-  const ByteImage reference = pencilDraw(once, {{1, 6}, {2, 70}});
+  const ByteImage reference = pencilDraw(once, {{kRadius, 6}, {kPressure, 70}});
   EXPECT_GT(darkPixels(reference), 5);
-  EXPECT_TRUE(samePixels(reference, pencilDraw(twice, {{1, 6}, {2, 70}})));
-  EXPECT_TRUE(samePixels(reference, pencilDraw(weaker, {{1, 6}, {2, 70}})));
+  EXPECT_TRUE(samePixels(reference, pencilDraw(twice, {{kRadius, 6}, {kPressure, 70}})));
+  EXPECT_TRUE(samePixels(reference, pencilDraw(weaker, {{kRadius, 6}, {kPressure, 70}})));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "abi/settings_table.h"
 #include "curves/stroke_set.h"
 #include "frame/byte_image.h"
 #include "styles/style_registry.h"
@@ -20,14 +21,14 @@ using inkridge::StrokeCurve;
 using inkridge::StrokeSet;
 using inkridge::StrokeStyle;
 
-enum StyleIndex : std::int32_t { kPen, kInkBrush, kWiggleLines, kPencil };
+using enum inkridge::settings_table::StyleIndex;
 
 // The registry's styles live as long as the library: they are made before the fixture
 // starts counting, so that they are not taken for a leak.
 class StyleTest : public inktest::HostMemoryTest {
  protected:
   void SetUp() override {
-    inkridge::styleAt(0);
+    inkridge::styleAt(kPen);
     HostMemoryTest::SetUp();
   }
 };

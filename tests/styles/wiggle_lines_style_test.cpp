@@ -14,6 +14,7 @@ using inkridge::lineShift;
 using inkridge::splineWeights;
 using inkridge::wiggleScale;
 using WiggleLinesStyleTest = StyleTest;
+using enum inkridge::settings_table::wiggle_lines::Parameter;
 
 TEST_F(WiggleLinesStyleTest, EachLineHasItsOwnShift) {
   EXPECT_EQ(lineShift(0), 0);
@@ -58,7 +59,7 @@ TEST_F(WiggleLinesStyleTest, WithoutAmountEveryLineIsTheDiscOnTheWholeSamplePixe
   StrokeSet strokes;
   fill(strokes, 30, 30, segments(point(10.7, 12.9, 127.5)));
   // s = 1, radius 2: the disc is centred on (trunc X, trunc Y), offsets added after truncation.
-  const ByteImage image = wiggleDraw(strokes, {{0, 1}, {2, 2}, {4, 0}});
+  const ByteImage image = wiggleDraw(strokes, {{kSupersampling, 1}, {kRadius, 2}, {kAmount, 0}});
   EXPECT_EQ(darkPixels(image), 13);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 30; ++x) {
@@ -72,7 +73,9 @@ TEST_F(WiggleLinesStyleTest, LinesStayWithinHalfTheAmountOfTheCurve) {
   StrokeSet strokes;
   fill(strokes, 60, 60, segments(point(30.5, 30.5, 127.5)));
   // Twenty lines of radius 0 at s = 1, amount 20: every displacement lies in [-10, 10).
-  const ByteImage image = wiggleDraw(strokes, {{0, 1}, {1, 20}, {2, 0}, {4, 20}, {5, 7}});
+  const ByteImage image = wiggleDraw(
+      strokes,
+      {{kSupersampling, 1}, {kNumberOfLines, 20}, {kRadius, 0}, {kAmount, 20}, {kWavelength, 7}});
   EXPECT_GT(darkPixels(image), 5);
   for (int y = 0; y < 60; ++y) {
     for (int x = 0; x < 60; ++x) {
@@ -86,8 +89,8 @@ TEST_F(WiggleLinesStyleTest, LinesStayWithinHalfTheAmountOfTheCurve) {
 TEST_F(WiggleLinesStyleTest, PatternChangesWithTimeOnlyWithVariation) {
   StrokeSet strokes;
   fill(strokes, 120, 60, segments(line(5, 30, 115, 25, 128), line(60, 5, 62, 55, 200)));
-  const ByteImage still = wiggleDraw(strokes, {{6, 0}}, 0);
-  EXPECT_TRUE(samePixels(still, wiggleDraw(strokes, {{6, 0}}, 7.5)));
+  const ByteImage still = wiggleDraw(strokes, {{kFrameToFrameVariation, 0}}, 0);
+  EXPECT_TRUE(samePixels(still, wiggleDraw(strokes, {{kFrameToFrameVariation, 0}}, 7.5)));
   const ByteImage first = wiggleDraw(strokes, {}, 0);
   EXPECT_TRUE(samePixels(first, still)) << "at time 0 the variation does not matter";
   EXPECT_TRUE(samePixels(first, wiggleDraw(strokes, {}, 0)));
@@ -100,13 +103,15 @@ TEST_F(WiggleLinesStyleTest, LeftOfThePictureTheLinesStayOnTheCurve) {
   for (double x : {-0.5, -1.5, -3.0, -1e12}) {
     StrokeSet strokes;
     fill(strokes, 30, 30, segments(point(x, 10, 127.5)));
-    const ByteImage shifted = wiggleDraw(strokes, {{0, 1}, {2, 2}});
-    const ByteImage onCurve = wiggleDraw(strokes, {{0, 1}, {2, 2}, {4, 0}});
+    const ByteImage shifted = wiggleDraw(strokes, {{kSupersampling, 1}, {kRadius, 2}});
+    const ByteImage onCurve =
+        wiggleDraw(strokes, {{kSupersampling, 1}, {kRadius, 2}, {kAmount, 0}});
     EXPECT_TRUE(samePixels(shifted, onCurve)) << x;
   }
   StrokeSet border;
   fill(border, 30, 30, segments(point(-0.5, 10, 127.5)));
-  EXPECT_EQ(darkPixels(wiggleDraw(border, {{0, 1}, {2, 2}})), 9) << "the disc at (0, 10), clipped";
+  EXPECT_EQ(darkPixels(wiggleDraw(border, {{kSupersampling, 1}, {kRadius, 2}})), 9)
+      << "the disc at (0, 10), clipped";
 
   // A curve that runs in from the left draws both parts without trouble.
   StrokeSet crossing;

@@ -2,24 +2,26 @@
 // benchmarks that drive the pipeline without a settings container.
 #pragma once
 
+#include "abi/settings_table.h"
 #include "settings/effect_settings.h"
 #include "styles/style_registry.h"
 
 namespace inktest {
 
 inline void fillDefaultSettings(inkridge::EffectSettings& settings) {
-  settings.depthThreshold = 10;
-  settings.creaseAngle = 0.34906584f;
-  settings.fadeNear = 10;
-  settings.fadeFar = 1000;
-  settings.creaseClearRadius = 5;
-  settings.idChangeIsCrease = 0;
-  settings.minChainLength = 5;
-  settings.fitTolerance = 1;
-  settings.silhouetteStyle = 0;
-  settings.creaseStyle = 0;
-  settings.silhouetteCells = inkridge::styleAt(0)->defaultCells();
-  settings.creaseCells = inkridge::styleAt(0)->defaultCells();
+  namespace table = inkridge::settings_table;
+  settings.depthThreshold = storedDefault(table::depthThreshold);
+  settings.creaseAngle = storedDefault(table::creaseAngle);
+  settings.fadeNear = storedDefault(table::fadeNear);
+  settings.fadeFar = storedDefault(table::fadeFar);
+  settings.creaseClearRadius = storedDefault(table::creaseClearRadius);
+  settings.idChangeIsCrease = table::idChangeIsCrease.defaultValue ? 1 : 0;
+  settings.minChainLength = table::minChainLength.defaultValue;
+  settings.fitTolerance = storedDefault(table::fitTolerance);
+  settings.silhouetteStyle = table::silhouette.defaultStyle;
+  settings.creaseStyle = table::crease.defaultStyle;
+  settings.silhouetteCells = inkridge::styleAt(settings.silhouetteStyle)->defaultCells();
+  settings.creaseCells = inkridge::styleAt(settings.creaseStyle)->defaultCells();
 }
 
 }  // namespace inktest

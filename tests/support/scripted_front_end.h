@@ -31,7 +31,6 @@ class ScriptedFrontEnd : public DialogFrontEnd {
   void runModal(DialogView& dialog) override;
 
   const std::vector<Showing>& shown() const { return shown_; }
-  std::size_t stepsLeft() const { return steps_.size(); }
 
  private:
   std::deque<Step> steps_;

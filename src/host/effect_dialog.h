@@ -11,12 +11,12 @@
 
 namespace inkridge {
 
-class Dialog : public HostAllocated {
+class EffectDialog : public HostAllocated {
  public:
   // Destroys the host dialog.
-  virtual ~Dialog();
-  Dialog(const Dialog&) = delete;
-  Dialog& operator=(const Dialog&) = delete;
+  virtual ~EffectDialog();
+  EffectDialog(const EffectDialog&) = delete;
+  EffectDialog& operator=(const EffectDialog&) = delete;
 
   // Adds the gadgets. Asked once per dialog: a repeated request answers the first result.
   virtual bool buildLayout();
@@ -34,14 +34,14 @@ class Dialog : public HostAllocated {
   virtual bool dispatch(const DialogMessage& message);
 
   // The dialog object that owns the host dialog behind `handle`, or null.
-  static Dialog* behind(DialogHandle handle);
+  static EffectDialog* behind(DialogHandle handle);
 
   // Null when the host could not create its dialog; every operation then fails.
   DialogHandle handle() const { return handle_; }
   bool close();
 
  protected:
-  explicit Dialog(DialogKind kind);
+  explicit EffectDialog(DialogKind kind);
 
   bool setTitle(const char* title);
   bool loadLayout(const HostResource* resource, std::int32_t layoutId, std::int32_t flags);
@@ -74,23 +74,23 @@ class Dialog : public HostAllocated {
 };
 
 // A dialog that lives in a host panel (the settings window).
-class PanelDialog : public Dialog {
+class PanelDialog : public EffectDialog {
  public:
   // `panel` and `slot` are what the host passed to the create-dialog callback.
   bool attachToPanel(void* panel, void* slot);
 
  protected:
-  PanelDialog() : Dialog(kPanelDialog) {}
+  PanelDialog() : EffectDialog(kPanelDialog) {}
 };
 
 // A dialog shown on its own until it is closed.
-class ModalDialog : public Dialog {
+class ModalDialog : public EffectDialog {
  public:
   // Returns when the dialog has closed; -1 lets the host place it.
   bool openModal(std::int32_t x = -1, std::int32_t y = -1);
 
  protected:
-  ModalDialog() : Dialog(kModalDialog) {}
+  ModalDialog() : EffectDialog(kModalDialog) {}
 };
 
 }  // namespace inkridge

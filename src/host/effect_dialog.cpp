@@ -1,4 +1,4 @@
-#include "host/host_dialog.h"
+#include "host/effect_dialog.h"
 
 #include "host/host_api.h"
 
@@ -19,39 +19,39 @@ bool callHost(Operation DialogFunctions::*operation, Arguments... arguments) {
 
 }  // namespace
 
-Dialog::Dialog(DialogKind kind) {
+EffectDialog::EffectDialog(DialogKind kind) {
   const DialogFunctions* dialogs = dialogFunctions();
   if (dialogs != nullptr && dialogs->createDialog != nullptr) {
-    handle_ = dialogs->createDialog(kind, static_cast<Dialog*>(this), &Dialog::route);
+    handle_ = dialogs->createDialog(kind, static_cast<EffectDialog*>(this), &EffectDialog::route);
   }
 }
 
-Dialog::~Dialog() {
+EffectDialog::~EffectDialog() {
   const DialogFunctions* dialogs = dialogFunctions();
   if (handle_ != nullptr && dialogs != nullptr && dialogs->destroyDialog != nullptr) {
     dialogs->destroyDialog(handle_);
   }
 }
 
-Dialog* Dialog::behind(DialogHandle handle) {
+EffectDialog* EffectDialog::behind(DialogHandle handle) {
   const DialogFunctions* dialogs = dialogFunctions();
   if (handle == nullptr || dialogs == nullptr || dialogs->dialogObject == nullptr) return nullptr;
-  return static_cast<Dialog*>(dialogs->dialogObject(handle));
+  return static_cast<EffectDialog*>(dialogs->dialogObject(handle));
 }
 
-bool Dialog::buildLayout() { return true; }
+bool EffectDialog::buildLayout() { return true; }
 
-bool Dialog::fillValues() { return true; }
+bool EffectDialog::fillValues() { return true; }
 
-bool Dialog::answerHostQuery(std::int32_t, const void*) { return true; }
+bool EffectDialog::answerHostQuery(std::int32_t, const void*) { return true; }
 
-bool Dialog::handleCommand(std::int32_t, const DialogMessage&) { return true; }
+bool EffectDialog::handleCommand(std::int32_t, const DialogMessage&) { return true; }
 
-bool Dialog::refusesClose() { return false; }
+bool EffectDialog::refusesClose() { return false; }
 
-void Dialog::windowClosed() {}
+void EffectDialog::windowClosed() {}
 
-bool Dialog::dispatch(const DialogMessage& message) {
+bool EffectDialog::dispatch(const DialogMessage& message) {
   switch (message.kind) {
     case kBuildLayout:
       // Building twice would add every gadget again; a later request gets the first answer.
@@ -74,73 +74,76 @@ bool Dialog::dispatch(const DialogMessage& message) {
 }
 
 // No exception may cross into the host: whatever the dialog could not finish answers no.
-std::int32_t Dialog::route(void* dialogObject, const DialogMessage* message) {
+std::int32_t EffectDialog::route(void* dialogObject, const DialogMessage* message) {
   if (dialogObject == nullptr || message == nullptr) return 0;
   try {
-    return static_cast<Dialog*>(dialogObject)->dispatch(*message) ? 1 : 0;
+    return static_cast<EffectDialog*>(dialogObject)->dispatch(*message) ? 1 : 0;
   } catch (...) {
     return 0;
   }
 }
 
-bool Dialog::close() { return handle_ != nullptr && callHost(&DialogFunctions::close, handle_); }
+bool EffectDialog::close() {
+  return handle_ != nullptr && callHost(&DialogFunctions::close, handle_);
+}
 
-bool Dialog::setTitle(const char* title) {
+bool EffectDialog::setTitle(const char* title) {
   return handle_ != nullptr && callHost(&DialogFunctions::setTitle, handle_, title);
 }
 
-bool Dialog::loadLayout(const HostResource* resource, std::int32_t layoutId, std::int32_t flags) {
+bool EffectDialog::loadLayout(const HostResource* resource, std::int32_t layoutId,
+                              std::int32_t flags) {
   return handle_ != nullptr &&
          callHost(&DialogFunctions::loadLayout, handle_, resource, layoutId, flags);
 }
 
-bool Dialog::addGroup(std::int32_t id, std::int32_t layoutFlags, std::int32_t columns,
-                      std::int32_t rows, const char* title) {
+bool EffectDialog::addGroup(std::int32_t id, std::int32_t layoutFlags, std::int32_t columns,
+                            std::int32_t rows, const char* title) {
   return handle_ != nullptr &&
          callHost(&DialogFunctions::addGroup, handle_, id, layoutFlags, columns, rows, title);
 }
 
-bool Dialog::closeGroup() {
+bool EffectDialog::closeGroup() {
   return handle_ != nullptr && callHost(&DialogFunctions::closeGroup, handle_);
 }
 
-bool Dialog::addLabel(std::int32_t id, std::int32_t layoutFlags, const char* text) {
+bool EffectDialog::addLabel(std::int32_t id, std::int32_t layoutFlags, const char* text) {
   return handle_ != nullptr && callHost(&DialogFunctions::addLabel, handle_, id, layoutFlags, text);
 }
 
-bool Dialog::addNumberField(std::int32_t id, std::int32_t layoutFlags, std::int32_t width,
-                            std::int32_t height) {
+bool EffectDialog::addNumberField(std::int32_t id, std::int32_t layoutFlags, std::int32_t width,
+                                  std::int32_t height) {
   return handle_ != nullptr &&
          callHost(&DialogFunctions::addNumberField, handle_, id, layoutFlags, width, height);
 }
 
-bool Dialog::addStandardButtons(std::int32_t buttonSet) {
+bool EffectDialog::addStandardButtons(std::int32_t buttonSet) {
   return handle_ != nullptr && callHost(&DialogFunctions::addStandardButtons, handle_, buttonSet);
 }
 
-bool Dialog::addPopupEntry(std::int32_t popupId, std::int32_t index, const char* text) {
+bool EffectDialog::addPopupEntry(std::int32_t popupId, std::int32_t index, const char* text) {
   return handle_ != nullptr &&
          callHost(&DialogFunctions::addPopupEntry, handle_, popupId, index, text);
 }
 
-bool Dialog::setInteger(std::int32_t id, std::int32_t value, std::int32_t minimum,
-                        std::int32_t maximum, std::int32_t step) {
+bool EffectDialog::setInteger(std::int32_t id, std::int32_t value, std::int32_t minimum,
+                              std::int32_t maximum, std::int32_t step) {
   return handle_ != nullptr &&
          callHost(&DialogFunctions::setInteger, handle_, id, value, minimum, maximum, step);
 }
 
-bool Dialog::setReal(std::int32_t id, float value, float minimum, float maximum, float step,
-                     RealDisplay display) {
+bool EffectDialog::setReal(std::int32_t id, float value, float minimum, float maximum, float step,
+                           RealDisplay display) {
   return handle_ != nullptr && callHost(&DialogFunctions::setReal, handle_, id, value, minimum,
                                         maximum, step, static_cast<std::int32_t>(display));
 }
 
-bool Dialog::setYesNo(std::int32_t id, bool value) {
+bool EffectDialog::setYesNo(std::int32_t id, bool value) {
   return handle_ != nullptr &&
          callHost(&DialogFunctions::setYesNo, handle_, id, static_cast<std::int32_t>(value));
 }
 
-bool Dialog::readInteger(std::int32_t id, std::int32_t& value) const {
+bool EffectDialog::readInteger(std::int32_t id, std::int32_t& value) const {
   std::int32_t read = 0;
   if (handle_ == nullptr || !callHost(&DialogFunctions::getInteger, handle_, id, &read)) {
     return false;
@@ -149,14 +152,14 @@ bool Dialog::readInteger(std::int32_t id, std::int32_t& value) const {
   return true;
 }
 
-bool Dialog::readReal(std::int32_t id, float& value) const {
+bool EffectDialog::readReal(std::int32_t id, float& value) const {
   float read = 0;
   if (handle_ == nullptr || !callHost(&DialogFunctions::getReal, handle_, id, &read)) return false;
   value = read;
   return true;
 }
 
-bool Dialog::readYesNo(std::int32_t id, bool& value) const {
+bool EffectDialog::readYesNo(std::int32_t id, bool& value) const {
   std::int32_t read = 0;
   if (handle_ == nullptr || !callHost(&DialogFunctions::getYesNo, handle_, id, &read)) {
     return false;

@@ -1,6 +1,6 @@
 // The effect's dialog base classes on the host's dialogs table: what the host's messages make of
 // the virtual operations, and that the host dialog lives exactly as long as its object.
-#include "host/host_dialog.h"
+#include "host/effect_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +80,7 @@ void* createPanel(HostContainer* settings, void* panel, void* slot) {
   return dialog.release()->handle();
 }
 
-void destroyPanel(void* handle) { delete Dialog::behind(static_cast<DialogHandle>(handle)); }
+void destroyPanel(void* handle) { delete EffectDialog::behind(static_cast<DialogHandle>(handle)); }
 
 EffectCallbacks panelCallbacks() {
   EffectCallbacks callbacks{};
@@ -155,15 +155,15 @@ TEST_F(HostDialogBase, HostDialogLivesAsLongAsItsObject) {
   {
     CountingDialog dialog;
     ASSERT_NE(dialog.handle(), nullptr);
-    EXPECT_EQ(Dialog::behind(dialog.handle()), &dialog);
+    EXPECT_EQ(EffectDialog::behind(dialog.handle()), &dialog);
     EXPECT_EQ(inkhost::liveDialogs(), 1u);
   }
   EXPECT_EQ(inkhost::liveDialogs(), 0u);
-  EXPECT_EQ(Dialog::behind(nullptr), nullptr);
+  EXPECT_EQ(EffectDialog::behind(nullptr), nullptr);
 }
 
 TEST_F(HostDialogBase, PanelIsShownInTheSettingsWindowAndEditsReachItsData) {
-  inkridge::HostContainer settings;
+  inkhost::Container settings;
   settings.setInteger(kSetting, 12);
   inkhost::SettingsWindow window;
   ASSERT_TRUE(window.openPanel(panelCallbacks(), &settings));
