@@ -27,6 +27,7 @@
 #include "settings/settings_container.h"
 #include "settings/settings_file.h"
 #include "settings/styles_listing.h"
+#include "studio/studio_server.h"
 
 namespace inkhost {
 namespace {
@@ -36,14 +37,19 @@ struct SettingsOptions {
   std::vector<std::string> assignments;
 };
 
-struct RenderCommandOptions {
+// What shapes the frames that `render` and `studio` show the effect.
+struct FrameOptions {
   std::string input;
-  std::string output = "inkridge.png";
-  SettingsOptions settings;
   std::string size;
   std::string frames;
   double fps = 24;
   double depthScale = 1;
+};
+
+struct RenderCommandOptions {
+  FrameOptions frame;
+  std::string output = "inkridge.png";
+  SettingsOptions settings;
   // Signed, so that a negative count is refused instead of wrapping round to a huge one.
   std::int64_t jobs = std::max(1u, std::thread::hardware_concurrency());
   std::string svg;
@@ -84,7 +90,28 @@ void checkFolderOf(const std::string& option, const std::string& path) {
   }
 }
 
-InputRequest inputRequest(const RenderCommandOptions& options) {
+void addFrameOptions(CLI::App& command, FrameOptions& options) {
+  command.add_option("INPUT", options.input,
+                     "OpenEXR G-buffer (#### for the frame number) or mesh scene; "
+                     "none: the demo scene");
+  command.add_option("--size", options.size,
+                     "Picture size WxH (mesh scenes, demo; default 1280x720)");
+  command.add_option("--frames", options.frames, "Frames A-B");
+  command.add_option("--fps", options.fps, "Frames per second, for the frame time")
+      ->capture_default_str();
+  command
+      .add_option("--depth-scale", options.depthScale,
+                  "Factor on every distance (100 for passes in metres)")
+      ->capture_default_str();
+}
+
+void checkFrameRate(double fps) {
+  if (!(fps > 0) || !std::isfinite(fps)) {
+    throw UsageError("--fps: the frame rate must be a positive number");
+  }
+}
+
+InputRequest inputRequest(const FrameOptions& options) {
   InputRequest request;
   if (!options.input.empty()) request.path = options.input;
   if (!options.size.empty()) request.size = parseSize(options.size);
@@ -102,9 +129,7 @@ void checkRenderOptions(const RenderCommandOptions& options) {
   }
   checkFolderOf("-o", options.output);
   if (!options.svg.empty()) checkFolderOf("--svg", options.svg);
-  if (!(options.fps > 0) || !std::isfinite(options.fps)) {
-    throw UsageError("--fps: the frame rate must be a positive number");
-  }
+  checkFrameRate(options.frame.fps);
   if (options.jobs < 1) throw UsageError("--jobs: at least one job");
 }
 
@@ -128,17 +153,18 @@ void printTimings(const std::vector<FrameTimings>& timings) {
 int render(const RenderCommandOptions& options) {
   checkRenderOptions(options);
   const SettingsModel settings = loadSettings(options.settings, options.quiet);
-  RenderInput input = openRenderInput(inputRequest(options));
+  RenderInput input = openRenderInput(inputRequest(options.frame));
 
   const std::filesystem::path pluginPath =
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
   Container container;
   writeSettingsContainer(settings, container);
-  PluginRenderers plugins(pluginPath, container, options.fps, options.failingFrame);
+  PluginRenderers plugins(pluginPath, container, options.frame.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (!options.dump.empty() || !options.svg.empty()) {
-    inspection.emplace(settings, options.fps, input.frames.size(), options.dump, options.svg);
+    inspection.emplace(settings, options.frame.fps, input.frames.size(), options.dump,
+                       options.svg);
   }
 
   RenderRun run;
@@ -170,6 +196,35 @@ int render(const RenderCommandOptions& options) {
   return kExitSuccess;
 }
 
+struct StudioCommandOptions {
+  FrameOptions frame;
+  std::string settingsFile;
+  std::int32_t port = 0;
+  bool open = false;
+};
+
+int studio(const StudioCommandOptions& options) {
+  checkFrameRate(options.frame.fps);
+  if (options.port < 0 || options.port > 65535) throw UsageError("--port: 0 to 65535");
+  // A settings file that does not exist yet is where Save will write.
+  SettingsOptions settingsOptions;
+  if (std::filesystem::exists(options.settingsFile)) settingsOptions.file = options.settingsFile;
+  const SettingsModel settings = loadSettings(settingsOptions, false);
+  // --fit goes here: the distances chosen from the passes of the input's first frame.
+  RenderInput input = openRenderInput(inputRequest(options.frame));
+
+  StudioSetup setup;
+  setup.source = input.source.get();
+  setup.frames = input.frames;
+  setup.framesPerSecond = options.frame.fps;
+  writeSettingsContainer(settings, setup.settings);
+  setup.settingsFile = options.settingsFile;
+  setup.port = static_cast<std::uint16_t>(options.port);
+  setup.openBrowser = options.open;
+  setup.plugin = defaultPluginPath();
+  return runStudio(setup, std::cout);
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -183,22 +238,11 @@ int runCommandLine(int argc, char** argv) {
 
   RenderCommandOptions renderOptions;
   CLI::App* renderCommand = app.add_subcommand("render", "Render a line drawing");
-  renderCommand->add_option("INPUT", renderOptions.input,
-                            "OpenEXR G-buffer (#### for the frame number) or mesh scene; "
-                            "none: the demo scene");
+  addFrameOptions(*renderCommand, renderOptions.frame);
   renderCommand
       ->add_option("-o,--output", renderOptions.output, "Picture to write: PNG, EXR or TIFF")
       ->capture_default_str();
   addSettingsOptions(*renderCommand, renderOptions.settings);
-  renderCommand->add_option("--size", renderOptions.size,
-                            "Picture size WxH (mesh scenes, demo; default 1280x720)");
-  renderCommand->add_option("--frames", renderOptions.frames, "Frames A-B");
-  renderCommand->add_option("--fps", renderOptions.fps, "Frames per second, for the frame time")
-      ->capture_default_str();
-  renderCommand
-      ->add_option("--depth-scale", renderOptions.depthScale,
-                   "Factor on every distance (100 for passes in metres)")
-      ->capture_default_str();
   renderCommand->add_option("--jobs", renderOptions.jobs,
                             "Frames rendered at once (default: the cores)");
   renderCommand->add_option("--svg", renderOptions.svg, "Also write the fitted curves as SVG");
@@ -222,6 +266,16 @@ int runCommandLine(int argc, char** argv) {
   panelCommand->add_option("--settings", panelOptions.settingsFile, "Settings file (JSON)");
   panelCommand->add_option("-o", panelOptions.output, "Settings file to write");
 
+  StudioCommandOptions studioOptions;
+  CLI::App* studioCommand =
+      app.add_subcommand("studio", "Edit settings in a browser, with a live preview");
+  addFrameOptions(*studioCommand, studioOptions.frame);
+  studioCommand->add_option("--settings", studioOptions.settingsFile,
+                            "Settings file (JSON) to start from and to save to");
+  studioCommand->add_option("--port", studioOptions.port, "Port on 127.0.0.1 (0: a free one)")
+      ->capture_default_str();
+  studioCommand->add_flag("--open", studioOptions.open, "Open the studio in the browser");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -240,6 +294,7 @@ int runCommandLine(int argc, char** argv) {
       return kExitSuccess;
     }
     if (panelCommand->parsed()) return runPanelCommand(panelOptions, std::cin, std::cout);
+    if (studioCommand->parsed()) return studio(studioOptions);
   } catch (const std::exception& error) {
     std::cerr << "inkridge: error: " << error.what() << "\n";
     return kExitUnusable;

@@ -64,25 +64,34 @@ PipelineDump::PipelineDump(const SettingsModel& settings, double framesPerSecond
   if (!svgName.empty()) svg_.emplace(svgName, frameCount);
 }
 
+std::int32_t recordPipeline(const Container& settings, std::int32_t frame, double framesPerSecond,
+                            const FrameSamples& samples, PipelineRecorder& record,
+                            std::vector<std::uint8_t>& rgba) {
+  inkridge::RenderJob job(samples.width, samples.height);
+  fillJob(samples, job);
+  // The settings and the time go the way they go into the plug-in: through an instance's
+  // container (its own copy, as the reading takes a writable one) and the effect's own reading.
+  Container instanceSettings = settings;
+  const inkridge::EffectInstance instance{&instanceSettings, nullptr};
+  inkridge::EffectSettings effectSettings;
+  inkridge::readSettings(&instance, &effectSettings);
+  const float time =
+      inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond));
+  const std::int32_t result = renderLines(job, effectSettings, time, nullptr, &record);
+  rgba.assign(job.colourRows.data(), job.colourRows.data() + samples.rgba.size());
+  return result;
+}
+
 void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
                          const RenderedFrame& rendered) const {
   // A frame that the effect failed has no drawing for the inspection output to explain.
   if (rendered.effectFailed) return;
-  inkridge::RenderJob job(samples.width, samples.height);
-  fillJob(samples, job);
-  // The settings and the time go the way they go into the plug-in: through an instance's
-  // container and the effect's own reading.
   Container container;
   writeSettingsContainer(settings_, container);
-  const inkridge::EffectInstance instance{&container, nullptr};
-  inkridge::EffectSettings settings;
-  inkridge::readSettings(&instance, &settings);
-  const float time =
-      inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond_));
   PipelineRecorder record;
-  const std::int32_t result = renderLines(job, settings, time, nullptr, &record);
-  if (result != 0 ||
-      std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {
+  std::vector<std::uint8_t> rgba;
+  if (recordPipeline(container, frame, framesPerSecond_, samples, record, rgba) != 0 ||
+      rgba != rendered.rgba) {
     throw std::runtime_error("frame " + std::to_string(frame) +
                              ": the inspection pipeline did not draw the plug-in's picture");
   }

@@ -8,11 +8,20 @@
 #include <string>
 
 #include "output/output_names.h"
+#include "output/pipeline_recorder.h"
 #include "render/frame_renderer.h"
 #include "render/frame_source.h"
+#include "services/container_service.h"
 #include "settings/settings_model.h"
 
 namespace inkhost {
+
+// The pipeline of one frame run in this process with the settings an instance's container
+// holds, the frame time as the plug-in computes it. Answers the pipeline's result (0 done);
+// `rgba` receives the picture.
+std::int32_t recordPipeline(const Container& settings, std::int32_t frame, double framesPerSecond,
+                            const FrameSamples& samples, PipelineRecorder& record,
+                            std::vector<std::uint8_t>& rgba);
 
 class PipelineDump {
  public:
