@@ -157,6 +157,7 @@ void StudioDialogs::answer(Task& task) {
     shownSettings_ = *settings_;
     generation_ = settingsChanged_(shownSettings_);
   }
+  ++answers_;
   DialogAnswer answer{200, describeState()};
   if (task.refusal) answer = {task.refusal->status, {{"error", task.refusal->message}}};
   task.answered = true;
@@ -166,7 +167,8 @@ void StudioDialogs::answer(Task& task) {
 json StudioDialogs::describeState() const {
   return {{"panel", describeDialog(*panel_)},
           {"modal", modal_ != nullptr ? describeDialog(*modal_) : json(nullptr)},
-          {"generation", generation_}};
+          {"generation", generation_},
+          {"answer", answers_}};
 }
 
 }  // namespace inkhost

@@ -46,7 +46,9 @@ class StudioDialogs : private DialogFrontEnd {
   StudioDialogs(const StudioDialogs&) = delete;
   StudioDialogs& operator=(const StudioDialogs&) = delete;
 
-  // {"panel": dialog, "modal": dialog or null, "generation": preview}; see describeDialog.
+  // {"panel": dialog, "modal": dialog or null, "generation": preview, "answer": n}, n
+  // counting the answers given, so that answers that arrive out of order can be told apart;
+  // see describeDialog.
   DialogAnswer state();
   DialogAnswer enter(DialogTarget target, std::int32_t id, const nlohmann::json& value);
   DialogAnswer press(DialogTarget target, std::int32_t id);
@@ -85,6 +87,7 @@ class StudioDialogs : private DialogFrontEnd {
   Container* settings_ = nullptr;
   Container shownSettings_;  // what the preview was last asked to show
   std::uint64_t generation_ = 0;
+  std::uint64_t answers_ = 0;
   Task* current_ = nullptr;
   std::shared_ptr<Task> closedModal_;  // answered once the effect has taken its values
   std::thread thread_;

@@ -152,7 +152,13 @@ function showDialog(form, dialog, target) {
   showValues(form, dialog);
 }
 
+let lastAnswer = 0;
+
 function showState(state) {
+  // Answers to requests sent in quick succession may arrive out of order; the dialogs are as
+  // the newest says.
+  if (state.answer < lastAnswer) return;
+  lastAnswer = state.answer;
   showDialog($('panel'), state.panel, 'panel');
   const modal = $('modal');
   if (state.modal) {
@@ -202,6 +208,7 @@ let editSent = null;
 
 function want(generation) {
   if (generation > wanted) wanted = generation;
+  document.body.dataset.wanted = wanted;
   pump();
 }
 
@@ -220,6 +227,7 @@ async function pump() {
         const answer = await response.json();
         say(answer.error, true);
         shown = generation;
+        document.body.dataset.shown = shown;
         break;
       }
       const url = URL.createObjectURL(await response.blob());
@@ -229,6 +237,7 @@ async function pump() {
       await image.decode().catch(() => {});
       if (old.startsWith('blob:')) URL.revokeObjectURL(old);
       shown = generation;
+      document.body.dataset.shown = shown;
       showTiming(effect, response.headers.get('X-Effect-Failed') === 'yes');
       if ($('show-stages').checked) showStages();
     }
@@ -236,8 +245,6 @@ async function pump() {
     say(error.message, true);
   } finally {
     loading = false;
-    document.body.dataset.shown = shown;
-    document.body.dataset.wanted = wanted;
   }
 }
 
