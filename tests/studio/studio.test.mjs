@@ -174,3 +174,33 @@ test('the studio refuses foreign pages, other hosts, a missing token and bad req
     assert.equal(code, 0);
   }
 });
+
+test('the frame slider, the stages and the downloads show the frame on show', async () => {
+  await withStudio([...smallDemo, '--frames', '1-12'], async ({ page }) => {
+    const first = await previewPixels(page);
+    const moved = page.waitForResponse((response) => response.url().includes('/api/frame'));
+    await page.locator('#frame').fill('6');
+    await moved;
+    await settled(page);
+    assert.equal(await page.locator('#frame-number').textContent(), '7');
+    assert.notEqual(await previewPixels(page), first, 'the demo camera has moved');
+
+    await page.getByLabel('Stages').check();
+    const figures = page.locator('#stages figure');
+    await figures.nth(5).waitFor();
+    assert.deepEqual(await page.locator('#stages figcaption').allTextContents(), ['Edges detected',
+      'Creases suppressed', 'Edges thinned', 'Chains: silhouette (red), crease (green)', 'Curves', 'Lines']);
+    await page.waitForFunction(() => [...document.querySelectorAll('#stages img')]
+      .every((image) => image.complete && image.naturalWidth > 0));
+    // The edge maps as the recorder keeps them: the picture, with the map's one-pixel border.
+    assert.equal(await page.locator('#stages img[alt="detected"]').evaluate((image) => image.naturalWidth), 322);
+
+    const [png] = await Promise.all([page.waitForEvent('download'), page.locator('#download-png').click()]);
+    assert.equal(png.suggestedFilename(), 'inkridge_0007.png');
+    const [svg] = await Promise.all([page.waitForEvent('download'), page.locator('#download-svg').click()]);
+    assert.equal(svg.suggestedFilename(), 'inkridge_0007.svg');
+    const svgText = readFileSync(await svg.path(), 'utf8');
+    assert.match(svgText, /<svg[^>]*width="320"/);
+    assert.match(svgText, /<path /);
+  });
+});

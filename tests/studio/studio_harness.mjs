@@ -3,12 +3,15 @@
 import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
-export const binary = process.env.INKRIDGE_BINARY;
-export const testdata = process.env.INKRIDGE_TESTDATA_DIR;
-if (!binary || !testdata) throw new Error('INKRIDGE_BINARY and INKRIDGE_TESTDATA_DIR must be set (ctest sets them)');
+if (!process.env.INKRIDGE_BINARY || !process.env.INKRIDGE_TESTDATA_DIR) {
+  throw new Error('INKRIDGE_BINARY and INKRIDGE_TESTDATA_DIR must be set (ctest sets them)');
+}
+// The studio runs in a scratch folder of its own, so these must not depend on where we are.
+export const binary = resolve(process.env.INKRIDGE_BINARY);
+export const testdata = resolve(process.env.INKRIDGE_TESTDATA_DIR);
 
 export function scratchFolder() {
   const folder = mkdtempSync(join(tmpdir(), 'inkridge-studio-'));
