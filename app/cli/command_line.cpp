@@ -163,8 +163,7 @@ int render(const RenderCommandOptions& options) {
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (!options.dump.empty() || !options.svg.empty()) {
-    inspection.emplace(settings, options.frame.fps, input.frames.size(), options.dump,
-                       options.svg);
+    inspection.emplace(settings, options.frame.fps, input.frames.size(), options.dump, options.svg);
   }
 
   RenderRun run;

@@ -106,8 +106,8 @@ void PreviewRenderer::run() {
       preview = render(session, request);
     } else {
       preview = std::make_shared<Preview>();
-      preview->error = "the effect refused a render of " + std::to_string(source_.width()) +
-                       "x" + std::to_string(source_.height()) + " pixels";
+      preview->error = "the effect refused a render of " + std::to_string(source_.width()) + "x" +
+                       std::to_string(source_.height()) + " pixels";
     }
     preview->generation = request.generation;
     preview->frame = request.frame;
@@ -129,7 +129,8 @@ std::shared_ptr<Preview> PreviewRenderer::render(EffectSession& session, const R
   try {
     const auto start = std::chrono::steady_clock::now();
     FrameResult result = session.renderFrame(
-        samples, FrameTime{static_cast<float>(request.frame), static_cast<float>(framesPerSecond_)});
+        samples,
+        FrameTime{static_cast<float>(request.frame), static_cast<float>(framesPerSecond_)});
     preview->effectMilliseconds = millisecondsSince(start);
     preview->effectFailed = result.result != 0;
     preview->rgba = std::move(result.picture.rgba);

@@ -4,10 +4,10 @@
 // fast the user edits, at most one picture is made that nobody asked for any longer.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,10 +27,10 @@ class EffectSession;
 struct Preview {
   std::uint64_t generation = 0;  // of the request it answers
   std::int32_t frame = 0;
-  Container settings;                             // the settings it was rendered with
-  std::shared_ptr<const FrameSamples> samples;    // the frame's passes; null when unreadable
-  std::vector<std::uint8_t> rgba;                 // the picture after the effect
-  std::string jpeg;                               // the same, as the browser is sent it
+  Container settings;                           // the settings it was rendered with
+  std::shared_ptr<const FrameSamples> samples;  // the frame's passes; null when unreadable
+  std::vector<std::uint8_t> rgba;               // the picture after the effect
+  std::string jpeg;                             // the same, as the browser is sent it
   bool effectFailed = false;
   std::string error;  // why there is no picture (the frame could not be read)
   double effectMilliseconds = 0;
@@ -83,8 +83,8 @@ class PreviewRenderer {
 
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
-  Request wanted_;                  // what the next picture is to show
-  std::uint64_t rendered_ = 0;      // the generation last taken up by the render thread
+  Request wanted_;              // what the next picture is to show
+  std::uint64_t rendered_ = 0;  // the generation last taken up by the render thread
   std::shared_ptr<const Preview> latest_;
   bool stopping_ = false;
   std::thread thread_;

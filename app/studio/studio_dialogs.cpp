@@ -44,7 +44,8 @@ DialogAnswer StudioDialogs::state() {
 }
 
 DialogAnswer StudioDialogs::enter(DialogTarget target, std::int32_t id, const json& value) {
-  return performOn(target, [id, value](DialogView& dialog) { return enterValue(dialog, id, value); });
+  return performOn(target,
+                   [id, value](DialogView& dialog) { return enterValue(dialog, id, value); });
 }
 
 DialogAnswer StudioDialogs::press(DialogTarget target, std::int32_t id) {

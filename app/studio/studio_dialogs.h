@@ -68,8 +68,7 @@ class StudioDialogs : private DialogFrontEnd {
   DialogAnswer perform(Action act);
   DialogAnswer performOn(DialogTarget target,
                          std::function<std::optional<EditRefusal>(DialogView&)> act);
-  void serve(const PluginLibrary& plugin, const Container& settings,
-             std::promise<void>& started);
+  void serve(const PluginLibrary& plugin, const Container& settings, std::promise<void>& started);
   std::shared_ptr<Task> nextTask();
   void execute(const std::shared_ptr<Task>& task, const DialogView* modal);
   void answer(Task& task);

@@ -1,12 +1,12 @@
 #include "studio/studio_server.h"
 
+#include <httplib.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <csignal>
 #include <filesystem>
-#include <httplib.h>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -150,15 +150,15 @@ class Studio {
   void stop() { previews_.stop(); }
 
   void route(httplib::Server& server) {
-    server.set_pre_routing_handler([this](const httplib::Request& request,
-                                          httplib::Response& response) {
-      secure(response);
-      if (const auto refusal = guard_.refusal(credentialsOf(request))) {
-        sendError(response, 403, *refusal);
-        return httplib::Server::HandlerResponse::Handled;
-      }
-      return httplib::Server::HandlerResponse::Unhandled;
-    });
+    server.set_pre_routing_handler(
+        [this](const httplib::Request& request, httplib::Response& response) {
+          secure(response);
+          if (const auto refusal = guard_.refusal(credentialsOf(request))) {
+            sendError(response, 403, *refusal);
+            return httplib::Server::HandlerResponse::Handled;
+          }
+          return httplib::Server::HandlerResponse::Unhandled;
+        });
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
       if (response.body.empty()) {
         sendError(response, response.status,
@@ -200,7 +200,8 @@ class Studio {
     });
     server.Post("/api/edit", [this](const httplib::Request& request, httplib::Response& response) {
       const json body = bodyOf(request);
-      answer(response, dialogs_.enter(targetOf(body), gadgetIdOf(body), field<json>(body, "value")));
+      answer(response,
+             dialogs_.enter(targetOf(body), gadgetIdOf(body), field<json>(body, "value")));
     });
     server.Post("/api/press", [this](const httplib::Request& request, httplib::Response& response) {
       const json body = bodyOf(request);
@@ -214,9 +215,8 @@ class Studio {
       if (!generation) throw RequestRefused(404, "no frame " + frame.dump() + " to show");
       sendJson(response, 200, {{"generation", *generation}});
     });
-    server.Get("/api/preview", [this](const httplib::Request& request, httplib::Response& response) {
-      preview(request, response);
-    });
+    server.Get("/api/preview", [this](const httplib::Request& request,
+                                      httplib::Response& response) { preview(request, response); });
     server.Get("/api/stages", [this](const httplib::Request&, httplib::Response& response) {
       const std::shared_ptr<const StageRecord> stages = stages_.of(*shownPreview(previews_));
       sendJson(response, 200,
@@ -225,11 +225,11 @@ class Studio {
                  {{"silhouette", json::parse(stages->record.silhouette.chainsJson)},
                   {"crease", json::parse(stages->record.crease.chainsJson)}}}});
     });
-    server.Get("/api/stage.png", [this](const httplib::Request& request,
-                                        httplib::Response& response) {
-      const std::shared_ptr<const StageRecord> stages = stages_.of(*shownPreview(previews_));
-      sendRgb(response, stageImage(stages->record, request.get_param_value("name")));
-    });
+    server.Get(
+        "/api/stage.png", [this](const httplib::Request& request, httplib::Response& response) {
+          const std::shared_ptr<const StageRecord> stages = stages_.of(*shownPreview(previews_));
+          sendRgb(response, stageImage(stages->record, request.get_param_value("name")));
+        });
     server.Get("/api/picture.png", [this](const httplib::Request&, httplib::Response& response) {
       const std::shared_ptr<const Preview> preview = shownPreview(previews_);
       if (preview->rgba.empty()) throw RequestRefused(409, preview->error);
@@ -322,8 +322,8 @@ sigset_t blockEndingSignals() {
 void openBrowser(const std::string& url) {
   const char* arguments[] = {"xdg-open", url.c_str(), nullptr};
   pid_t child = 0;
-  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments),
-                   environ) != 0) {
+  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, const_cast<char**>(arguments), environ) !=
+      0) {
     std::cerr << "inkridge: there is no xdg-open to start a browser; open the address above\n";
     return;
   }
@@ -340,8 +340,9 @@ int runStudio(const StudioSetup& setup, std::ostream& out) {
   clearRecordedMessageBoxes();
 
   httplib::Server server;
-  const int port = setup.port == 0 ? server.bind_to_any_port("127.0.0.1")
-                                   : (server.bind_to_port("127.0.0.1", setup.port) ? setup.port : -1);
+  const int port = setup.port == 0
+                       ? server.bind_to_any_port("127.0.0.1")
+                       : (server.bind_to_port("127.0.0.1", setup.port) ? setup.port : -1);
   if (port <= 0) {
     throw std::runtime_error("cannot listen on 127.0.0.1 port " + std::to_string(setup.port));
   }
