@@ -177,6 +177,8 @@ class Studio {
           }
         });
     server.set_payload_max_length(kLargestBody);
+    // An idle connection of the browser's would hold up the end of the studio this long.
+    server.set_keep_alive_timeout(1);
 
     server.Get("/", [this](const httplib::Request&, httplib::Response& response) {
       response.set_content(studioPage(guard_.token()), "text/html; charset=utf-8");

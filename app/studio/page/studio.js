@@ -178,8 +178,11 @@ function showState(state) {
 async function act(request) {
   try {
     showState(await request);
+    say('');
   } catch (error) {
     say(error.message, true);
+    // The fields go back to what the dialogs hold.
+    showState(await api('api/state'));
   }
 }
 
