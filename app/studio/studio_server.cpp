@@ -1,11 +1,9 @@
 #include "studio/studio_server.h"
 
 #include <httplib.h>
-#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -15,6 +13,7 @@
 #include "output/file_replacement.h"
 #include "render/plugin_library.h"
 #include "services/message_service.h"
+#include "studio/ending_signals.h"
 #include "studio/picture_encoding.h"
 #include "studio/preview_renderer.h"
 #include "studio/request_guard.h"
@@ -220,18 +219,18 @@ class Studio {
     server.Get("/api/preview", [this](const httplib::Request& request,
                                       httplib::Response& response) { preview(request, response); });
     server.Get("/api/stages", [this](const httplib::Request&, httplib::Response& response) {
-      const std::shared_ptr<const StageRecord> stages = stages_.of(*shownPreview(previews_));
+      const std::shared_ptr<const StageRecord> stages = shownStages();
       sendJson(response, 200,
                {{"generation", stages->generation},
                 {"chains",
                  {{"silhouette", json::parse(stages->record.silhouette.chainsJson)},
                   {"crease", json::parse(stages->record.crease.chainsJson)}}}});
     });
-    server.Get(
-        "/api/stage.png", [this](const httplib::Request& request, httplib::Response& response) {
-          const std::shared_ptr<const StageRecord> stages = stages_.of(*shownPreview(previews_));
-          sendRgb(response, stageImage(stages->record, request.get_param_value("name")));
-        });
+    server.Get("/api/stage.png",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                 const std::shared_ptr<const StageRecord> stages = shownStages();
+                 sendRgb(response, stageImage(stages->record, request.get_param_value("name")));
+               });
     server.Get("/api/picture.png", [this](const httplib::Request&, httplib::Response& response) {
       const std::shared_ptr<const Preview> preview = shownPreview(previews_);
       if (preview->rgba.empty()) throw RequestRefused(409, preview->error);
@@ -241,7 +240,7 @@ class Studio {
                    "image/png", frameName(*preview, "png"));
     });
     server.Get("/api/picture.svg", [this](const httplib::Request&, httplib::Response& response) {
-      const std::shared_ptr<const StageRecord> stages = stages_.of(*shownPreview(previews_));
+      const std::shared_ptr<const StageRecord> stages = shownStages();
       sendDownload(response, svgDocument(stages->width, stages->height, stages->record),
                    "image/svg+xml", frameName(*shownPreview(previews_), "svg"));
     });
@@ -259,6 +258,17 @@ class Studio {
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Referrer-Policy", "no-referrer");
+  }
+
+  // A picture that the effect failed, or a frame that could not be read, has no stages.
+  std::shared_ptr<const StageRecord> shownStages() {
+    try {
+      return stages_.of(*shownPreview(previews_));
+    } catch (const RequestRefused&) {
+      throw;
+    } catch (const std::runtime_error& error) {
+      throw RequestRefused(409, error.what());
+    }
   }
 
   static void answer(httplib::Response& response, const DialogAnswer& answer) {
@@ -310,17 +320,6 @@ class Studio {
   StudioDialogs dialogs_;
 };
 
-// Blocks the signals that end the studio in this thread and every thread it starts, so that
-// they are taken by sigwait alone.
-sigset_t blockEndingSignals() {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  return signals;
-}
-
 void openBrowser(const std::string& url) {
   const char* arguments[] = {"xdg-open", url.c_str(), nullptr};
   pid_t child = 0;
@@ -335,7 +334,7 @@ void openBrowser(const std::string& url) {
 }  // namespace
 
 int runStudio(const StudioSetup& setup, std::ostream& out) {
-  const sigset_t endingSignals = blockEndingSignals();
+  const EndingSignals endingSignals;
   PluginLibrary plugin(setup.plugin);
   // The effect's start-up notice goes to standard error, away from the address.
   for (const MessageBox& box : recordedMessageBoxes()) std::cerr << box.text << "\n";
@@ -356,8 +355,7 @@ int runStudio(const StudioSetup& setup, std::ostream& out) {
   out << url << std::endl;
   if (setup.openBrowser) openBrowser(url);
 
-  int signal = 0;
-  sigwait(&endingSignals, &signal);
+  endingSignals.wait();
   studio.stop();
   server.stop();
   listening.join();

@@ -1,5 +1,7 @@
 // The studio's preview round trip: from an edit sent to the new picture delivered, over HTTP
-// as the page does it, on the 1920x1080 Blender frame. Prints each round trip and the median.
+// as the page does it, on the 1920x1080 Blender frame. Prints each round trip, and the medians
+// of the round trip, of the plug-in's frame (sample passes and frame closing) and of the rest
+// (the studio's own share: the dialog thread, the JPEG, HTTP).
 //
 //   node bench/studio/round_trip.mjs [BUILD_DIR] [ROUNDS]
 import { spawn } from 'node:child_process';
@@ -29,6 +31,8 @@ try {
   await picture(1);  // the first picture, rendered at start
 
   const times = [];
+  const effects = [];
+  const rest = [];
   for (let round = 0; round < rounds; ++round) {
     const start = performance.now();
     const answer = await (await fetch(`${url.origin}/api/edit`, {
@@ -38,10 +42,13 @@ try {
     const shown = await picture(answer.generation);
     const elapsed = performance.now() - start;
     times.push(elapsed);
+    effects.push(shown.effect);
+    rest.push(elapsed - shown.effect);
     console.log(`round ${round + 1}: ${elapsed.toFixed(1)} ms (effect ${shown.effect.toFixed(1)} ms, ${shown.bytes} bytes)`);
   }
-  times.sort((a, b) => a - b);
-  console.log(`median round trip: ${times[Math.floor(times.length / 2)].toFixed(1)} ms over ${rounds} edits`);
+  const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)].toFixed(1);
+  console.log(`median over ${rounds} edits: round trip ${median(times)} ms, plug-in frame ${median(effects)} ms, ` +
+    `the rest ${median(rest)} ms`);
 } finally {
   process.kill(studio.pid, 'SIGTERM');
 }

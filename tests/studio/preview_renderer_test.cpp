@@ -7,11 +7,14 @@
 #include <optional>
 #include <stdexcept>
 
+#include "output/pipeline_dump.h"
 #include "plugin/synthetic_source.h"
 #include "render/effect_session.h"
+#include "services/memory_service.h"
 #include "services/message_service.h"
 #include "settings/settings_container.h"
 #include "studio/stage_record.h"
+#include "support/leak_check.h"
 
 namespace {
 
@@ -31,13 +34,18 @@ class SourceWithAGap : public inktest::SyntheticSource {
   }
 };
 
-class PreviewRendererTest : public testing::Test {
+class PreviewRendererTest : public inktest::HostMemoryTest {
  protected:
   PreviewRendererTest() {
     inkhost::setMessageBoxesPrinted(false);
     plugin_.emplace(INKRIDGE_PLUGIN_PATH);
     inkhost::EffectSession defaults(*plugin_);
     settings_ = defaults.settings();
+    // The pipeline's first run in this process sets up what it keeps for good (the styles'
+    // table); that is no leak of a test's.
+    inkhost::PipelineRecorder record;
+    std::vector<std::uint8_t> rgba;
+    inkhost::recordPipeline(settings_, 1, kFps, source_.frame(1), record, rgba);
   }
 
   // The picture `render` makes of the frame, through a session of its own.
@@ -115,6 +123,25 @@ TEST_F(PreviewRendererTest, FramesOutsideTheInputAndUnreadableFramesAreSaidSo) {
   inkhost::StageRecords stages(kFps);
   EXPECT_THROW(stages.of(*gap), std::runtime_error);
   EXPECT_EQ(previews.await(*generation + 1, 10ms), nullptr) << "nothing newer was asked for";
+}
+
+// A frame that the effect fails shows as failed, and the next edit draws again; the effect's
+// memory is all given back.
+TEST_F(PreviewRendererTest, AFrameTheEffectFailsIsSaidSoAndTheNextOneIsDrawn) {
+  inkhost::PreviewRenderer previews(*plugin_, source_, {1, 2, 3}, kFps, settings_);
+  ASSERT_NE(previews.await(1, 10s), nullptr);
+  inkhost::failAllAllocations();
+  const auto failing = previews.await(previews.showSettings(withChainLength(7)), 10s);
+  inkhost::failAllocation(0);
+  ASSERT_NE(failing, nullptr);
+  EXPECT_TRUE(failing->effectFailed);
+  EXPECT_FALSE(failing->jpeg.empty()) << "the picture as rendered is still shown";
+  EXPECT_THROW(inkhost::StageRecords(kFps).of(*failing), std::runtime_error);
+
+  const auto drawn = previews.await(previews.showSettings(withChainLength(8)), 10s);
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_FALSE(drawn->effectFailed);
+  EXPECT_EQ(drawn->rgba, rendered(1, withChainLength(8)));
 }
 
 }  // namespace

@@ -204,3 +204,17 @@ test('the frame slider, the stages and the downloads show the frame on show', as
     assert.match(svgText, /<path /);
   });
 });
+
+test('Ctrl-C ends the studio cleanly', async () => {
+  const folder = scratchFolder();
+  const studio = await startStudio(smallDemo, folder.path);
+  try {
+    process.kill(Number(studio.pid), 'SIGINT');
+    const { code, signal } = await studio.stop();
+    assert.equal(signal, null);
+    assert.equal(code, 0, studio.stderr());
+  } finally {
+    await studio.stop();
+    folder.remove();
+  }
+});

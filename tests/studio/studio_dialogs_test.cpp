@@ -16,6 +16,7 @@
 #include "services/message_service.h"
 #include "settings/settings_container.h"
 #include "settings/settings_file.h"
+#include "support/leak_check.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::int32_t idOfField(const json& dialog, const std::string& label) {
   return 0;
 }
 
-class StudioDialogsTest : public testing::Test {
+class StudioDialogsTest : public inktest::HostMemoryTest {
  protected:
   StudioDialogsTest() {
     inkhost::setMessageBoxesPrinted(false);

@@ -38,6 +38,7 @@ export async function startStudio(args, cwd) {
     url,
     origin: address.origin,
     port: Number(address.port),
+    pid: child.pid,
     token: address.searchParams.get('token'),
     stderr: () => stderr,
     // SIGTERM ends the studio cleanly; it has a few seconds before it is killed.
