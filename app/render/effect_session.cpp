@@ -87,16 +87,17 @@ std::int32_t EffectSession::execute(RenderPhase phase, bool opening, FrameTime t
 }
 
 void EffectSession::sample(std::int32_t x, std::int32_t y, const PixelSample& pixel) {
-  SceneHit hit;
-  hit.data.normalX = pixel.normal[0];
-  hit.data.normalY = pixel.normal[1];
-  hit.data.normalZ = pixel.normal[2];
-  hit.data.distance = pixel.distance;
-  hit.object.id = pixel.objectId;
+  // The hit is zeroed once for the session, not for every pixel (clearing its unused words
+  // took a sixth of a frame): only these fields differ from pixel to pixel.
+  sampleHit_.data.normalX = pixel.normal[0];
+  sampleHit_.data.normalY = pixel.normal[1];
+  sampleHit_.data.normalZ = pixel.normal[2];
+  sampleHit_.data.distance = pixel.distance;
+  sampleHit_.object.id = pixel.objectId;
   const std::int32_t hitFlag = pixel.hit ? 1 : 0;
   inkridge::HitRecord record{};
   record.hitFlag = &hitFlag;
-  record.hit = &hit.data;
+  record.hit = &sampleHit_.data;
   record.y = y;
   plugin_.callbacks().sample(&instance_, &record, x);
 }

@@ -12,6 +12,7 @@
 #include "render/frame_source.h"
 #include "render/plugin_library.h"
 #include "services/container_service.h"
+#include "services/hit_service.h"
 #include "services/picture_service.h"
 #include "services/status_service.h"
 
@@ -75,6 +76,7 @@ class EffectSession {
   Picture picture_;
   inkridge::HostRender render_{};
   bool renderOpen_ = false;
+  SceneHit sampleHit_{};  // what the sample callback is handed, reused from pixel to pixel
 };
 
 template <class Deliver>
