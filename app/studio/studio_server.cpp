@@ -4,6 +4,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -349,7 +351,14 @@ int runStudio(const StudioSetup& setup, std::ostream& out) {
   }
   Studio studio(setup, plugin, static_cast<std::uint16_t>(port));
   studio.route(server);
-  std::thread listening([&server] { server.listen_after_bind(); });
+  std::atomic<bool> listened = false;
+  std::thread listening([&server, &listened] {
+    server.listen_after_bind();
+    listened = true;
+  });
+  // A stop before the server runs would be lost, and the address is no use before either.
+  while (!server.is_running() && !listened)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   const std::string url = studio.guard().origin() + "/?token=" + studio.guard().token();
   out << url << std::endl;
