@@ -34,9 +34,16 @@ StudioDialogs::~StudioDialogs() {
   }
   queued_.notify_all();
   thread_.join();
+  refuseWaitingTasks();
+}
+
+void StudioDialogs::refuseWaitingTasks() {
+  const std::lock_guard lock(mutex_);
+  stopping_ = true;
   for (const std::shared_ptr<Task>& task : tasks_) {
-    task->answer.set_value({503, {{"error", "the studio is ending"}}});
+    task->answer.set_value({503, {{"error", "the studio's dialogs have ended"}}});
   }
+  tasks_.clear();
 }
 
 DialogAnswer StudioDialogs::state() {
@@ -105,7 +112,9 @@ void StudioDialogs::serve(const PluginLibrary& plugin, const Container& settings
   while (const std::shared_ptr<Task> task = nextTask()) execute(task, nullptr);
   window.closePanel();
 } catch (...) {
+  // Nobody must wait for an answer from a thread that is gone.
   if (panel_ == nullptr) started.set_exception(std::current_exception());
+  refuseWaitingTasks();
 }
 
 std::shared_ptr<StudioDialogs::Task> StudioDialogs::nextTask() {

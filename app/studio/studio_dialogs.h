@@ -72,6 +72,7 @@ class StudioDialogs : private DialogFrontEnd {
   std::shared_ptr<Task> nextTask();
   void execute(const std::shared_ptr<Task>& task, const DialogView* modal);
   void answer(Task& task);
+  void refuseWaitingTasks();
   nlohmann::json describeState() const;
 
   SettingsChanged settingsChanged_;
