@@ -256,7 +256,7 @@ class Studio {
   static void secure(httplib::Response& response) {
     response.set_header("Content-Security-Policy",
                         "default-src 'none'; script-src 'self'; style-src 'self'; "
-                        "img-src 'self' blob:; connect-src 'self'; frame-ancestors 'none'");
+                        "img-src 'self' blob: data:; connect-src 'self'; frame-ancestors 'none'");
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Referrer-Policy", "no-referrer");

@@ -98,7 +98,7 @@ test('a style chosen in the popup gives the parameter dialog that style\'s rows'
 });
 
 test('Save writes a settings file that `inkridge settings` prints back as it is', async () => {
-  await withStudio(['--settings', 'mine.json', ...smallDemo], async ({ page, folder }) => {
+  await withStudio(['--settings', 'mine.json', ...smallDemo], async ({ page, folder, faults }) => {
     const answered = page.waitForResponse((response) => response.url().includes('/api/edit'));
     await page.getByLabel('Fade Far').fill('500');
     await page.getByLabel('Fade Far').press('Enter');
@@ -120,6 +120,7 @@ test('Save writes a settings file that `inkridge settings` prints back as it is'
     await page.locator('#save-path').fill('no/such/folder/x.json');
     await page.getByRole('button', { name: 'Save' }).click();
     await page.locator('#message.error').getByText('does not exist', { exact: false }).waitFor();
+    faults.splice(0);  // the browser reports the refused save, as it should
   });
 });
 

@@ -74,10 +74,15 @@ export async function withStudio(args, body) {
   try {
     browser = await launchBrowser();
     const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+    // The page's own faults (script errors, anything its security policy blocked) fail the test.
+    const faults = [];
+    page.on('pageerror', (error) => faults.push(error.message));
+    page.on('console', (message) => { if (message.type() === 'error') faults.push(message.text()); });
     await page.goto(studio.url);
     await page.waitForFunction(() => document.body.dataset.ready === 'yes');
     await settled(page);
-    await body({ page, studio, folder: folder.path });
+    await body({ page, studio, folder: folder.path, faults });
+    if (faults.length) throw new Error(`the page reported: ${faults.join('; ')}`);
   } finally {
     if (browser) await browser.close();
     await studio.stop();
