@@ -36,6 +36,7 @@
 #include "settings/settings_container.h"
 #include "settings/settings_file.h"
 #include "settings/styles_listing.h"
+#include "studio/studio_server.h"
 
 namespace inkhost {
 namespace {
@@ -45,15 +46,20 @@ struct SettingsOptions {
   std::vector<std::string> assignments;
 };
 
-struct RenderCommandOptions {
+// What shapes the frames that `render` and `studio` show the effect.
+struct FrameOptions {
   std::string input;
-  OutputRequest output;
-  std::string outputMode = "frame";
-  SettingsOptions settings;
   std::string size;
   std::string frames;
   double fps = 24;
   double depthScale = 1;
+};
+
+struct RenderCommandOptions {
+  FrameOptions frame;
+  OutputRequest output;
+  std::string outputMode = "frame";
+  SettingsOptions settings;
   // Signed, so that a negative count is refused instead of wrapping round to a huge one.
   std::int64_t jobs = std::max(1u, std::thread::hardware_concurrency());
   std::string plugin;
@@ -107,7 +113,24 @@ SettingsModel loadSettings(const SettingsOptions& options, bool quiet,
   return settings;
 }
 
-InputRequest inputRequest(const RenderCommandOptions& options) {
+void addFrameOptions(CLI::App& command, FrameOptions& options) {
+  command.add_option("INPUT", options.input,
+                     "OpenEXR G-buffer (#### for the frame number) or mesh scene; "
+                     "none: the demo scene");
+  command.add_option("--size", options.size,
+                     "Picture size WxH (mesh scenes, demo; default 1280x720)");
+  command.add_option("--frames", options.frames, "Frames A-B");
+  command.add_option("--fps", options.fps, "Frames per second, for the frame time")
+      ->capture_default_str()
+      ->check(requiring<double>(isFinitePositive, "the frame rate must be a positive number"));
+  command
+      .add_option("--depth-scale", options.depthScale,
+                  "Factor on every distance (100 for passes in metres)")
+      ->capture_default_str()
+      ->check(requiring<double>(isFinitePositive, "the scale must be a positive number"));
+}
+
+InputRequest inputRequest(const FrameOptions& options) {
   InputRequest request;
   if (!options.input.empty()) request.path = options.input;
   if (!options.size.empty()) request.size = parseSize(options.size);
@@ -191,8 +214,8 @@ std::optional<SettingsFit> fitIfAsked(const RenderCommandOptions& options, const
 }
 
 int printSettings(const RenderCommandOptions& options) {
-  const bool inputGiven = !options.input.empty() || !options.size.empty() ||
-                          !options.frames.empty() || options.depthScale != 1;
+  const bool inputGiven = !options.frame.input.empty() || !options.frame.size.empty() ||
+                          !options.frame.frames.empty() || options.frame.depthScale != 1;
   if (!options.fit && inputGiven) {
     throw UsageError("settings: INPUT, --size, --frames and --depth-scale are for --fit");
   }
@@ -201,7 +224,7 @@ int printSettings(const RenderCommandOptions& options) {
     std::cout << formatSettings(user.settings);
     return kExitSuccess;
   }
-  RenderInput input = openRenderInput(inputRequest(options));
+  RenderInput input = openRenderInput(inputRequest(options.frame));
   std::cout << formatSettings(fitIfAsked(options, user, input)->settings);
   return kExitSuccess;
 }
@@ -209,7 +232,7 @@ int printSettings(const RenderCommandOptions& options) {
 int render(const RenderCommandOptions& options) {
   checkRenderOptions(options);
   const UserSettings user = userSettings(options);
-  RenderInput input = openRenderInput(inputRequest(options));
+  RenderInput input = openRenderInput(inputRequest(options.frame));
   const std::optional<SettingsFit> fit = fitIfAsked(options, user, input);
   const SettingsModel& settings = fit ? fit->settings : user.settings;
   mapInputDepths(input, settings.depthMapping);
@@ -218,7 +241,7 @@ int render(const RenderCommandOptions& options) {
   // Files are numbered by the whole range, so that every chunk names its frames as a render
   // of all of them would.
   const FrameOutputs outputs(request, input.frames);
-  if (const auto clash = outputs.clash(inputFiles(options.input))) throw UsageError(*clash);
+  if (const auto clash = outputs.clash(inputFiles(options.frame.input))) throw UsageError(*clash);
   if (fit && outputs.dumpNames()) {
     const std::int32_t first = input.frames.front();
     writeFitRecord(outputs.dumpNames()->forFrame(first), first, *fit);
@@ -228,11 +251,11 @@ int render(const RenderCommandOptions& options) {
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
   Container container;
   writeSettingsContainer(settings, container);
-  PluginRendererFactory plugins(pluginPath, container, options.fps, options.failingFrame);
+  PluginRendererFactory plugins(pluginPath, container, options.frame.fps, options.failingFrame);
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {
-    inspection.emplace(settings, options.fps, outputs.dumpNames(), outputs.svgNames());
+    inspection.emplace(settings, options.frame.fps, outputs.dumpNames(), outputs.svgNames());
   }
 
   RenderRun run;
@@ -276,6 +299,38 @@ int render(const RenderCommandOptions& options) {
   return kExitSuccess;
 }
 
+struct StudioCommandOptions {
+  FrameOptions frame;
+  std::string settingsFile;
+  std::int32_t port = 0;
+  bool open = false;
+  bool fit = false;
+};
+
+int studio(const StudioCommandOptions& options) {
+  if (options.port < 0 || options.port > 65535) throw UsageError("--port: 0 to 65535");
+  // A settings file that does not exist yet is where Save will write.
+  SettingsOptions settingsOptions;
+  if (std::filesystem::exists(options.settingsFile)) settingsOptions.file = options.settingsFile;
+  std::set<std::string> keys;
+  SettingsModel settings = loadSettings(settingsOptions, false, &keys);
+  RenderInput input = openRenderInput(inputRequest(options.frame));
+  if (options.fit) settings = fitToFirstFrame(input, settings, keys, false).settings;
+  mapInputDepths(input, settings.depthMapping);
+
+  StudioSetup setup;
+  setup.source = input.source.get();
+  setup.frames = input.frames;
+  setup.framesPerSecond = options.frame.fps;
+  writeSettingsContainer(settings, setup.settings);
+  setup.depthMapping = settings.depthMapping;
+  setup.settingsFile = options.settingsFile;
+  setup.port = static_cast<std::uint16_t>(options.port);
+  setup.openBrowser = options.open;
+  setup.plugin = defaultPluginPath();
+  return runStudio(setup, std::cout);
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -290,9 +345,7 @@ int runCommandLine(int argc, char** argv) {
 
   RenderCommandOptions renderOptions;
   CLI::App* renderCommand = app.add_subcommand("render", "Render a line drawing");
-  renderCommand->add_option("INPUT", renderOptions.input,
-                            "OpenEXR G-buffer (#### for the frame number) or mesh scene; "
-                            "none: the demo scene");
+  addFrameOptions(*renderCommand, renderOptions.frame);
   renderCommand
       ->add_option("-o,--output", renderOptions.output.picture,
                    "Picture to write: PNG, EXR or TIFF")
@@ -305,17 +358,6 @@ int runCommandLine(int argc, char** argv) {
   renderCommand->add_flag("--layers", renderOptions.output.layers,
                           "EXR: also the line coverage and the input's passes as layers");
   addSettingsOptions(*renderCommand, renderOptions.settings);
-  renderCommand->add_option("--size", renderOptions.size,
-                            "Picture size WxH (mesh scenes, demo; default 1280x720)");
-  renderCommand->add_option("--frames", renderOptions.frames, "Frames A-B");
-  renderCommand->add_option("--fps", renderOptions.fps, "Frames per second, for the frame time")
-      ->capture_default_str()
-      ->check(requiring<double>(isFinitePositive, "the frame rate must be a positive number"));
-  renderCommand
-      ->add_option("--depth-scale", renderOptions.depthScale,
-                   "Factor on every distance (100 for passes in metres)")
-      ->capture_default_str()
-      ->check(requiring<double>(isFinitePositive, "the scale must be a positive number"));
   renderCommand
       ->add_option("--jobs", renderOptions.jobs, "Frames rendered at once (default: the cores)")
       ->check(
@@ -345,17 +387,29 @@ int runCommandLine(int argc, char** argv) {
   addSettingsOptions(*settingsCommand, settingsOptions.settings);
   settingsCommand->add_flag("--fit", settingsOptions.fit,
                             "Fit the settings to the first frame of INPUT");
-  settingsCommand->add_option("INPUT", settingsOptions.input,
+  settingsCommand->add_option("INPUT", settingsOptions.frame.input,
                               "With --fit: G-buffer file or sequence, or mesh scene; none: the "
                               "demo scene");
-  settingsCommand->add_option("--size", settingsOptions.size, "With --fit: as for render");
-  settingsCommand->add_option("--frames", settingsOptions.frames, "With --fit: as for render");
-  settingsCommand->add_option("--depth-scale", settingsOptions.depthScale,
+  settingsCommand->add_option("--size", settingsOptions.frame.size, "With --fit: as for render");
+  settingsCommand->add_option("--frames", settingsOptions.frame.frames, "With --fit: as for render");
+  settingsCommand->add_option("--depth-scale", settingsOptions.frame.depthScale,
                               "With --fit: as for render");
 
   CLI::App* stylesCommand = app.add_subcommand("styles", "List the styles and their parameters");
   bool stylesAsJson = false;
   stylesCommand->add_flag("--json", stylesAsJson, "As JSON, for programs");
+
+  StudioCommandOptions studioOptions;
+  CLI::App* studioCommand =
+      app.add_subcommand("studio", "Edit settings in a browser, with a live preview");
+  addFrameOptions(*studioCommand, studioOptions.frame);
+  studioCommand->add_option("--settings", studioOptions.settingsFile,
+                            "Settings file (JSON) to start from and to save to");
+  studioCommand->add_option("--port", studioOptions.port, "Port on 127.0.0.1 (0: a free one)")
+      ->capture_default_str();
+  studioCommand->add_flag("--open", studioOptions.open, "Open the studio in the browser");
+  studioCommand->add_flag("--fit", studioOptions.fit,
+                          "Fit the settings to the first frame of INPUT");
 
   PanelOptions panelOptions;
   CLI::App* panelCommand = app.add_subcommand("panel", "Edit settings in the settings panel");
@@ -376,6 +430,7 @@ int runCommandLine(int argc, char** argv) {
       std::cout << (stylesAsJson ? listStylesJson() : listStyles());
       return kExitSuccess;
     }
+    if (studioCommand->parsed()) return studio(studioOptions);
     if (panelCommand->parsed()) return runPanelCommand(panelOptions, std::cin, std::cout);
   } catch (const std::exception& error) {
     std::cerr << "inkridge: error: " << error.what() << "\n";

@@ -1,4 +1,4 @@
-// The inkridge program's commands: render, settings, styles and panel.
+// The inkridge program's commands: render, settings, styles, panel and studio.
 #pragma once
 
 namespace inkhost {

@@ -18,8 +18,6 @@ namespace inkhost {
 namespace {
 
 constexpr std::size_t kCellWidth = 26;
-// Limits this far out mean "no limit" to a user and are left unsaid.
-constexpr double kUnsaidLimit = 1e9;
 
 const char kHelp[] =
     "  set ID VALUE   change a field, a yes/no box (yes/no) or a popup (number or name)\n"

@@ -40,10 +40,11 @@ void fillJob(const FrameSamples& samples, inkridge::RenderJob& job) {
   std::memcpy(job.colourRows.data(), samples.rgba.data(), samples.rgba.size());
   job.resetHitIds();
   inkridge::EffectInstance instance{nullptr, &job};
+  SceneHit hit{};
   for (std::int32_t y = 0; y < samples.height; ++y) {
     for (std::int32_t x = 0; x < samples.width; ++x) {
       deliverSample(&inkridge::sampleCallback, instance, x, y,
-                    samples.samples[static_cast<std::size_t>(y) * samples.width + x]);
+                    samples.samples[static_cast<std::size_t>(y) * samples.width + x], hit);
     }
   }
 }
@@ -85,27 +86,38 @@ PipelineDump::PipelineDump(const SettingsModel& settings, double framesPerSecond
       dump_(std::move(dumpFolders)),
       svg_(std::move(svgFiles)) {}
 
+std::int32_t recordPipeline(const Container& settings, std::int32_t frame, double framesPerSecond,
+                            const FrameSamples& samples, bool svg, PipelineRecorder& record,
+                            std::vector<std::uint8_t>& rgba) {
+  inkridge::RenderJob job(samples.width, samples.height);
+  fillJob(samples, job);
+  // The settings and the time go the way they go into the plug-in: through an instance's
+  // container (its own copy, as the reading takes a writable one) and the effect's own reading.
+  Container instanceSettings = settings;
+  const inkridge::EffectInstance instance{handleOf(&instanceSettings), nullptr};
+  inkridge::EffectSettings effectSettings;
+  inkridge::readSettings(&instance, &effectSettings);
+  const float time =
+      inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond));
+  const SvgFrame svgFrame{&effectSettings, time, samples.width, samples.height};
+  if (svg) record.beginSvg(svgFrame);
+  const std::int32_t result = renderLines(job, effectSettings, time, nullptr, &record);
+  record.endSvg();
+  rgba.assign(job.colourRows.data(), job.colourRows.data() + samples.rgba.size());
+  return result;
+}
+
 void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
                          const RenderedFrame& rendered) const {
   // A frame that the effect failed has no drawing for the inspection output to explain.
   if (rendered.effectFailed) return;
-  inkridge::RenderJob job(samples.width, samples.height);
-  fillJob(samples, job);
-  // The settings and the time go the way they go into the plug-in: through an instance's
-  // container and the effect's own reading.
   Container container;
   writeSettingsContainer(settings_, container);
-  const inkridge::EffectInstance instance{handleOf(&container), nullptr};
-  inkridge::EffectSettings settings;
-  inkridge::readSettings(&instance, &settings);
-  const float time =
-      inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond_));
-  PipelineRecorder record(
-      svg_ ? std::optional<SvgFrame>(SvgFrame{&settings, time, samples.width, samples.height})
-           : std::nullopt);
-  const std::int32_t result = renderLines(job, settings, time, nullptr, &record);
-  if (result != 0 ||
-      std::memcmp(job.colourRows.data(), rendered.rgba.data(), rendered.rgba.size()) != 0) {
+  PipelineRecorder record;
+  std::vector<std::uint8_t> rgba;
+  if (recordPipeline(container, frame, framesPerSecond_, samples, svg_.has_value(), record,
+                     rgba) != 0 ||
+      rgba != rendered.rgba) {
     throw std::runtime_error("frame " + std::to_string(frame) +
                              ": the inspection pipeline did not draw the plug-in's picture");
   }

@@ -11,14 +11,23 @@
 #include <vector>
 
 #include "output/output_names.h"
+#include "output/pipeline_recorder.h"
 #include "render/frame_renderer.h"
 #include "render/frame_source.h"
+#include "services/container_service.h"
 #include "settings/settings_model.h"
 
 namespace inkhost {
 
 // The files that --dump writes into a frame's folder.
 std::span<const std::string_view> dumpFileNames();
+
+// The pipeline of one frame run in this process with the settings an instance's container
+// holds, the frame time as the plug-in computes it. Answers the pipeline's result (0 done);
+// `rgba` receives the picture. With `svg`, the recorder also draws the strokes as SVG.
+std::int32_t recordPipeline(const Container& settings, std::int32_t frame, double framesPerSecond,
+                            const FrameSamples& samples, bool svg, PipelineRecorder& record,
+                            std::vector<std::uint8_t>& rgba);
 
 class PipelineDump {
  public:

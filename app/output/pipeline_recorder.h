@@ -35,8 +35,10 @@ struct SvgFrame {
 
 class PipelineRecorder : public inkridge::PipelineObserver {
  public:
-  // Without an SvgFrame, no SVG groups are made.
-  explicit PipelineRecorder(std::optional<SvgFrame> svg = std::nullopt) : svg_(svg) {}
+  // Between these two the strokes built are also drawn as SVG groups, with the frame's
+  // settings and time; `frame` must outlive the pipeline's run.
+  void beginSvg(const SvgFrame& frame) { svg_ = frame; }
+  void endSvg() { svg_.reset(); }
 
   void edgesDetected(const inkridge::ByteImage& edgeMap) override;
   void creasesSuppressed(const inkridge::ByteImage& edgeMap) override;

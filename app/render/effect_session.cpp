@@ -87,12 +87,13 @@ std::int32_t EffectSession::execute(RenderPhase phase, bool opening, FrameTime t
 }
 
 void EffectSession::sample(std::int32_t x, std::int32_t y, const PixelSample& pixel) {
-  deliverSample(plugin_.callbacks().sample, instance_, x, y, pixel);
+  deliverSample(plugin_.callbacks().sample, instance_, x, y, pixel, sampleHit_);
 }
 
 void deliverSample(inkridge::SampleCallback callback, inkridge::EffectInstance& instance,
-                   std::int32_t x, std::int32_t y, const PixelSample& pixel) {
-  SceneHit hit;
+                   std::int32_t x, std::int32_t y, const PixelSample& pixel, SceneHit& hit) {
+  // The hit is zeroed once by the caller, not for every pixel (clearing its unused words
+  // took a sixth of a frame): only these fields differ from pixel to pixel.
   hit.data.normalX = pixel.normal[0];
   hit.data.normalY = pixel.normal[1];
   hit.data.normalZ = pixel.normal[2];

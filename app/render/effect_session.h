@@ -12,6 +12,7 @@
 #include "render/frame_source.h"
 #include "render/plugin_library.h"
 #include "services/container_service.h"
+#include "services/hit_service.h"
 #include "services/picture_service.h"
 #include "services/status_service.h"
 
@@ -75,12 +76,14 @@ class EffectSession {
   Picture picture_;
   Render render_{};
   bool renderOpen_ = false;
+  SceneHit sampleHit_{};  // what the sample callback is handed, reused from pixel to pixel
 };
 
 // Hands one pixel's sample to a sample callback as the renderer does: a hit record with the
-// sample's hit data and object, or one that says nothing was hit.
+// sample's hit data and object, or one that says nothing was hit. `hit` is the caller's,
+// zeroed once and reused from pixel to pixel.
 void deliverSample(inkridge::SampleCallback callback, inkridge::EffectInstance& instance,
-                   std::int32_t x, std::int32_t y, const PixelSample& pixel);
+                   std::int32_t x, std::int32_t y, const PixelSample& pixel, SceneHit& hit);
 
 template <class Deliver>
 void EffectSession::renderFrames(const FrameSource& source, const std::vector<std::int32_t>& frames,

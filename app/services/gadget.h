@@ -45,6 +45,9 @@ struct Gadget {
   RealDisplay display = RealDisplay::plain;
 };
 
+// Limits this far out mean "no limit" to a user, and front ends leave them unsaid.
+inline constexpr double kUnsaidLimit = 1e9;
+
 // A new gadget of that kind; sizes, group columns and values keep their defaults.
 Gadget makeGadget(GadgetType type, std::int32_t id, std::string text = {},
                   std::int32_t layoutFlags = 0);

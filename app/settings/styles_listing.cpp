@@ -49,10 +49,10 @@ std::string listStyles() {
 }
 
 std::string listStylesJson() {
-  nlohmann::ordered_json styles = nlohmann::ordered_json::array();
-  for (const StyleInfo& style : styleTable()) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const Style& style : styles) {
     nlohmann::ordered_json parameters = nlohmann::ordered_json::array();
-    for (const StyleParameterInfo& parameter : style.parameters) {
+    for (const StyleParameter& parameter : style.parameters) {
       nlohmann::ordered_json entry;
       entry["name"] = parameter.label;
       entry["kind"] = parameter.isInteger ? "integer" : "real";
@@ -67,9 +67,9 @@ std::string listStylesJson() {
       }
       parameters.push_back(std::move(entry));
     }
-    styles.push_back({{"name", style.name}, {"parameters", std::move(parameters)}});
+    list.push_back({{"name", style.name}, {"parameters", std::move(parameters)}});
   }
-  return styles.dump(2) + "\n";
+  return list.dump(2) + "\n";
 }
 
 }  // namespace inkhost

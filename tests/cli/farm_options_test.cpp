@@ -114,7 +114,7 @@ TEST_F(FarmRender, SkipExistingCompletesAnEarlierRunAndIgnoresLeftoverTemporaryF
 TEST_F(FarmRender, JsonReportNamesEachFramesFilesTimeAndResult) {
   const auto result =
       run("render --size 48x27 --frames 1-3 -o r_#.png --dump d --report json "
-          "--test-fail-frame 2");
+          "--test-fail-frame 2 --jobs 1");
   EXPECT_EQ(result.status, 1);
   std::istringstream lines(result.out);
   int count = 0;
