@@ -3,6 +3,7 @@
 // production stages to these on real and random frames.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "edges/ring_order.h"
 #include "edges/thinning_codes.h"
 #include "frame/byte_image.h"
+#include "frame/render_job.h"
 
 namespace inktest {
 
@@ -60,6 +62,64 @@ inline bool referenceThinningPass(inkridge::ByteImage& map, std::int32_t channel
 inline void referenceThinEdges(inkridge::ByteImage& map) {
   for (std::int32_t channel : {0, 1}) {
     while (referenceThinningPass(map, channel)) {
+    }
+  }
+}
+
+// Edge detection pixel by pixel, each looking at its whole 3 x 3 block: neighbours column by
+// column, nearest and farthest over the surface pixels (an undefined distance changes
+// neither), the depth value of the nearest, then the silhouette and crease tests.
+inline void referenceDetectEdges(inkridge::ByteImage& map, const inkridge::RenderJob& job,
+                                 double depthThreshold, double creaseAngle, double fadeNear,
+                                 double fadeFar, bool idChangeIsCrease) {
+  const double cosLimit = std::cos(creaseAngle);
+  auto index = [&](std::int32_t x, std::int32_t y) { return job.pixelIndex(x, y); };
+  auto dot = [&](std::size_t p, std::size_t q) {
+    return static_cast<double>(job.normalX[p]) * static_cast<double>(job.normalX[q]) +
+           static_cast<double>(job.normalZ[p]) * static_cast<double>(job.normalZ[q]) +
+           static_cast<double>(job.normalY[p]) * static_cast<double>(job.normalY[q]);
+  };
+  for (std::int32_t y = 1; y <= job.height - 2; ++y) {
+    for (std::int32_t x = 1; x <= job.width - 2; ++x) {
+      const std::int32_t id = job.hitId[index(x, y)];
+      if (id == -1) continue;
+      const double d = job.distance[index(x, y)];
+      double nearest = d, farthest = d;
+      bool background = false, higherId = false;
+      for (std::int32_t dx = -1; dx <= 1; ++dx) {
+        for (std::int32_t dy = -1; dy <= 1; ++dy) {
+          const std::size_t i = index(x + dx, y + dy);
+          if (job.hitId[i] == -1) {
+            background = true;
+            continue;
+          }
+          higherId = higherId || job.hitId[i] > id;
+          const double v = job.distance[i];
+          if (v > farthest) farthest = v;
+          if (v < nearest) nearest = v;
+        }
+      }
+      std::uint8_t* pixel = map.pixels + y * map.stride + 3 * x;
+      double q = ((fadeFar - nearest) * 255.0) / (fadeFar - fadeNear);
+      if (q >= 255.5) {
+        q = 255.5;
+      } else if (q < 0.5 || std::isnan(q)) {
+        q = 0.5;
+      }
+      pixel[2] = static_cast<std::uint8_t>(q);
+      if (d < farthest - depthThreshold || background || (higherId && !idChangeIsCrease)) {
+        pixel[0] = 255;
+      } else if (farthest - nearest > depthThreshold) {
+      } else if (higherId) {
+        pixel[1] = 255;
+      } else {
+        const double dots[3] = {dot(index(x, y + 1), index(x, y - 1)),
+                                dot(index(x + 1, y), index(x - 1, y)),
+                                dot(index(x + 1, y + 1), index(x - 1, y - 1))};
+        double dotMin = 1.0;
+        for (double value : dots) dotMin = value < dotMin ? value : dotMin;
+        if (dotMin < cosLimit) pixel[1] = 255;
+      }
     }
   }
 }

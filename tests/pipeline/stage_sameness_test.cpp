@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -128,7 +129,14 @@ StageRecord runStages(RenderJob& job, const EffectSettings& settings) {
 }
 
 // Holds the sparse stages to their reference forms on the inputs the pipeline gave them.
-void expectReferenceStages(const StageRecord& record) {
+void expectReferenceStages(const RenderJob& job, const EffectSettings& settings,
+                           const StageRecord& record) {
+  ByteImage detected;
+  detected.create(static_cast<std::uint16_t>(job.width + 2),
+                  static_cast<std::uint16_t>(job.height + 2), 0);
+  inktest::referenceDetectEdges(detected, job, settings.depthThreshold, settings.creaseAngle,
+                                settings.fadeNear, settings.fadeFar, settings.idChangeIsCrease != 0);
+  EXPECT_TRUE(bytesOf(detected) == record.detected) << "detection";
   ASSERT_NE(record.suppressedMap, nullptr);
   ByteImage map(*record.suppressedMap);
   inktest::referenceThinEdges(map);
@@ -176,6 +184,15 @@ std::unique_ptr<RenderJob> randomJob(std::uint32_t seed, std::int32_t width, std
       }
     }
   }
+  // Samples no renderer should give, which the stages must still treat alike: undefined and
+  // infinite distances, negative ids other than the background's.
+  for (std::uint32_t n = 0; n < 40; ++n) {
+    const std::size_t i = draw(random, static_cast<std::uint32_t>(job->pixelCount()));
+    if (job->hitId[i] == -1) job->hitId[i] = -7;
+    const float odd[] = {std::numeric_limits<float>::quiet_NaN(),
+                         std::numeric_limits<float>::infinity(), -0.0f, 0.0f};
+    job->distance[i] = odd[draw(random, 4)];
+  }
   return job;
 }
 
@@ -186,14 +203,16 @@ TEST(StageSameness, RandomFramesGiveTheReferenceStagesWithEveryStyle) {
     for (std::int32_t style = 0; style < kStyleCount; ++style) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", style " + std::to_string(style));
       auto job = randomJob(seed, width, height);
-      expectReferenceStages(runStages(*job, settingsWithStyle(style)));
+      const EffectSettings settings = settingsWithStyle(style);
+      expectReferenceStages(*job, settings, runStages(*job, settings));
     }
   }
 }
 
 TEST(StageSameness, TheSyntheticBenchmarkFrameGivesTheReferenceStages) {
   auto job = inkbench::makeSyntheticJob(1920, 1080);
-  expectReferenceStages(runStages(*job, settingsWithStyle(0)));
+  const EffectSettings settings = settingsWithStyle(0);
+  expectReferenceStages(*job, settings, runStages(*job, settings));
 }
 
 // Random marks in both channels, dense and sparse, border included, over random depths.
@@ -240,14 +259,15 @@ TEST(StageSameness, RealRenderPassesKeepEveryStageDigest) {
     SCOPED_TRACE(std::string(frame.file) + ", style " + std::to_string(frame.style));
     auto job = inktest::jobFromGBufferFile(std::string(INKRIDGE_TESTDATA_DIR) + "/" + frame.file,
                                            frame.depthScale);
-    const StageRecord record = runStages(*job, settingsWithStyle(frame.style));
+    const EffectSettings settings = settingsWithStyle(frame.style);
+    const StageRecord record = runStages(*job, settings);
     if (recording) {
       std::cout << "    {\"" << frame.file << "\", " << frame.depthScale << ", " << frame.style
                 << ", " << digests(record) << "},\n";
       continue;
     }
     EXPECT_EQ(digests(record), frame.expected);
-    if (frame.style == 0) expectReferenceStages(record);
+    if (frame.style == 0) expectReferenceStages(*job, settings, record);
   }
 }
 #endif
