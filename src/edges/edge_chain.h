@@ -15,10 +15,9 @@ struct ChainPoint {
   std::int32_t depth;  // 0 (far) to 255 (near)
 };
 
-class EdgeChain : public HostAllocated {
+class EdgeChain final : public HostAllocated {
  public:
   EdgeChain() = default;
-  virtual ~EdgeChain() = default;
 
   // Where the search for a start pixel begins, column by column; traceOne leaves it on the
   // start pixel it found.

@@ -7,7 +7,7 @@
 
 namespace inkridge {
 
-class RenderJob : public HostAllocated {
+class RenderJob final : public HostAllocated {
  public:
   // The largest picture side: the pipeline's edge map is two pixels larger each way and byte
   // images hold their sizes in 16 bits.
@@ -21,7 +21,6 @@ class RenderJob : public HostAllocated {
   // be had (the ones already taken are released), and before taking any when a size is
   // negative or an array's byte count would not fit in 32 bits.
   RenderJob(std::int32_t width, std::int32_t height);
-  virtual ~RenderJob() = default;
   RenderJob(const RenderJob&) = delete;
   RenderJob& operator=(const RenderJob&) = delete;
 

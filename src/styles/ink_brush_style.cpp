@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/subpixel_buffer.h"
 
 namespace inkridge {
@@ -76,19 +76,19 @@ BrushHair brushHair(const BrushShape& brush, std::int32_t h) {
 
 void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                          double /*time*/, double resolution, double gamma) const {
-  const DrawingSkeleton skeleton(*this, strokes, image, values, resolution);
-  if (skeleton.drawsNothing()) return;
-  SubpixelBuffer coverage(skeleton.bufferWidth, skeleton.bufferHeight);
+  const DrawingSetup setup(*this, strokes, image, values, resolution);
+  if (setup.drawsNothing()) return;
+  SubpixelBuffer coverage(setup.bufferWidth, setup.bufferHeight);
 
-  const BrushShape brush{skeleton.supersampling,
-                         skeleton.whole(kNumberOfHairs),
-                         skeleton.prepared(kDistanceOfHairs),
-                         skeleton.length(kRadiusOfHairs),
-                         skeleton.whole(kIrregularityOfDistance),
-                         skeleton.whole(kIrregularityOfRadius),
+  const BrushShape brush{setup.supersampling,
+                         setup.whole(kNumberOfHairs),
+                         setup.prepared(kDistanceOfHairs),
+                         setup.length(kRadiusOfHairs),
+                         setup.whole(kIrregularityOfDistance),
+                         setup.whole(kIrregularityOfRadius),
                          resolution};
-  const double ringPercentage = skeleton.prepared(kDepthToHairDistance);
-  const double fadePercentage = skeleton.prepared(kFadeOut);
+  const double ringPercentage = setup.prepared(kDepthToHairDistance);
+  const double fadePercentage = setup.prepared(kFadeOut);
   const std::size_t n = static_cast<std::size_t>(brush.hairCount);
   Hairs hairs(n);
   for (std::size_t h = 0; h < n; ++h) {
@@ -102,13 +102,13 @@ void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const doubl
     const StrokeCurve& curve = strokes.curve(c);
     // The fade runs over the curve's own length, so that length is measured first.
     double total = 0;
-    skeleton.walk(curve, 1, [&](const BezierSegment&, double, double speed) { total += speed; });
+    setup.walk(curve, 1, [&](const BezierSegment&, double, double speed) { total += speed; });
     // A curve that never leaves its first point has no length to fade over: nothing to draw.
     if (total == 0) continue;
 
     double done = 0;
-    skeleton.walk(curve, 1, [&](const BezierSegment& segment, double t, double speed) {
-      const StrokeSample at = skeleton.sampleAt(segment, t);
+    setup.walk(curve, 1, [&](const BezierSegment& segment, double t, double speed) {
+      const StrokeSample at = setup.sampleAt(segment, t);
       const double ring = depthFactor(at.depth, ringPercentage);
       const double fade = 1 - ((done / total) * fadePercentage) * 0.01;
       for (std::size_t h = 0; h < n; ++h) {
@@ -119,7 +119,7 @@ void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const doubl
       done += speed;
     });
   }
-  resolveCoverage(coverage, skeleton.supersampling, image, gamma);
+  resolveCoverage(coverage, setup.supersampling, image, gamma);
 }
 
 }  // namespace inkridge

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/subpixel_buffer.h"
 
 namespace inkridge {
@@ -69,19 +69,19 @@ void applyPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double
 
 // Lays down the pressure of every sample, then lets the paper decide which sub-pixels it
 // darkens; the pressure buffer is gone before the coverage is resolved.
-SubpixelBuffer coverageOnPaper(const DrawingSkeleton& skeleton, const StrokeSet& strokes) {
-  SubpixelBuffer pressure(skeleton.bufferWidth, skeleton.bufferHeight);
-  const PencilShape pencil{skeleton.length(kRadius), skeleton.whole(kPressure) * 0.01,
-                           skeleton.whole(kDepthToRadius) * 0.01,
-                           skeleton.whole(kDepthToPressure) * 0.01};
+SubpixelBuffer coverageOnPaper(const DrawingSetup& setup, const StrokeSet& strokes) {
+  SubpixelBuffer pressure(setup.bufferWidth, setup.bufferHeight);
+  const PencilShape pencil{setup.length(kRadius), setup.whole(kPressure) * 0.01,
+                           setup.whole(kDepthToRadius) * 0.01,
+                           setup.whole(kDepthToPressure) * 0.01};
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    skeleton.walk(strokes.curve(c), 1, [&](const BezierSegment& segment, double t, double) {
-      const StrokeSample at = skeleton.sampleAt(segment, t);
+    setup.walk(strokes.curve(c), 1, [&](const BezierSegment& segment, double t, double) {
+      const StrokeSample at = setup.sampleAt(segment, t);
       stampPressure(pressure, pencilStamp(pencil, at.depth), at);
     });
   }
-  SubpixelBuffer coverage(skeleton.bufferWidth, skeleton.bufferHeight);
-  applyPaper(pressure, coverage, skeleton.length(kPaperStructureSize));
+  SubpixelBuffer coverage(setup.bufferWidth, setup.bufferHeight);
+  applyPaper(pressure, coverage, setup.length(kPaperStructureSize));
   return coverage;
 }
 
@@ -140,10 +140,10 @@ double paperNoise(double u, double v) {
 
 void PencilStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                        double /*time*/, double resolution, double gamma) const {
-  const DrawingSkeleton skeleton(*this, strokes, image, values, resolution);
-  if (skeleton.drawsNothing()) return;
-  const SubpixelBuffer coverage = coverageOnPaper(skeleton, strokes);
-  resolveCoverage(coverage, skeleton.supersampling, image, gamma);
+  const DrawingSetup setup(*this, strokes, image, values, resolution);
+  if (setup.drawsNothing()) return;
+  const SubpixelBuffer coverage = coverageOnPaper(setup, strokes);
+  resolveCoverage(coverage, setup.supersampling, image, gamma);
 }
 
 }  // namespace inkridge

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/subpixel_buffer.h"
 
 namespace inkridge {
@@ -142,17 +142,17 @@ SplineWeights splineWeights(double f) {
 
 void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                             double time, double resolution, double gamma) const {
-  const DrawingSkeleton skeleton(*this, strokes, image, values, resolution);
-  if (skeleton.drawsNothing()) return;
-  SubpixelBuffer coverage(skeleton.bufferWidth, skeleton.bufferHeight);
+  const DrawingSetup setup(*this, strokes, image, values, resolution);
+  if (setup.drawsNothing()) return;
+  SubpixelBuffer coverage(setup.bufferWidth, setup.bufferHeight);
 
   WiggleField field{};
-  field.lineCount = skeleton.whole(kNumberOfLines);
-  field.r0 = skeleton.length(kRadius);
-  field.radiusPercentage = skeleton.prepared(kDepthToRadius);
-  field.amount = skeleton.length(kAmount);
-  field.wavelength = skeleton.length(kWavelength);
-  field.scale = wiggleScale(skeleton.whole(kFrameToFrameVariation) * 0.01, time);
+  field.lineCount = setup.whole(kNumberOfLines);
+  field.r0 = setup.length(kRadius);
+  field.radiusPercentage = setup.prepared(kDepthToRadius);
+  field.amount = setup.length(kAmount);
+  field.wavelength = setup.length(kWavelength);
+  field.scale = wiggleScale(setup.whole(kFrameToFrameVariation) * 0.01, time);
   for (std::int32_t k = 0; k < field.lineCount; ++k) {
     field.shift[static_cast<std::size_t>(k)] = lineShift(k);
   }
@@ -162,12 +162,11 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
 
   CellHashes hashes(field);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    skeleton.walk(strokes.curve(c), stepDivisor,
-                  [&](const BezierSegment& segment, double t, double) {
-                    stampSample(coverage, field, hashes, skeleton.sampleAt(segment, t));
-                  });
+    setup.walk(strokes.curve(c), stepDivisor, [&](const BezierSegment& segment, double t, double) {
+      stampSample(coverage, field, hashes, setup.sampleAt(segment, t));
+    });
   }
-  resolveCoverage(coverage, skeleton.supersampling, image, gamma);
+  resolveCoverage(coverage, setup.supersampling, image, gamma);
 }
 
 }  // namespace inkridge

@@ -8,7 +8,7 @@
 
 #include "style_test_support.h"
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/style_registry.h"
 #include "styles/subpixel_buffer.h"
 
@@ -262,10 +262,10 @@ std::vector<std::vector<double>> walkedTimes(const StrokeSet& strokes, double st
   ByteImage image;
   image.create(static_cast<std::uint16_t>(strokes.width),
                static_cast<std::uint16_t>(strokes.height), 255);
-  const DrawingSkeleton skeleton(style(kPen), strokes, image, values.data(), 72);
+  const DrawingSetup setup(style(kPen), strokes, image, values.data(), 72);
   std::vector<std::vector<double>> times;
   const BezierSegment* current = nullptr;
-  skeleton.walk(strokes.curve(0), stepDivisor, [&](const BezierSegment& segment, double t, double) {
+  setup.walk(strokes.curve(0), stepDivisor, [&](const BezierSegment& segment, double t, double) {
     if (&segment != current) times.emplace_back();
     current = &segment;
     times.back().push_back(t);
