@@ -3,11 +3,13 @@
 // production stages to these on real and random frames.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "curves/bezier_segment.h"
 #include "edges/ring_order.h"
 #include "edges/thinning_codes.h"
 #include "frame/byte_image.h"
@@ -38,8 +40,8 @@ inline bool referenceThinningPass(inkridge::ByteImage& map, std::int32_t channel
   for (std::int32_t y = 1; y < h - 1; ++y) {
     for (std::int32_t x = 1; x < w - 1; ++x) {
       if (byte(x, y, channel) != 255) continue;
-      const unsigned code =
-          referenceCode(x, y, [&](std::int32_t u, std::int32_t v) { return byte(u, v, channel) == 255; });
+      const unsigned code = referenceCode(
+          x, y, [&](std::int32_t u, std::int32_t v) { return byte(u, v, channel) == 255; });
       candidate[static_cast<std::size_t>(y) * w + x] = inkridge::kThinningCandidate[code] ? 1 : 0;
     }
   }
@@ -122,6 +124,63 @@ inline void referenceDetectEdges(inkridge::ByteImage& map, const inkridge::Rende
       }
     }
   }
+}
+
+// The best merge of a pair: its fit at every junction 0.02, 0.04, ... below 1 (49 of them,
+// the steps summed in double precision) one at a time, the smallest error winning and the
+// earlier junction on ties. Answers 1e100, no fit, when none was smaller.
+inline double referenceBestPairFit(const inkridge::BezierSegment& first,
+                                   const inkridge::BezierSegment& second,
+                                   inkridge::BezierSegment& best) {
+  double bestError = 1e100;
+  int count = 0;
+  for (double t = 0.02; t < 1.0 && count < 49; t += 0.02, ++count) {
+    inkridge::BezierSegment fit;
+    const double error = fit.fitToPair(first, second, t);
+    if (error < bestError) {
+      bestError = error;
+      best = fit;
+    }
+  }
+  return bestError;
+}
+
+// Merging passes from the start of the curve until one merges nothing: a pair merges when
+// the larger of its halves' accumulated errors plus its fit's error stays below the
+// tolerance, and the merged segment carries that sum.
+inline std::vector<inkridge::BezierSegment> referenceSimplify(
+    std::vector<inkridge::BezierSegment> segments, double tolerance) {
+  std::vector<double> errors(segments.size(), 0.0);
+  while (segments.size() >= 2) {
+    std::vector<inkridge::BezierSegment> next;
+    std::vector<double> nextErrors;
+    const std::size_t n = segments.size();
+    std::size_t k = 0;
+    bool merged = false;
+    while (k + 1 < n) {
+      inkridge::BezierSegment best;
+      const double fitError = referenceBestPairFit(segments[k], segments[k + 1], best);
+      const double total = std::max(errors[k], errors[k + 1]) + fitError;
+      if (fitError < 1e100 && total < tolerance) {
+        next.push_back(best);
+        nextErrors.push_back(total);
+        merged = true;
+        k += 2;
+      } else {
+        next.push_back(segments[k]);
+        nextErrors.push_back(errors[k]);
+        k += 1;
+      }
+    }
+    if (!merged) break;
+    if (k == n - 1) {
+      next.push_back(segments[k]);
+      nextErrors.push_back(errors[k]);
+    }
+    segments = std::move(next);
+    errors = std::move(nextErrors);
+  }
+  return segments;
 }
 
 }  // namespace inktest

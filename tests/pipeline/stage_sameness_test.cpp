@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <limits>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -17,6 +17,7 @@
 
 #include "edges/thinning.h"
 #include "frame/render_job.h"
+#include "frame/saturating_trunc.h"
 #include "pipeline/pipeline_observer.h"
 #include "pipeline/reference_stages.h"
 #include "pipeline/render_lines.h"
@@ -41,6 +42,15 @@ void appendBytes(Bytes& out, const T& value) {
   out.insert(out.end(), p, p + sizeof value);
 }
 
+void appendCurve(Bytes& out, const std::vector<BezierSegment>& segments) {
+  appendBytes(out, static_cast<std::int32_t>(segments.size()));
+  for (const BezierSegment& segment : segments) {
+    appendBytes(out, segment.x);
+    appendBytes(out, segment.y);
+    appendBytes(out, segment.depth);
+  }
+}
+
 // What each stage handed over, as bytes.
 struct StageRecord : PipelineObserver {
   void edgesDetected(const ByteImage& map) override { detected = bytesOf(map); }
@@ -61,13 +71,9 @@ struct StageRecord : PipelineObserver {
     Bytes& out = strokes[static_cast<int>(kind)];
     for (std::int32_t i = 0; i < set.curveCount(); ++i) {
       const StrokeCurve& curve = set.curve(i);
-      appendBytes(out, curve.segmentCount());
-      for (std::int32_t s = 0; s < curve.segmentCount(); ++s) {
-        const BezierSegment& segment = curve.segment(s);
-        appendBytes(out, segment.x);
-        appendBytes(out, segment.y);
-        appendBytes(out, segment.depth);
-      }
+      std::vector<BezierSegment> segments;
+      for (std::int32_t s = 0; s < curve.segmentCount(); ++s) segments.push_back(curve.segment(s));
+      appendCurve(out, segments);
     }
   }
   void linesDrawn(const ByteImage& image) override { lines = bytesOf(image); }
@@ -90,17 +96,17 @@ struct StageDigests {
 
 std::ostream& operator<<(std::ostream& out, const StageDigests& d) {
   char text[400];
-  std::snprintf(text, sizeof text,
-                "{0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull, "
-                "0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull}",
-                static_cast<unsigned long long>(d.detected),
-                static_cast<unsigned long long>(d.suppressed),
-                static_cast<unsigned long long>(d.thinned),
-                static_cast<unsigned long long>(d.silhouetteChains),
-                static_cast<unsigned long long>(d.creaseChains),
-                static_cast<unsigned long long>(d.silhouetteStrokes),
-                static_cast<unsigned long long>(d.creaseStrokes),
-                static_cast<unsigned long long>(d.lines), static_cast<unsigned long long>(d.picture));
+  std::snprintf(
+      text, sizeof text,
+      "{0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull, "
+      "0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull}",
+      static_cast<unsigned long long>(d.detected), static_cast<unsigned long long>(d.suppressed),
+      static_cast<unsigned long long>(d.thinned),
+      static_cast<unsigned long long>(d.silhouetteChains),
+      static_cast<unsigned long long>(d.creaseChains),
+      static_cast<unsigned long long>(d.silhouetteStrokes),
+      static_cast<unsigned long long>(d.creaseStrokes), static_cast<unsigned long long>(d.lines),
+      static_cast<unsigned long long>(d.picture));
   return out << text;
 }
 
@@ -135,12 +141,28 @@ void expectReferenceStages(const RenderJob& job, const EffectSettings& settings,
   detected.create(static_cast<std::uint16_t>(job.width + 2),
                   static_cast<std::uint16_t>(job.height + 2), 0);
   inktest::referenceDetectEdges(detected, job, settings.depthThreshold, settings.creaseAngle,
-                                settings.fadeNear, settings.fadeFar, settings.idChangeIsCrease != 0);
+                                settings.fadeNear, settings.fadeFar,
+                                settings.idChangeIsCrease != 0);
   EXPECT_TRUE(bytesOf(detected) == record.detected) << "detection";
   ASSERT_NE(record.suppressedMap, nullptr);
   ByteImage map(*record.suppressedMap);
   inktest::referenceThinEdges(map);
   EXPECT_TRUE(bytesOf(map) == record.thinned) << "thinning";
+
+  for (LineKind kind : {LineKind::silhouette, LineKind::crease}) {
+    ChainSet chains;
+    chains.trace(map, kind, saturatingTrunc(settings.depthThreshold), settings.minChainLength);
+    Bytes strokes;
+    for (std::int32_t i = 0; i < chains.chainCount(); ++i) {
+      StrokeCurve straight;
+      straight.buildFromChain(chains.chain(i));
+      std::vector<BezierSegment> segments;
+      for (std::int32_t s = 0; s < straight.segmentCount(); ++s)
+        segments.push_back(straight.segment(s));
+      appendCurve(strokes, inktest::referenceSimplify(segments, settings.fitTolerance));
+    }
+    EXPECT_TRUE(strokes == record.strokes[static_cast<int>(kind)]) << "simplifying";
+  }
 }
 
 std::uint32_t draw(std::mt19937& random, std::uint32_t count) { return random() % count; }
