@@ -1,6 +1,8 @@
 #include "styles/ink_brush_style.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "styles/drawing_functions.h"
 #include "styles/drawing_setup.h"
@@ -29,14 +31,31 @@ struct Hairs {
   HostArray<double> radius;
 };
 
+// trunc(sqrt(n)) for the squared offsets of discs up to this radius, made once: most discs
+// are small, and the root of each offset was most of a brush's time.
+constexpr std::int64_t kTabledRadius = 64;
+constexpr std::size_t kTabledSquares = 2 * kTabledRadius * kTabledRadius + 1;
+
+std::int32_t offsetDistance(std::int64_t squared) {
+  static const std::array<std::int32_t, kTabledSquares> table = [] {
+    std::array<std::int32_t, kTabledSquares> distances{};
+    for (std::size_t n = 0; n < kTabledSquares; ++n)
+      distances[n] = saturatingTrunc(std::sqrt(static_cast<double>(n)));
+    return distances;
+  }();
+  if (squared < static_cast<std::int64_t>(kTabledSquares)) {
+    return table[static_cast<std::size_t>(squared)];
+  }
+  return saturatingTrunc(std::sqrt(static_cast<double>(squared)));
+}
+
 // One hair's disc: the integer distance from its whole-pixel centre is compared with the
-// unrounded faded radius.
+// unrounded faded radius. Marking twice changes nothing, so the disc is walked row by row.
 void stampHair(SubpixelBuffer& coverage, std::int64_t cx, std::int64_t cy, double fadedRadius) {
   const std::int64_t r = saturatingTrunc(std::ceil(fadedRadius));
-  for (std::int64_t k = -r; k <= r; ++k) {
-    for (std::int64_t l = -r; l <= r; ++l) {
-      const std::int32_t e = saturatingTrunc(std::sqrt(static_cast<double>(k * k + l * l)));
-      if (e <= fadedRadius) coverage.mark(k + cx, l + cy);
+  for (std::int64_t l = -r; l <= r; ++l) {
+    for (std::int64_t k = -r; k <= r; ++k) {
+      if (offsetDistance(k * k + l * l) <= fadedRadius) coverage.mark(k + cx, l + cy);
     }
   }
 }

@@ -50,6 +50,7 @@ bool noPressureInWord(const SubpixelBuffer& pressure, std::int64_t i, std::int64
 void applyPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double g) {
   // Every sub-pixel is decided on its own, so rows may go outermost for the sake of the cache.
   for (std::int64_t j = 0; j < pressure.height(); ++j) {
+    if (!pressure.rowTouched(j)) continue;
     std::int64_t i = 0;
     while (i < pressure.width()) {
       // Pressure lies only along the strokes: words without any are passed over at once.

@@ -37,8 +37,12 @@ std::size_t byteCountFor(std::int64_t width, std::int64_t height) {
 }  // namespace
 
 SubpixelBuffer::SubpixelBuffer(std::int64_t width, std::int64_t height)
-    : width_(width), height_(height), bytes_(byteCountFor(width, height)) {
+    : width_(width),
+      height_(height),
+      bytes_(byteCountFor(width, height)),
+      touched_(static_cast<std::size_t>(height)) {
   std::memset(bytes_.data(), 0, bytes_.size());
+  std::memset(touched_.data(), 0, touched_.size());
 }
 
 void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& image,
@@ -55,8 +59,12 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
   const std::int32_t pixelsPerWord = 8 / s;
   const std::uint8_t* rows[kMaxSupersampling];
   for (std::int32_t y = 0; y < image.height; ++y) {
-    for (std::int32_t r = 0; r < s; ++r)
+    bool touched = false;
+    for (std::int32_t r = 0; r < s; ++r) {
       rows[r] = coverage.row(static_cast<std::int64_t>(s) * y + r);
+      touched = touched || coverage.rowTouched(static_cast<std::int64_t>(s) * y + r);
+    }
+    if (!touched) continue;
     std::uint8_t* line = image.pixels + static_cast<std::size_t>(y) * image.stride;
     std::int32_t x = 0;
     while (x < image.width) {

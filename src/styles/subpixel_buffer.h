@@ -1,5 +1,6 @@
 // One byte per sub-pixel of the supersampled line image: the coverage that the styles stamp,
-// and the pencil's pressure.
+// and the pencil's pressure. It remembers which rows were ever written, so that passes over the
+// buffer can leave out the rows that are still all 0: strokes cover little of a picture.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +21,19 @@ class SubpixelBuffer {
   bool contains(std::int64_t bx, std::int64_t by) const {
     return bx >= 0 && bx < width_ && by >= 0 && by < height_;
   }
-  // (bx, by) must lie inside.
-  std::uint8_t& at(std::int64_t bx, std::int64_t by) { return bytes_[index(bx, by)]; }
+  // (bx, by) must lie inside. Handing out the byte counts as writing its row.
+  std::uint8_t& at(std::int64_t bx, std::int64_t by) {
+    touched_[static_cast<std::size_t>(by)] = 1;
+    return bytes_[index(bx, by)];
+  }
   std::uint8_t at(std::int64_t bx, std::int64_t by) const { return bytes_[index(bx, by)]; }
   const std::uint8_t* row(std::int64_t by) const { return bytes_.data() + index(0, by); }
   // Sets the byte to 1 when (bx, by) lies inside; stamps that overlap the border are clipped.
   void mark(std::int64_t bx, std::int64_t by) {
     if (contains(bx, by)) at(bx, by) = 1;
   }
+  // False when no byte of the row was ever handed out for writing: it is all 0.
+  bool rowTouched(std::int64_t by) const { return touched_[static_cast<std::size_t>(by)] != 0; }
 
  private:
   std::size_t index(std::int64_t bx, std::int64_t by) const {
@@ -37,6 +43,7 @@ class SubpixelBuffer {
   std::int64_t width_;
   std::int64_t height_;
   HostArray<std::uint8_t> bytes_;
+  HostArray<std::uint8_t> touched_;  // one per row
 };
 
 // Darkens each pixel of the image by the share of its s x s block of sub-pixels that the
