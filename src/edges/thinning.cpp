@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "edges/marked_pixels.h"
 #include "edges/ring_order.h"
 #include "edges/thinning_codes.h"
 #include "frame/line_kind.h"
@@ -11,8 +12,6 @@
 
 namespace inkridge {
 namespace {
-
-constexpr std::uint8_t kMark = 255;
 
 // The candidate mask's bits: whether the pixel may be deleted in the coming pass, and whether
 // it is already on that pass's list of pixels to test.
@@ -53,21 +52,13 @@ class ThinningPlane {
             bool firstPassClearsBorder) {
     tested.clear();
     std::memset(mask_, 0, static_cast<std::size_t>(width_) * height_);
-    // Marks are sparse: memchr finds them faster than testing every pixel.
     for (std::int32_t y = 1; y < height_ - 1; ++y) {
-      const std::uint8_t* interior = map_.pixels + static_cast<std::size_t>(y) * map_.stride + 3;
-      const std::uint8_t* end = interior + 3 * static_cast<std::size_t>(width_ - 2);
-      for (const std::uint8_t* at = interior; at < end; ++at) {
-        at = static_cast<const std::uint8_t*>(
-            std::memchr(at, kMark, static_cast<std::size_t>(end - at)));
-        if (at == nullptr) break;
-        const auto offset = static_cast<std::size_t>(at - interior);
-        if (offset % 3 != channel_) continue;  // a mark of another channel, or a depth of 255
-        const std::uint32_t p = pixel(static_cast<std::int32_t>(offset / 3) + 1, y);
-        if (!kThinningCandidate[markCode(p)]) continue;
+      forEachInteriorMark(map_, y, channel_, [&](std::int32_t x) {
+        const std::uint32_t p = pixel(x, y);
+        if (!kThinningCandidate[markCode(p)]) return;
         mask_[p] = kCandidateBit;
         tested.push_back(p);
-      }
+      });
     }
     for (bool first = true;; first = false) {
       deleted.clear();
@@ -107,7 +98,7 @@ class ThinningPlane {
     return map_.pixels[static_cast<std::size_t>(row(p)) * map_.stride +
                        3 * static_cast<std::size_t>(column(p)) + channel_];
   }
-  bool isMark(std::uint32_t p) const { return markByte(p) == kMark; }
+  bool isMark(std::uint32_t p) const { return markByte(p) == kEdgeMark; }
 
   // The codes of an interior pixel over the marks and over the candidate mask, neighbours in
   // ring order and then the centre.
@@ -116,9 +107,9 @@ class ThinningPlane {
     unsigned value = 0;
     for (std::size_t k = 0; k < kRingColumn.size(); ++k) {
       const std::ptrdiff_t offset = kRingRow[k] * map_.stride + 3 * kRingColumn[k];
-      value = (value << 1) | (centre[offset] == kMark ? 1u : 0u);
+      value = (value << 1) | (centre[offset] == kEdgeMark ? 1u : 0u);
     }
-    return (value << 1) | (*centre == kMark ? 1u : 0u);
+    return (value << 1) | (*centre == kEdgeMark ? 1u : 0u);
   }
   unsigned candidateCode(std::uint32_t p) const {
     const std::uint8_t* centre = mask_ + p;

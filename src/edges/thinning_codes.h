@@ -55,7 +55,8 @@ static_assert(increasingOddCodes(kCandidateCodes) && increasingOddCodes(kKeepCod
 }  // namespace thinning_detail
 
 // Whether a marked pixel with this code over the marks may be deleted.
-inline constexpr CodeTable kThinningCandidate = thinning_detail::tableOf(thinning_detail::kCandidateCodes);
+inline constexpr CodeTable kThinningCandidate =
+    thinning_detail::tableOf(thinning_detail::kCandidateCodes);
 // Whether a candidate with this code over the candidate mask survives the pass.
 inline constexpr CodeTable kThinningKeep = thinning_detail::tableOf(thinning_detail::kKeepCodes);
 

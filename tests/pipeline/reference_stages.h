@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "curves/bezier_segment.h"
+#include "edges/edge_chain.h"
 #include "edges/ring_order.h"
 #include "edges/thinning_codes.h"
 #include "frame/byte_image.h"
@@ -124,6 +125,72 @@ inline void referenceDetectEdges(inkridge::ByteImage& map, const inkridge::Rende
       }
     }
   }
+}
+
+// Tracing one channel of a copy of the map: the search for a start pixel (a marked interior
+// pixel with two linked neighbours, the heading where the count reaches two) runs column by
+// column from where the last chain started; each chain follows its links both ways from the
+// start, clearing what it passes. Kept chains have their columns shifted by one and run
+// mostly towards larger x.
+inline std::vector<std::vector<inkridge::ChainPoint>> referenceTrace(const inkridge::ByteImage& map,
+                                                                     std::int32_t channel,
+                                                                     std::int32_t linkThreshold,
+                                                                     std::int32_t minLength) {
+  std::vector<std::uint8_t> copy(map.pixels, map.pixels + map.byteCount());
+  const std::int32_t w = map.width, h = map.height;
+  auto at = [&](std::int32_t x, std::int32_t y, std::int32_t c) -> std::uint8_t& {
+    return copy[static_cast<std::size_t>(y) * map.stride + 3 * x + c];
+  };
+  auto linked = [&](std::int32_t x, std::int32_t y, std::int32_t d) {
+    const std::int32_t nx = x + inkridge::kRingColumn[d], ny = y + inkridge::kRingRow[d];
+    if (nx < 0 || ny < 0 || nx >= w || ny >= h || at(nx, ny, channel) != 255) return false;
+    return static_cast<double>(std::abs(at(nx, ny, 2) - at(x, y, 2))) <
+           static_cast<double>(linkThreshold);
+  };
+  auto follow = [&](std::int32_t x, std::int32_t y, std::int32_t heading, auto add) {
+    for (;;) {
+      std::int32_t next = -1;
+      for (std::int32_t turn : {0, +1, -1, +2, -2, +3, +4}) {
+        if (linked(x, y, (heading + turn + 8) % 8)) {
+          next = (heading + turn + 8) % 8;
+          break;
+        }
+      }
+      if (next < 0) return;
+      x += inkridge::kRingColumn[next];
+      y += inkridge::kRingRow[next];
+      add(inkridge::ChainPoint{x, y, at(x, y, 2)});
+      at(x, y, channel) = 0;
+      heading = next;
+    }
+  };
+  std::vector<std::vector<inkridge::ChainPoint>> chains;
+  for (std::int32_t x = 1; x <= w - 2; ++x) {
+    for (std::int32_t y = 1; y <= h - 2; ++y) {
+      if (at(x, y, channel) != 255) continue;
+      std::int32_t heading = -1;
+      for (std::int32_t d = 0, links = 0; d < 8 && heading < 0; ++d) {
+        if (linked(x, y, d) && ++links == 2) heading = d;
+      }
+      if (heading < 0) continue;
+      std::deque<inkridge::ChainPoint> points{{x, y, at(x, y, 2)}};
+      follow(x, y, heading, [&](inkridge::ChainPoint p) { points.push_back(p); });
+      follow(x, y, (heading + 4) % 8, [&](inkridge::ChainPoint p) { points.push_front(p); });
+      --y;  // the next search starts again at this pixel, which kept its mark
+      if (static_cast<std::int32_t>(points.size()) < minLength) continue;
+      std::vector<inkridge::ChainPoint> chain(points.begin(), points.end());
+      std::int32_t forward = 0;
+      for (inkridge::ChainPoint& p : chain) ++p.x;
+      for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+        const std::int32_t dx = chain[i + 1].x - chain[i].x, dy = chain[i + 1].y - chain[i].y;
+        if (dx > 0 || (dx == 0 && dy == -1)) ++forward;
+      }
+      if (forward < static_cast<std::int32_t>(chain.size()) / 2)
+        std::reverse(chain.begin(), chain.end());
+      chains.push_back(std::move(chain));
+    }
+  }
+  return chains;
 }
 
 // The best merge of a pair: its fit at every junction 0.02, 0.04, ... below 1 (49 of them,

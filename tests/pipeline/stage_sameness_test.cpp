@@ -82,40 +82,6 @@ struct StageRecord : PipelineObserver {
   std::unique_ptr<ByteImage> suppressedMap;
 };
 
-std::uint64_t digest(const Bytes& bytes) {
-  std::uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
-  for (std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
-  return hash;
-}
-
-struct StageDigests {
-  std::uint64_t detected, suppressed, thinned, silhouetteChains, creaseChains, silhouetteStrokes,
-      creaseStrokes, lines, picture;
-  bool operator==(const StageDigests&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const StageDigests& d) {
-  char text[400];
-  std::snprintf(
-      text, sizeof text,
-      "{0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull, "
-      "0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull}",
-      static_cast<unsigned long long>(d.detected), static_cast<unsigned long long>(d.suppressed),
-      static_cast<unsigned long long>(d.thinned),
-      static_cast<unsigned long long>(d.silhouetteChains),
-      static_cast<unsigned long long>(d.creaseChains),
-      static_cast<unsigned long long>(d.silhouetteStrokes),
-      static_cast<unsigned long long>(d.creaseStrokes), static_cast<unsigned long long>(d.lines),
-      static_cast<unsigned long long>(d.picture));
-  return out << text;
-}
-
-StageDigests digests(const StageRecord& r) {
-  return {digest(r.detected),   digest(r.suppressed), digest(r.thinned),
-          digest(r.chains[0]),  digest(r.chains[1]),  digest(r.strokes[0]),
-          digest(r.strokes[1]), digest(r.lines),      digest(r.picture)};
-}
-
 // Settings of a new effect instance with the named style for both line kinds.
 EffectSettings settingsWithStyle(std::int32_t style) {
   EffectSettings settings;
@@ -150,12 +116,21 @@ void expectReferenceStages(const RenderJob& job, const EffectSettings& settings,
   EXPECT_TRUE(bytesOf(map) == record.thinned) << "thinning";
 
   for (LineKind kind : {LineKind::silhouette, LineKind::crease}) {
-    ChainSet chains;
-    chains.trace(map, kind, saturatingTrunc(settings.depthThreshold), settings.minChainLength);
+    const auto chains =
+        inktest::referenceTrace(map, static_cast<std::int32_t>(kind),
+                                saturatingTrunc(settings.depthThreshold), settings.minChainLength);
+    Bytes chainBytes;
+    for (const auto& points : chains) {
+      appendBytes(chainBytes, static_cast<std::int32_t>(points.size()));
+      for (const ChainPoint& p : points) appendBytes(chainBytes, p);
+    }
+    EXPECT_TRUE(chainBytes == record.chains[static_cast<int>(kind)]) << "tracing";
     Bytes strokes;
-    for (std::int32_t i = 0; i < chains.chainCount(); ++i) {
+    for (const auto& points : chains) {
+      EdgeChain chain;
+      for (const ChainPoint& p : points) chain.append(p);
       StrokeCurve straight;
-      straight.buildFromChain(chains.chain(i));
+      straight.buildFromChain(chain);
       std::vector<BezierSegment> segments;
       for (std::int32_t s = 0; s < straight.segmentCount(); ++s)
         segments.push_back(straight.segment(s));
@@ -263,6 +238,40 @@ TEST(StageSameness, RandomEdgeMapsThinAsTheReferencePasses) {
 }
 
 #ifdef INKRIDGE_TESTDATA_DIR
+std::uint64_t digest(const Bytes& bytes) {
+  std::uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a
+  for (std::uint8_t b : bytes) hash = (hash ^ b) * 1099511628211ull;
+  return hash;
+}
+
+struct StageDigests {
+  std::uint64_t detected, suppressed, thinned, silhouetteChains, creaseChains, silhouetteStrokes,
+      creaseStrokes, lines, picture;
+  bool operator==(const StageDigests&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const StageDigests& d) {
+  char text[400];
+  std::snprintf(
+      text, sizeof text,
+      "{0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull, "
+      "0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull}",
+      static_cast<unsigned long long>(d.detected), static_cast<unsigned long long>(d.suppressed),
+      static_cast<unsigned long long>(d.thinned),
+      static_cast<unsigned long long>(d.silhouetteChains),
+      static_cast<unsigned long long>(d.creaseChains),
+      static_cast<unsigned long long>(d.silhouetteStrokes),
+      static_cast<unsigned long long>(d.creaseStrokes), static_cast<unsigned long long>(d.lines),
+      static_cast<unsigned long long>(d.picture));
+  return out << text;
+}
+
+StageDigests digests(const StageRecord& r) {
+  return {digest(r.detected),   digest(r.suppressed), digest(r.thinned),
+          digest(r.chains[0]),  digest(r.chains[1]),  digest(r.strokes[0]),
+          digest(r.strokes[1]), digest(r.lines),      digest(r.picture)};
+}
+
 struct RealFrame {
   const char* file;
   double depthScale;
