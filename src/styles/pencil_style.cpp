@@ -1,5 +1,6 @@
 #include "styles/pencil_style.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -46,24 +47,38 @@ bool noPressureInWord(const SubpixelBuffer& pressure, std::int64_t i, std::int64
   return word == 0;
 }
 
+// Lets the paper decide sub-pixels i to end - 1 of row j; i is left at end, or beyond it
+// after a skip over zero words.
+void pressOnPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double g,
+                  std::int64_t j, std::int64_t& i, std::int64_t end) {
+  while (i < end) {
+    // Pressure lies only along the strokes: words without any are passed over at once.
+    if (i + 8 <= pressure.width() && noPressureInWord(pressure, i, j)) {
+      i += 8;
+      continue;
+    }
+    const std::uint8_t q = pressure.at(i, j);
+    if (q != 0) {
+      const double grain = paperNoise(static_cast<double>(i) / g, static_cast<double>(j) / g);
+      if ((grain / 1.5) * 255 <= q) coverage.at(i, j) = 1;
+    }
+    ++i;
+  }
+}
+
 // The paper's grain decides where the pressure shows: g is the grain's cell size.
 void applyPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double g) {
   // Every sub-pixel is decided on its own, so rows may go outermost for the sake of the cache.
   for (std::int64_t j = 0; j < pressure.height(); ++j) {
-    if (!pressure.rowTouched(j)) continue;
     std::int64_t i = 0;
-    while (i < pressure.width()) {
-      // Pressure lies only along the strokes: words without any are passed over at once.
-      if (i + 8 <= pressure.width() && noPressureInWord(pressure, i, j)) {
-        i += 8;
+    for (std::int64_t stretch = 0; stretch < pressure.stretchCount(); ++stretch) {
+      const std::int64_t end = std::min(pressure.width(), (stretch + 1) * SubpixelBuffer::kStretch);
+      // A skip over a zero word may run past the stretch's end, never past pressure.
+      if (!pressure.stretchTouched(stretch, j)) {
+        i = std::max(i, end);
         continue;
       }
-      const std::uint8_t q = pressure.at(i, j);
-      if (q != 0) {
-        const double grain = paperNoise(static_cast<double>(i) / g, static_cast<double>(j) / g);
-        if ((grain / 1.5) * 255 <= q) coverage.at(i, j) = 1;
-      }
-      ++i;
+      pressOnPaper(pressure, coverage, g, j, i, end);
     }
   }
 }
