@@ -125,7 +125,8 @@ void BM_RealFit(benchmark::State& state) {
   StrokeSet strokes;
   for (auto _ : state) strokes.build(chains, frame.settings.fitTolerance);
   std::int64_t segments = 0;
-  for (std::int32_t i = 0; i < strokes.curveCount(); ++i) segments += strokes.curve(i).segmentCount();
+  for (std::int32_t i = 0; i < strokes.curveCount(); ++i)
+    segments += strokes.curve(i).segmentCount();
   state.counters["segments"] = static_cast<double>(segments);
 }
 BENCHMARK(BM_RealFit)->ArgName("kind")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -59,15 +59,33 @@ void store(FrameSamples& frame, std::size_t i, Field field, float value) {
   PixelSample& sample = frame.samples[i];
   std::uint8_t* pixel = &frame.rgba[i * 4];
   switch (field) {
-    case Field::depth: sample.distance = value; break;
-    case Field::objectId: sample.objectId = saturatingTruncate(value); break;
-    case Field::normalX: sample.normal[0] = value; break;
-    case Field::normalY: sample.normal[1] = value; break;
-    case Field::normalZ: sample.normal[2] = value; break;
-    case Field::red: pixel[0] = floatLinearToSrgbByte(value); break;
-    case Field::green: pixel[1] = floatLinearToSrgbByte(value); break;
-    case Field::blue: pixel[2] = floatLinearToSrgbByte(value); break;
-    case Field::alpha: pixel[3] = unitToByte(value); break;
+    case Field::depth:
+      sample.distance = value;
+      break;
+    case Field::objectId:
+      sample.objectId = saturatingTruncate(value);
+      break;
+    case Field::normalX:
+      sample.normal[0] = value;
+      break;
+    case Field::normalY:
+      sample.normal[1] = value;
+      break;
+    case Field::normalZ:
+      sample.normal[2] = value;
+      break;
+    case Field::red:
+      pixel[0] = floatLinearToSrgbByte(value);
+      break;
+    case Field::green:
+      pixel[1] = floatLinearToSrgbByte(value);
+      break;
+    case Field::blue:
+      pixel[2] = floatLinearToSrgbByte(value);
+      break;
+    case Field::alpha:
+      pixel[3] = unitToByte(value);
+      break;
   }
 }
 
@@ -162,14 +180,11 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
   checkSize(path, window);
   const GBufferChannels channels = findChannels(*input, path);
 
-  std::vector<FieldSource> sources{{channels.depth, Field::depth},
-                                   {channels.objectId, Field::objectId},
-                                   {channels.normal[0], Field::normalX},
-                                   {channels.normal[1], Field::normalY},
-                                   {channels.normal[2], Field::normalZ},
-                                   {channels.colour[0], Field::red},
-                                   {channels.colour[1], Field::green},
-                                   {channels.colour[2], Field::blue}};
+  std::vector<FieldSource> sources{
+      {channels.depth, Field::depth},       {channels.objectId, Field::objectId},
+      {channels.normal[0], Field::normalX}, {channels.normal[1], Field::normalY},
+      {channels.normal[2], Field::normalZ}, {channels.colour[0], Field::red},
+      {channels.colour[1], Field::green},   {channels.colour[2], Field::blue}};
   ChannelRef alphaSource = channels.colour[0];
   if (channels.alpha) {
     alphaSource = *channels.alpha;

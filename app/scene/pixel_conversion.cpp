@@ -54,8 +54,8 @@ std::array<float, 256> smallestFloatPerSrgbByte() {
 std::uint8_t floatLinearToSrgbByte(float linear) {
   static const std::array<float, 256> smallest = smallestFloatPerSrgbByte();
   if (!(linear > 0)) return 0;  // also NaN
-  return static_cast<std::uint8_t>(
-      std::upper_bound(smallest.begin() + 1, smallest.end(), linear) - (smallest.begin() + 1));
+  return static_cast<std::uint8_t>(std::upper_bound(smallest.begin() + 1, smallest.end(), linear) -
+                                   (smallest.begin() + 1));
 }
 
 std::int32_t saturatingTruncate(double v) {

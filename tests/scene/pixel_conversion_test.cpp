@@ -56,10 +56,10 @@ TEST(PixelConversion, FloatComponentsGiveTheDirectConversionsBytes) {
   }
   std::mt19937 random(3);
   for (int i = 0; i < 200000; ++i) expectSame(floatOfBits(static_cast<std::uint32_t>(random())));
-  for (float special : {0.0f, -0.0f, 1.0f, std::numeric_limits<float>::infinity(),
-                        -std::numeric_limits<float>::infinity(),
-                        std::numeric_limits<float>::quiet_NaN(),
-                        std::numeric_limits<float>::denorm_min()}) {
+  for (float special :
+       {0.0f, -0.0f, 1.0f, std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+        std::numeric_limits<float>::denorm_min()}) {
     expectSame(special);
   }
 }
