@@ -10,7 +10,7 @@
 
 #include "frame/byte_image.h"
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/ink_brush_style.h"
 #include "styles/pen_style.h"
 #include "styles/pencil_style.h"
@@ -20,7 +20,7 @@ namespace inkhost {
 namespace {
 
 using inkridge::BezierSegment;
-using inkridge::DrawingSkeleton;
+using inkridge::DrawingSetup;
 using inkridge::StrokeCurve;
 using inkridge::StrokeSample;
 using inkridge::StrokeSet;
@@ -113,8 +113,8 @@ class PathList {
 // Positions and lengths of the raster's buffer, in picture pixels.
 class PictureScale {
  public:
-  explicit PictureScale(const DrawingSkeleton& skeleton)
-      : s_(skeleton.supersampling), scaleX_(skeleton.scaleX), scaleY_(skeleton.scaleY) {}
+  explicit PictureScale(const DrawingSetup& setup)
+      : s_(setup.supersampling), scaleX_(setup.scaleX), scaleY_(setup.scaleY) {}
 
   // A point of a stroke curve, moved by (dx, dy) buffer pixels.
   Point at(double x, double y, double dx = 0, double dy = 0) const {
@@ -178,7 +178,7 @@ using LookAt =
 
 // A curve in runs of one look: the look is taken at every sample of the style's own walk,
 // and a segment is cut where it changes, so that the widths change where the raster's do.
-void appendCurve(PathList& paths, const PictureScale& scale, const DrawingSkeleton& skeleton,
+void appendCurve(PathList& paths, const PictureScale& scale, const DrawingSetup& setup,
                  const StrokeCurve& curve, const LookAt& lookAt, const Offset& offset = nullptr) {
   const BezierSegment* segment = nullptr;
   double start = 0;
@@ -196,7 +196,7 @@ void appendCurve(PathList& paths, const PictureScale& scale, const DrawingSkelet
     }
     paths.curve(*look, p[0], p[1], p[2], p[3]);
   };
-  skeleton.walk(curve, 1, [&](const BezierSegment& sampled, double t, double speed) {
+  setup.walk(curve, 1, [&](const BezierSegment& sampled, double t, double speed) {
     const std::optional<StrokeLook> now = lookAt(sampled, t, speed);
     if (&sampled != segment) {
       if (segment != nullptr) emit(1);
@@ -213,17 +213,17 @@ void appendCurve(PathList& paths, const PictureScale& scale, const DrawingSkelet
 }
 
 void penPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
-              const DrawingSkeleton& skeleton) {
-  const PictureScale scale(skeleton);
-  const double r0 = skeleton.length(parameterIndex(style, "Radius"));
-  const double percentage = skeleton.prepared(parameterIndex(style, "Depth->Radius"));
+              const DrawingSetup& setup) {
+  const PictureScale scale(setup);
+  const double r0 = setup.length(parameterIndex(style, "Radius"));
+  const double percentage = setup.prepared(parameterIndex(style, "Depth->Radius"));
   const LookAt lookAt = [&](const BezierSegment& segment, double t, double) {
     const double r = inkridge::depthScaledRadius(segment.evalDepth(t), percentage, r0);
     return std::optional<StrokeLook>(StrokeLook{scale.discWidth(r)});
   };
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     PathList paths(svg, "    ");
-    appendCurve(paths, scale, skeleton, strokes.curve(c), lookAt);
+    appendCurve(paths, scale, setup, strokes.curve(c), lookAt);
   }
 }
 
@@ -231,13 +231,13 @@ void penPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& sty
 // less towards the rim: the stroke is as wide as the inner half of the disc, where the
 // pressure is at least three quarters of its centre's, and as opaque as that pressure.
 void pencilPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
-                 const DrawingSkeleton& skeleton) {
-  const PictureScale scale(skeleton);
+                 const DrawingSetup& setup) {
+  const PictureScale scale(setup);
   const inkridge::PencilShape pencil{
-      skeleton.length(parameterIndex(style, "Radius")),
-      skeleton.whole(parameterIndex(style, "Pressure")) * 0.01,
-      skeleton.whole(parameterIndex(style, "Depth->Radius")) * 0.01,
-      skeleton.whole(parameterIndex(style, "Depth->Pressure")) * 0.01};
+      setup.length(parameterIndex(style, "Radius")),
+      setup.whole(parameterIndex(style, "Pressure")) * 0.01,
+      setup.whole(parameterIndex(style, "Depth->Radius")) * 0.01,
+      setup.whole(parameterIndex(style, "Depth->Pressure")) * 0.01};
   const LookAt lookAt = [&](const BezierSegment& segment, double t,
                             double) -> std::optional<StrokeLook> {
     const inkridge::PencilStamp stamp = inkridge::pencilStamp(pencil, segment.evalDepth(t));
@@ -249,30 +249,30 @@ void pencilPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& 
   };
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     PathList paths(svg, "    ");
-    appendCurve(paths, scale, skeleton, strokes.curve(c), lookAt);
+    appendCurve(paths, scale, setup, strokes.curve(c), lookAt);
   }
 }
 
 // Every hair a path of its own around the curve: its offset on the ring follows the depth,
 // its width fades from the curve's start to its end, measured along the style's own walk.
 void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
-                   const DrawingSkeleton& skeleton) {
-  const PictureScale scale(skeleton);
+                   const DrawingSetup& setup) {
+  const PictureScale scale(setup);
   const inkridge::BrushShape brush{
-      skeleton.supersampling,
-      skeleton.whole(parameterIndex(style, "Number of Hairs")),
-      skeleton.prepared(parameterIndex(style, "Distance of Hairs")),
-      skeleton.length(parameterIndex(style, "Radius of Hairs")),
-      skeleton.whole(parameterIndex(style, "Irregularity of Distance")),
-      skeleton.whole(parameterIndex(style, "Irregularity of Radius")),
+      setup.supersampling,
+      setup.whole(parameterIndex(style, "Number of Hairs")),
+      setup.prepared(parameterIndex(style, "Distance of Hairs")),
+      setup.length(parameterIndex(style, "Radius of Hairs")),
+      setup.whole(parameterIndex(style, "Irregularity of Distance")),
+      setup.whole(parameterIndex(style, "Irregularity of Radius")),
       kResolution};
-  const double ringPercentage = skeleton.prepared(parameterIndex(style, "Depth->Hair Distance"));
-  const double fadePercentage = skeleton.prepared(parameterIndex(style, "Fade Out"));
+  const double ringPercentage = setup.prepared(parameterIndex(style, "Depth->Hair Distance"));
+  const double fadePercentage = setup.prepared(parameterIndex(style, "Fade Out"));
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     const StrokeCurve& curve = strokes.curve(c);
     // The fade runs over the curve's own length, so that length is measured first.
     double total = 0;
-    skeleton.walk(curve, 1, [&](const BezierSegment&, double, double speed) { total += speed; });
+    setup.walk(curve, 1, [&](const BezierSegment&, double, double speed) { total += speed; });
     if (total == 0) continue;
     for (std::int32_t h = 0; h < brush.hairCount; ++h) {
       const inkridge::BrushHair hair = inkridge::brushHair(brush, h);
@@ -294,7 +294,7 @@ void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle
       svg += "    <g class=\"hair\">\n";
       {
         PathList paths(svg, "      ");
-        appendCurve(paths, scale, skeleton, curve, lookAt, onTheRing);
+        appendCurve(paths, scale, setup, curve, lookAt, onTheRing);
       }
       svg += "    </g>\n";
     }
@@ -341,15 +341,15 @@ class WigglePolyline {
 };
 
 // Each line through the disc centres the style itself computes along its walk.
-void wiggleLinesPaths(std::string& svg, const StrokeSet& strokes, const DrawingSkeleton& skeleton,
+void wiggleLinesPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& setup,
                       double time) {
-  const PictureScale scale(skeleton);
-  inkridge::WiggleDisplacement lines(skeleton, time);
+  const PictureScale scale(setup);
+  inkridge::WiggleDisplacement lines(setup, time);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     std::vector<WigglePolyline> polylines(static_cast<std::size_t>(lines.lineCount()));
-    skeleton.walk(
+    setup.walk(
         strokes.curve(c), lines.stepDivisor(), [&](const BezierSegment& segment, double t, double) {
-          const StrokeSample at = skeleton.sampleAt(segment, t);
+          const StrokeSample at = setup.sampleAt(segment, t);
           const double width = scale.discWidth(static_cast<double>(lines.radiusAt(at.depth)));
           lines.moveTo(at);
           for (std::int32_t k = 0; k < lines.lineCount(); ++k) {
@@ -368,23 +368,23 @@ void wiggleLinesPaths(std::string& svg, const StrokeSet& strokes, const DrawingS
 std::string svgStrokeGroup(const std::string& id, const StrokeSet& strokes,
                            const StrokeStyle& style, const double* values, double time,
                            std::int32_t width, std::int32_t height) {
-  // Only the picture's size matters to the skeleton: nothing is drawn into it.
+  // Only the picture's size matters to the setup: nothing is drawn into it.
   inkridge::ByteImage frame;
   frame.width = static_cast<std::uint16_t>(width);
   frame.height = static_cast<std::uint16_t>(height);
-  const DrawingSkeleton skeleton(style, strokes, frame, values, kResolution);
+  const DrawingSetup setup(style, strokes, frame, values, kResolution);
   std::string svg = "  <g id=\"" + id + "\" class=\"" + std::string(style.name()) +
                     "\" fill=\"none\" stroke=\"black\" stroke-linecap=\"round\" "
                     "stroke-linejoin=\"round\">\n";
-  if (!skeleton.drawsNothing()) {
+  if (!setup.drawsNothing()) {
     if (dynamic_cast<const inkridge::PenStyle*>(&style)) {
-      penPaths(svg, strokes, style, skeleton);
+      penPaths(svg, strokes, style, setup);
     } else if (dynamic_cast<const inkridge::PencilStyle*>(&style)) {
-      pencilPaths(svg, strokes, style, skeleton);
+      pencilPaths(svg, strokes, style, setup);
     } else if (dynamic_cast<const inkridge::InkBrushStyle*>(&style)) {
-      inkBrushPaths(svg, strokes, style, skeleton);
+      inkBrushPaths(svg, strokes, style, setup);
     } else if (dynamic_cast<const inkridge::WiggleLinesStyle*>(&style)) {
-      wiggleLinesPaths(svg, strokes, skeleton, time);
+      wiggleLinesPaths(svg, strokes, setup, time);
     }
   }
   return svg + "  </g>\n";

@@ -38,9 +38,6 @@ std::vector<ChannelRef> listChannels(OIIO::ImageInput& input) {
   return channels;
 }
 
-// One channel over the picture's display window, one float per pixel.
-using ChannelPlane = std::vector<float>;
-
 struct DisplayWindow {
   int x = 0, y = 0, width = 0, height = 0;
 };
@@ -49,44 +46,107 @@ DisplayWindow displayWindow(const OIIO::ImageSpec& spec) {
   return {spec.full_x, spec.full_y, spec.full_width, spec.full_height};
 }
 
-// Reads the channels `wanted` of one part in a single pass over the file and scatters them
-// into their planes.
-// A plane filled from a channel of a part, or with ones wherever the part has data (the alpha
-// of files without an alpha channel).
-struct PlaneFill {
-  int channel;  // kOnes: no channel
-  ChannelPlane* plane;
+// Where a channel's values go: a field of the sample or a byte of the picture pixel. The depth
+// is stored as it was read until every part is in; the other values are converted on arrival.
+enum class Field { depth, objectId, normalX, normalY, normalZ, red, green, blue, alpha };
+
+struct FieldSource {
+  ChannelRef channel;  // channel kOnes: 1 wherever the part has data (alpha without a channel)
+  Field field;
 };
 constexpr int kOnes = -1;
 
+void store(FrameSamples& frame, std::size_t i, Field field, float value) {
+  PixelSample& sample = frame.samples[i];
+  std::uint8_t* pixel = &frame.rgba[i * 4];
+  switch (field) {
+    case Field::depth:
+      sample.distance = value;
+      break;
+    case Field::objectId:
+      sample.objectId = inkridge::saturatingTrunc(value);
+      break;
+    case Field::normalX:
+      sample.normal[0] = value;
+      break;
+    case Field::normalY:
+      sample.normal[1] = value;
+      break;
+    case Field::normalZ:
+      sample.normal[2] = value;
+      break;
+    case Field::red:
+      pixel[0] = floatLinearToSrgbByte(value);
+      break;
+    case Field::green:
+      pixel[1] = floatLinearToSrgbByte(value);
+      break;
+    case Field::blue:
+      pixel[2] = floatLinearToSrgbByte(value);
+      break;
+    case Field::alpha:
+      pixel[3] = unitToByte(value);
+      break;
+  }
+}
+
+// Rows decoded at once: many of the file's chunks, so that OpenEXR's threads decode them side
+// by side, and few enough that the band stays small beside the frame.
+constexpr int kBandRows = 128;
+
+// Reads the wanted channels of one part band by band, each band in one call for the range of
+// channels that covers them, and stores them straight into the frame.
 void readPart(OIIO::ImageInput& input, const std::string& path, int subimage,
-              const DisplayWindow& window, const std::vector<PlaneFill>& wanted) {
+              const DisplayWindow& window, const std::vector<FieldSource>& wanted,
+              FrameSamples& frame) {
   if (!input.seek_subimage(subimage, 0)) throw std::runtime_error(path + ": " + input.geterror());
   const OIIO::ImageSpec spec = input.spec();
   if (spec.depth > 1) throw std::runtime_error(path + ": volume images are not render passes");
   int first = spec.nchannels, last = -1;
-  for (const PlaneFill& fill : wanted) {
-    if (fill.channel == kOnes) continue;
-    first = std::min(first, fill.channel);
-    last = std::max(last, fill.channel);
+  for (const FieldSource& source : wanted) {
+    if (source.channel.channel == kOnes) continue;
+    first = std::min(first, source.channel.channel);
+    last = std::max(last, source.channel.channel);
   }
-  const int count = last - first + 1;
-  std::vector<float> data(static_cast<std::size_t>(spec.width) * spec.height * count);
-  if (!input.read_image(subimage, 0, first, last + 1, OIIO::TypeDesc::FLOAT, data.data())) {
-    throw std::runtime_error(path + ": " + input.geterror());
-  }
-  for (int row = 0; row < spec.height; ++row) {
-    const int y = spec.y + row - window.y;
-    if (y < 0 || y >= window.height) continue;
-    for (int column = 0; column < spec.width; ++column) {
-      const int x = spec.x + column - window.x;
-      if (x < 0 || x >= window.width) continue;
-      const std::size_t source = (static_cast<std::size_t>(row) * spec.width + column) * count;
-      const std::size_t target = static_cast<std::size_t>(y) * window.width + x;
-      for (const PlaneFill& fill : wanted) {
-        (*fill.plane)[target] =
-            fill.channel == kOnes ? 1.0f : data[source + (fill.channel - first)];
+  const int count = std::max(last - first + 1, 0);
+  // The columns of the data window that lie in the display window.
+  const int firstColumn = std::max(0, window.x - spec.x);
+  const int endColumn = std::min(spec.width, window.x + window.width - spec.x);
+  std::vector<float> band(static_cast<std::size_t>(spec.width) * kBandRows *
+                          static_cast<std::size_t>(std::max(count, 1)));
+  for (int bandStart = 0; bandStart < spec.height; bandStart += kBandRows) {
+    const int bandEnd = std::min(bandStart + kBandRows, spec.height);
+    if (count > 0 && !input.read_scanlines(subimage, 0, spec.y + bandStart, spec.y + bandEnd, 0,
+                                           first, last + 1, OIIO::TypeDesc::FLOAT, band.data())) {
+      throw std::runtime_error(path + ": " + input.geterror());
+    }
+    for (int row = bandStart; row < bandEnd; ++row) {
+      const int y = spec.y + row - window.y;
+      if (y < 0 || y >= window.height) continue;
+      for (int column = firstColumn; column < endColumn; ++column) {
+        const float* values =
+            &band[(static_cast<std::size_t>(row - bandStart) * spec.width + column) * count];
+        const std::size_t target =
+            static_cast<std::size_t>(y) * window.width + (spec.x + column - window.x);
+        for (const FieldSource& source : wanted) {
+          const int channel = source.channel.channel;
+          store(frame, target, source.field, channel == kOnes ? 1.0f : values[channel - first]);
+        }
       }
+    }
+  }
+}
+
+// Once every part is in: a pixel is a surface where its stored depth is finite and below the
+// background's, and everything else about a background pixel is 0.
+void settleDepths(FrameSamples& frame, double depthScale) {
+  for (PixelSample& sample : frame.samples) {
+    const float z = sample.distance;
+    if (std::isfinite(z) && z < kBackgroundDepth) {
+      sample.hit = true;
+      sample.distance = static_cast<float>(static_cast<double>(z) * depthScale);
+    } else {
+      sample = PixelSample{};
     }
   }
 }
@@ -121,56 +181,42 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
   checkSize(path, window);
   const GBufferChannels channels = findChannels(*input, path);
 
-  // Outside a part's data window there is no surface and no picture.
-  const std::size_t pixels = static_cast<std::size_t>(window.width) * window.height;
-  ChannelPlane depth(pixels, std::numeric_limits<float>::infinity()), objectId(pixels, 0),
-      alpha(pixels, 0);
-  std::vector<ChannelPlane> normal(3, ChannelPlane(pixels, 0));
-  std::vector<ChannelPlane> colour(3, ChannelPlane(pixels, 0));
-  std::vector<std::pair<ChannelRef, ChannelPlane*>> planes{{channels.depth, &depth},
-                                                           {channels.objectId, &objectId}};
-  for (int c = 0; c < 3; ++c) {
-    planes.push_back({channels.normal[c], &normal[c]});
-    planes.push_back({channels.colour[c], &colour[c]});
-  }
+  std::vector<FieldSource> sources{
+      {channels.depth, Field::depth},       {channels.objectId, Field::objectId},
+      {channels.normal[0], Field::normalX}, {channels.normal[1], Field::normalY},
+      {channels.normal[2], Field::normalZ}, {channels.colour[0], Field::red},
+      {channels.colour[1], Field::green},   {channels.colour[2], Field::blue}};
   ChannelRef alphaSource = channels.colour[0];
   if (channels.alpha) {
     alphaSource = *channels.alpha;
   } else {
     alphaSource.channel = kOnes;
   }
-  planes.push_back({alphaSource, &alpha});
+  sources.push_back({alphaSource, Field::alpha});
 
-  std::vector<int> parts;
-  for (const auto& [ref, plane] : planes) {
-    if (std::find(parts.begin(), parts.end(), ref.subimage) == parts.end())
-      parts.push_back(ref.subimage);
-  }
-  for (int part : parts) {
-    std::vector<PlaneFill> wanted;
-    for (const auto& [ref, plane] : planes) {
-      if (ref.subimage == part) wanted.push_back({ref.channel, plane});
-    }
-    readPart(*input, path, part, window, wanted);
-  }
-
+  // Outside a part's data window there is no surface and no picture.
+  const std::size_t pixels = static_cast<std::size_t>(window.width) * window.height;
   FrameSamples frame;
   frame.width = window.width;
   frame.height = window.height;
-  frame.samples.resize(pixels);
-  frame.rgba.resize(pixels * 4);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const float z = depth[i];
-    PixelSample& sample = frame.samples[i];
-    if (std::isfinite(z) && z < kBackgroundDepth) {
-      sample.hit = true;
-      sample.objectId = inkridge::saturatingTrunc(objectId[i]);
-      sample.distance = static_cast<float>(static_cast<double>(z) * depthScale);
-      for (int c = 0; c < 3; ++c) sample.normal[c] = normal[c][i];
-    }
-    for (int c = 0; c < 3; ++c) frame.rgba[i * 4 + c] = linearToSrgbByte(colour[c][i]);
-    frame.rgba[i * 4 + 3] = unitToByte(alpha[i]);
+  PixelSample outside;
+  outside.distance = std::numeric_limits<float>::infinity();
+  frame.samples.assign(pixels, outside);
+  frame.rgba.assign(pixels * 4, 0);
+
+  std::vector<int> parts;
+  for (const FieldSource& source : sources) {
+    if (std::find(parts.begin(), parts.end(), source.channel.subimage) == parts.end())
+      parts.push_back(source.channel.subimage);
   }
+  for (int part : parts) {
+    std::vector<FieldSource> wanted;
+    for (const FieldSource& source : sources) {
+      if (source.channel.subimage == part) wanted.push_back(source);
+    }
+    readPart(*input, path, part, window, wanted, frame);
+  }
+  settleDepths(frame, depthScale);
   return frame;
 }
 

@@ -11,4 +11,9 @@ std::uint8_t unitToByte(double v);
 // A linear colour component as an sRGB byte.
 std::uint8_t linearToSrgbByte(double linear);
 
+// linearToSrgbByte of a stored (float) component, found among the smallest floats that reach
+// each byte rather than with a power per value. The conversion never falls as its input
+// grows, so the byte is the number of those floats at or below the value.
+std::uint8_t floatLinearToSrgbByte(float linear);
+
 }  // namespace inkhost

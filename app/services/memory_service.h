@@ -15,6 +15,7 @@ struct MemoryUsage {
   std::int64_t allocations = 0;  // every successful allocation since start
 };
 
+// A snapshot; its figures agree with each other when no allocation runs at the same time.
 MemoryUsage memoryUsage();
 
 // Makes the n-th allocation from now (1 = the next one) answer null; 0 disarms. Only that one

@@ -5,17 +5,12 @@
 
 namespace inkridge {
 
-class BezierSegment : public HostAllocated {
+class BezierSegment final : public HostAllocated {
  public:
   BezierSegment() = default;  // values unset: fitToPair fills all twelve
   BezierSegment(const double (&x)[4], const double (&y)[4], const double (&depth)[4]);
   BezierSegment(const BezierSegment&) = default;
   BezierSegment& operator=(const BezierSegment&) = default;
-  virtual ~BezierSegment() = default;
-
-  double controlX(int i) const { return x[i]; }
-  double controlY(int i) const { return y[i]; }
-  double controlDepth(int i) const { return depth[i]; }
 
   double evalX(double t) const;
   double evalY(double t) const;

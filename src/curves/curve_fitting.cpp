@@ -134,40 +134,64 @@ JunctionWeights junctionWeights(double t) {
   return w;
 }
 
-// Fits one coordinate of the merged segment into m and answers this coordinate's part of the
-// error. m is written last, so it may be the storage of either segment.
-double fitCoordinate(const double (&first)[4], const double (&second)[4], double (&m)[4],
-                     const JunctionWeights& w) {
-  const double m0 = first[0], m3 = second[3];
-  // What the inner controls must make up for, per term: target - alpha*M0 - delta*M3.
-  const double r1 = first[1] - w.s * m0;
-  const double r2 = first[2] - w.s2 * m0;
-  const double r3 = first[3] - w.s3 * m0 - w.t3 * m3;
-  const double r4 = second[1] - w.t2 * m3;
-  const double r5 = second[2] - w.t * m3;
-  const double b1 = 0.0 + w.t * r1 + w.st2x * r2 + 2 * w.s2t3x * r3 + w.s2 * r4;
-  const double b2 = 0.0 + w.t2 * r2 + 2 * w.st23x * r3 + w.st2x * r4 + w.s * r5;
-  const double m2 = (b2 - w.factor * b1) / w.pivot;
-  const double m1 = (b1 - w.a12 * m2) / w.a11;
+// The weights of several junctions side by side, one lane per junction, so that one pair's
+// fits at every junction run as the same operations over whole rows of lanes. Each lane goes
+// through exactly the operations, in exactly the order, of a fit at its junction alone.
+template <std::size_t N>
+struct JunctionLanes {
+  double s[N], s2[N], s3[N], t[N], t2[N], t3[N], st2x[N], s2t3x[N], st23x[N];
+  double a11[N], a12[N], factor[N], pivot[N];
 
-  const double e1 = first[1] - (w.s * m0 + w.t * m1);
-  const double e2 = first[2] - ((w.s2 * m0 + w.st2x * m1) + w.t2 * m2);
-  const double e3 = first[3] - (((w.s3 * m0 + w.s2t3x * m1) + w.st23x * m2) + w.t3 * m3);
-  const double e4 = second[1] - ((w.s2 * m1 + w.st2x * m2) + w.t2 * m3);
-  const double e5 = second[2] - (w.s * m2 + w.t * m3);
-  m[0] = m0;
-  m[1] = m1;
-  m[2] = m2;
-  m[3] = m3;
-  return 0.0 + e1 * e1 + e2 * e2 + 2 * e3 * e3 + e4 * e4 + e5 * e5;
+  void set(std::size_t lane, const JunctionWeights& w) {
+    s[lane] = w.s, s2[lane] = w.s2, s3[lane] = w.s3, t[lane] = w.t, t2[lane] = w.t2;
+    t3[lane] = w.t3, st2x[lane] = w.st2x, s2t3x[lane] = w.s2t3x, st23x[lane] = w.st23x;
+    a11[lane] = w.a11, a12[lane] = w.a12, factor[lane] = w.factor, pivot[lane] = w.pivot;
+  }
+};
+
+// One coordinate of the merged segment at every lane's junction: its inner controls m1 and
+// m2 (the ends are those of the pair) and this coordinate's part of the error.
+template <std::size_t N>
+struct CoordinateFits {
+  double m1[N], m2[N], error[N];
+};
+
+template <std::size_t N>
+void fitCoordinate(const double (&first)[4], const double (&second)[4], const JunctionLanes<N>& w,
+                   CoordinateFits<N>& fits) {
+  const double m0 = first[0], m3 = second[3];
+  for (std::size_t j = 0; j < N; ++j) {
+    // What the inner controls must make up for, per term: target - alpha*M0 - delta*M3.
+    const double r1 = first[1] - w.s[j] * m0;
+    const double r2 = first[2] - w.s2[j] * m0;
+    const double r3 = first[3] - w.s3[j] * m0 - w.t3[j] * m3;
+    const double r4 = second[1] - w.t2[j] * m3;
+    const double r5 = second[2] - w.t[j] * m3;
+    const double b1 = 0.0 + w.t[j] * r1 + w.st2x[j] * r2 + 2 * w.s2t3x[j] * r3 + w.s2[j] * r4;
+    const double b2 = 0.0 + w.t2[j] * r2 + 2 * w.st23x[j] * r3 + w.st2x[j] * r4 + w.s[j] * r5;
+    const double m2 = (b2 - w.factor[j] * b1) / w.pivot[j];
+    const double m1 = (b1 - w.a12[j] * m2) / w.a11[j];
+
+    const double e1 = first[1] - (w.s[j] * m0 + w.t[j] * m1);
+    const double e2 = first[2] - ((w.s2[j] * m0 + w.st2x[j] * m1) + w.t2[j] * m2);
+    const double e3 =
+        first[3] - (((w.s3[j] * m0 + w.s2t3x[j] * m1) + w.st23x[j] * m2) + w.t3[j] * m3);
+    const double e4 = second[1] - ((w.s2[j] * m1 + w.st2x[j] * m2) + w.t2[j] * m3);
+    const double e5 = second[2] - (w.s[j] * m2 + w.t[j] * m3);
+    fits.m1[j] = m1;
+    fits.m2[j] = m2;
+    fits.error[j] = 0.0 + e1 * e1 + e2 * e2 + 2 * e3 * e3 + e4 * e4 + e5 * e5;
+  }
 }
 
-// The positions of the merged segment; answers the fitting error.
-double fitPositions(const BezierSegment& first, const BezierSegment& second, BezierSegment& merged,
-                    const JunctionWeights& w) {
-  const double errorX = fitCoordinate(first.x, second.x, merged.x, w);
-  const double errorY = fitCoordinate(first.y, second.y, merged.y, w);
-  return errorX + errorY;
+// The positions of the pair's merged segment at lane j.
+template <std::size_t N>
+void takePositions(const BezierSegment& first, const BezierSegment& second,
+                   const CoordinateFits<N>& x, const CoordinateFits<N>& y, std::size_t j,
+                   BezierSegment& merged) {
+  const double x0 = first.x[0], x3 = second.x[3], y0 = first.y[0], y3 = second.y[3];
+  merged.x[0] = x0, merged.x[1] = x.m1[j], merged.x[2] = x.m2[j], merged.x[3] = x3;
+  merged.y[0] = y0, merged.y[1] = y.m1[j], merged.y[2] = y.m2[j], merged.y[3] = y3;
 }
 
 // Depth is not fitted: each end takes mostly the outer depth of its half, each inner control
@@ -182,39 +206,46 @@ void mixDepth(const BezierSegment& first, const BezierSegment& second, BezierSeg
 // --- Simplification --------------------------------------------------------------------------
 
 // The junction parameters tried for every pair: 0.02 upward in steps of 0.02 accumulated in
-// double precision while below 1 (the last is 0.9800000000000005).
+// double precision while below 1 (the last is 0.9800000000000005). One more lane, a copy of
+// the last, makes the lanes an even count; its fit is never looked at.
 constexpr std::size_t kJunctionCount = 49;
+constexpr std::size_t kLaneCount = 50;
 
-std::array<JunctionWeights, kJunctionCount> makeJunctionTable() {
-  std::array<JunctionWeights, kJunctionCount> table;
+JunctionLanes<kLaneCount> makeJunctionLanes() {
+  JunctionLanes<kLaneCount> lanes;
   std::size_t count = 0;
-  for (double t = 0.02; t < 1.0 && count < kJunctionCount; t += 0.02)
-    table[count++] = junctionWeights(t);
-  return table;
+  JunctionWeights last{};
+  for (double t = 0.02; t < 1.0 && count < kJunctionCount; t += 0.02) {
+    last = junctionWeights(t);
+    lanes.set(count++, last);
+  }
+  while (count < kLaneCount) lanes.set(count++, last);
+  return lanes;
 }
 
-const std::array<JunctionWeights, kJunctionCount> kJunctions = makeJunctionTable();
+const JunctionLanes<kLaneCount> kJunctions = makeJunctionLanes();
 
 // No merge is worth this much: a pair whose every fit costs as much has no best segment.
 constexpr double kNoFit = 1e100;
 
 // Fits the best merged segment of the pair into `best` and answers its error, or kNoFit (and
 // leaves `best` alone) when no junction gave less. On equal errors the smaller junction
-// parameter wins. Candidates go alternately into two slots so that the best one stays put.
+// parameter wins.
 double bestPairFit(const BezierSegment& first, const BezierSegment& second, BezierSegment& best) {
-  BezierSegment slots[2];
-  int bestSlot = -1;
+  CoordinateFits<kLaneCount> x, y;
+  fitCoordinate(first.x, second.x, kJunctions, x);
+  fitCoordinate(first.y, second.y, kJunctions, y);
+  std::size_t bestJunction = kJunctionCount;
   double bestError = kNoFit;
-  for (const JunctionWeights& weights : kJunctions) {
-    const int slot = bestSlot == 0 ? 1 : 0;
-    const double error = fitPositions(first, second, slots[slot], weights);
+  for (std::size_t j = 0; j < kJunctionCount; ++j) {
+    const double error = x.error[j] + y.error[j];
     if (error < bestError) {
       bestError = error;
-      bestSlot = slot;
+      bestJunction = j;
     }
   }
-  if (bestSlot < 0) return kNoFit;
-  best = slots[bestSlot];
+  if (bestJunction == kJunctionCount) return kNoFit;
+  takePositions(first, second, x, y, bestJunction, best);
   mixDepth(first, second, best);
   return bestError;
 }
@@ -260,9 +291,17 @@ bool mergePass(SegmentList& segments, HostVector<double>& errors, double toleran
 }  // namespace
 
 double BezierSegment::fitToPair(const BezierSegment& first, const BezierSegment& second, double t) {
-  const double error = fitPositions(first, second, *this, junctionWeights(t));
-  mixDepth(first, second, *this);
-  return error;
+  JunctionLanes<1> lane;
+  lane.set(0, junctionWeights(t));
+  CoordinateFits<1> x, y;
+  fitCoordinate(first.x, second.x, lane, x);
+  fitCoordinate(first.y, second.y, lane, y);
+  // Both halves are read in full before this segment is written: it may be either of them.
+  BezierSegment merged;
+  takePositions(first, second, x, y, 0, merged);
+  mixDepth(first, second, merged);
+  *this = merged;
+  return x.error[0] + y.error[0];
 }
 
 void StrokeCurve::buildFromChain(const EdgeChain& chain) {

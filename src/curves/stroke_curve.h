@@ -10,10 +10,9 @@
 
 namespace inkridge {
 
-class StrokeCurve : public HostAllocated {
+class StrokeCurve final : public HostAllocated {
  public:
   StrokeCurve() = default;
-  virtual ~StrokeCurve() = default;
   StrokeCurve(const StrokeCurve&) = delete;
   StrokeCurve& operator=(const StrokeCurve&) = delete;
 
@@ -26,12 +25,6 @@ class StrokeCurve : public HostAllocated {
 
   std::int32_t segmentCount() const;
   const BezierSegment& segment(std::int32_t i) const;
-
-  // The segment operations of segment i; i is not checked.
-  double evalX(std::int32_t i, double t) const { return segment(i).evalX(t); }
-  double evalY(std::int32_t i, double t) const { return segment(i).evalY(t); }
-  double evalDepth(std::int32_t i, double t) const { return segment(i).evalDepth(t); }
-  double speed(std::int32_t i, double t) const { return segment(i).speed(t); }
 
   // Appends a segment, creating the list if there is none (curves built by hand).
   void appendSegment(std::unique_ptr<BezierSegment> segment);

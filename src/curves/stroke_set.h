@@ -10,10 +10,9 @@
 
 namespace inkridge {
 
-class StrokeSet : public HostAllocated {
+class StrokeSet final : public HostAllocated {
  public:
   StrokeSet() = default;
-  virtual ~StrokeSet() = default;
   StrokeSet(const StrokeSet&) = delete;
   StrokeSet& operator=(const StrokeSet&) = delete;
 

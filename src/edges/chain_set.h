@@ -11,10 +11,10 @@
 
 namespace inkridge {
 
-class ChainSet : public HostAllocated {
+class ChainSet final : public HostAllocated {
  public:
   ChainSet() = default;
-  virtual ~ChainSet() { destroyChains(); }
+  ~ChainSet() { destroyChains(); }
   ChainSet(const ChainSet&) = delete;
   ChainSet& operator=(const ChainSet&) = delete;
 

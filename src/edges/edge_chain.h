@@ -15,16 +15,22 @@ struct ChainPoint {
   std::int32_t depth;  // 0 (far) to 255 (near)
 };
 
-class EdgeChain : public HostAllocated {
+class EdgeChain final : public HostAllocated {
  public:
   EdgeChain() = default;
-  virtual ~EdgeChain() = default;
 
-  // Where the search for a start pixel begins, column by column; traceOne leaves it on the
-  // start pixel it found.
-  struct StartScan {
-    std::int32_t x = 1;
-    std::int32_t y = 1;
+  // The search for start pixels through one channel of a tracing copy: the interior pixels
+  // marked when the scan was made, column by column and down each column, and how far the
+  // search has come; traceOne leaves it on the start pixel it found. Tracing only ever
+  // removes marks, so the list holds every pixel that can still be a start.
+  class StartScan {
+   public:
+    StartScan(const ByteImage& copy, LineKind kind);
+
+   private:
+    friend class EdgeChain;
+    HostVector<std::uint32_t> pixels_;  // y * width + x, column-major
+    std::size_t next_ = 0;
   };
 
   // Finds the first start pixel of the tracing copy and follows it both ways, clearing the

@@ -59,16 +59,23 @@ std::uint8_t depthValue(double nearest, double fadeNear, double fadeFar) {
   return static_cast<std::uint8_t>(q);
 }
 
-double normalDot(const RenderJob& job, std::size_t p, std::size_t q) {
-  return static_cast<double>(job.normalX[p]) * static_cast<double>(job.normalX[q]) +
-         static_cast<double>(job.normalZ[p]) * static_cast<double>(job.normalZ[q]) +
-         static_cast<double>(job.normalY[p]) * static_cast<double>(job.normalY[q]);
+// The job's normal arrays, read once: the edge map's byte stores could otherwise alias the
+// arrays' own pointers and have them loaded again for every pixel.
+struct Normals {
+  const float* x;
+  const float* y;
+  const float* z;
+};
+
+double normalDot(const Normals& n, std::size_t p, std::size_t q) {
+  return static_cast<double>(n.x[p]) * static_cast<double>(n.x[q]) +
+         static_cast<double>(n.z[p]) * static_cast<double>(n.z[q]) +
+         static_cast<double>(n.y[p]) * static_cast<double>(n.y[q]);
 }
 
 // The smallest cosine between opposite neighbours: below, right and lower right against their
 // opposites. The fourth diagonal is deliberately not compared.
-double smallestOppositeDot(const RenderJob& job, std::size_t centre) {
-  const auto row = static_cast<std::size_t>(job.width);
+double smallestOppositeDot(const Normals& normals, std::size_t row, std::size_t centre) {
   const std::size_t pairs[3][2] = {
       {centre + row, centre - row},
       {centre + 1, centre - 1},
@@ -76,7 +83,7 @@ double smallestOppositeDot(const RenderJob& job, std::size_t centre) {
   };
   double dotMin = 1.0;
   for (const auto& pair : pairs) {
-    const double dot = normalDot(job, pair[0], pair[1]);
+    const double dot = normalDot(normals, pair[0], pair[1]);
     if (dot < dotMin) dotMin = dot;
   }
   return dotMin;
@@ -88,6 +95,9 @@ void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold
                  double creaseAngle, double fadeNear, double fadeFar, bool idChangeIsCrease) {
   const double cosLimit = std::cos(creaseAngle);
   const std::int32_t* ids = job.hitId.data();
+  const float* distances = job.distance.data();
+  const Normals normals{job.normalX.data(), job.normalY.data(), job.normalZ.data()};
+  const auto rowStep = static_cast<std::size_t>(job.width);
   // Neighbouring pixels often share their block's nearest distance (always along a row of a
   // surface facing the camera), so the last quotient is kept rather than divided out again.
   double lastNearest = std::numeric_limits<double>::quiet_NaN();
@@ -100,7 +110,7 @@ void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold
       const std::size_t centre = job.pixelIndex(x, y);
       const std::int32_t id = ids[centre];
       if (id == kNoSurface) continue;
-      const double d = job.distance[centre];
+      const double d = distances[centre];
       const Block block = scanBlock(job, centre, id);
       std::uint8_t* pixel = mapRow + 3 * static_cast<std::size_t>(x);
       if (!(block.nearest == lastNearest)) {
@@ -120,7 +130,7 @@ void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold
         pixel[1] = kMark;
         continue;
       }
-      if (smallestOppositeDot(job, centre) < cosLimit) pixel[1] = kMark;
+      if (smallestOppositeDot(normals, rowStep, centre) < cosLimit) pixel[1] = kMark;
     }
   }
 }

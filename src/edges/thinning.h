@@ -3,18 +3,14 @@
 #pragma once
 
 #include "frame/byte_image.h"
-#include "frame/line_kind.h"
 
 namespace inkridge {
 
-// Thins the silhouette channel until a pass deletes nothing, then the crease channel. The
-// depth channel is carried along unchanged. The edge map's buffer is replaced on the way, so
-// no pointer into it survives the call; on an allocation failure it still holds a valid one.
+// Thins the silhouette channel until a pass deletes nothing, then the crease channel, in
+// place. Each pass deletes the candidates its tables do not keep, deciding every pixel from
+// the map as the pass found it, and leaves the map's outermost rows and columns 0 (a map
+// narrower or lower than three pixels becomes all 0). The depth channel is otherwise carried
+// along unchanged. On an allocation failure the map may be thinned part of the way.
 void thinEdges(ByteImage& edgeMap);
-
-// One pass over the kind's channel of `source`: `destination` is created afresh at the
-// source's size and receives the source's interior pixels less the marks the pass deletes;
-// its outermost rows and columns are 0. True when at least one mark was deleted.
-bool thinningPass(const ByteImage& source, ByteImage& destination, LineKind kind);
 
 }  // namespace inkridge

@@ -8,12 +8,12 @@
 
 #include "edges/chain_set.h"
 #include "edges/edge_chain.h"
+#include "edges/marked_pixels.h"
 #include "edges/ring_order.h"
 
 namespace inkridge {
 namespace {
 
-constexpr std::uint8_t kMark = 255;
 constexpr std::size_t kDepthChannel = 2;
 
 // Turns tried around the current heading: straight on, then alternately to either side,
@@ -30,7 +30,7 @@ class TracingPlane {
   std::int32_t width() const { return copy_.width; }
   std::int32_t height() const { return copy_.height; }
 
-  bool marked(std::int32_t x, std::int32_t y) const { return at(x, y)[channel_] == kMark; }
+  bool marked(std::int32_t x, std::int32_t y) const { return at(x, y)[channel_] == kEdgeMark; }
   void clear(std::int32_t x, std::int32_t y) { at(x, y)[channel_] = 0; }
   std::int32_t depth(std::int32_t x, std::int32_t y) const { return at(x, y)[kDepthChannel]; }
 
@@ -71,16 +71,17 @@ struct Start {
 
 // The first start pixel from the scan position on, column by column: a marked pixel with at
 // least two linked neighbours. The order decides which chains form, so it stays column-major.
-bool findStart(const TracingPlane& plane, EdgeChain::StartScan& scan, Start& start) {
-  for (std::int32_t x = scan.x; x <= plane.width() - 2; ++x) {
-    for (std::int32_t y = x == scan.x ? scan.y : 1; y <= plane.height() - 2; ++y) {
-      if (!plane.marked(x, y)) continue;
-      const std::int32_t heading = startHeading(plane, x, y);
-      if (heading < 0) continue;
-      scan = {x, y};
-      start = {x, y, heading};
-      return true;
-    }
+bool findStart(const TracingPlane& plane, const HostVector<std::uint32_t>& pixels,
+               std::size_t& next, Start& start) {
+  const auto width = static_cast<std::uint32_t>(plane.width());
+  for (; next < pixels.size(); ++next) {
+    const auto x = static_cast<std::int32_t>(pixels[next] % width);
+    const auto y = static_cast<std::int32_t>(pixels[next] / width);
+    if (!plane.marked(x, y)) continue;
+    const std::int32_t heading = startHeading(plane, x, y);
+    if (heading < 0) continue;
+    start = {x, y, heading};
+    return true;
   }
   return false;
 }
@@ -110,8 +111,27 @@ void follow(TracingPlane& plane, std::int32_t x, std::int32_t y, std::int32_t he
 
 }  // namespace
 
+// Lists the marked interior pixels row by row, then places them column by column, each
+// column's in the order of the rows.
+EdgeChain::StartScan::StartScan(const ByteImage& copy, LineKind kind) {
+  const std::int32_t w = copy.width, h = copy.height;
+  if (copy.pixels == nullptr || w < 3 || h < 3) return;
+  HostVector<std::uint32_t> rowMajor;
+  HostVector<std::size_t> columnStart(static_cast<std::size_t>(w) + 1, 0);
+  for (std::int32_t y = 1; y <= h - 2; ++y) {
+    forEachInteriorMark(copy, y, static_cast<std::size_t>(kind), [&](std::int32_t x) {
+      rowMajor.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(w) +
+                         static_cast<std::uint32_t>(x));
+      ++columnStart[static_cast<std::size_t>(x) + 1];
+    });
+  }
+  for (std::size_t x = 1; x < columnStart.size(); ++x) columnStart[x] += columnStart[x - 1];
+  pixels_.resize(rowMajor.size());
+  for (std::uint32_t p : rowMajor) pixels_[columnStart[p % static_cast<std::uint32_t>(w)]++] = p;
+}
+
 bool EdgeChain::traceOne(ByteImage& copy, LineKind kind, double linkThreshold) {
-  StartScan scan;
+  StartScan scan(copy, kind);
   return traceOne(copy, kind, linkThreshold, scan);
 }
 
@@ -119,7 +139,7 @@ bool EdgeChain::traceOne(ByteImage& copy, LineKind kind, double linkThreshold, S
   if (copy.pixels == nullptr) return false;
   TracingPlane plane(copy, kind, linkThreshold);
   Start start{};
-  if (!findStart(plane, scan, start)) return false;
+  if (!findStart(plane, scan.pixels_, scan.next_, start)) return false;
   // The start keeps its mark: a leg one pixel long comes back through it, and a closed loop
   // ends on it.
   append(ChainPoint{start.x, start.y, plane.depth(start.x, start.y)});
@@ -149,7 +169,7 @@ void ChainSet::trace(const ByteImage& edgeMap, LineKind kind, std::int32_t linkT
                      std::int32_t minLength) {
   destroyChains();
   ByteImage copy(edgeMap);
-  EdgeChain::StartScan scan;
+  EdgeChain::StartScan scan(copy, kind);
   for (;;) {
     // Owned until the set takes it, so an allocation failure while tracing destroys it.
     auto chain = std::make_unique<EdgeChain>();

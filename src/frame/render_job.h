@@ -8,7 +8,7 @@
 
 namespace inkridge {
 
-class RenderJob : public HostAllocated {
+class RenderJob final : public HostAllocated {
  public:
   static constexpr std::int64_t kMaximumSide = kMaximumPictureSide;
 
@@ -20,7 +20,6 @@ class RenderJob : public HostAllocated {
   // be had (the ones already taken are released), and before taking any when a size is
   // negative or an array's byte count would not fit in 32 bits.
   RenderJob(std::int32_t width, std::int32_t height);
-  virtual ~RenderJob() = default;
   RenderJob(const RenderJob&) = delete;
   RenderJob& operator=(const RenderJob&) = delete;
 

@@ -1,9 +1,11 @@
 #include "styles/ink_brush_style.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/subpixel_buffer.h"
 
 namespace inkridge {
@@ -20,14 +22,31 @@ struct Hairs {
   HostArray<double> radius;
 };
 
+// trunc(sqrt(n)) for the squared offsets of discs up to this radius, made once: most discs
+// are small, and the root of each offset was most of a brush's time.
+constexpr std::int64_t kTabledRadius = 64;
+constexpr std::size_t kTabledSquares = 2 * kTabledRadius * kTabledRadius + 1;
+
+std::int32_t offsetDistance(std::int64_t squared) {
+  static const std::array<std::int32_t, kTabledSquares> table = [] {
+    std::array<std::int32_t, kTabledSquares> distances{};
+    for (std::size_t n = 0; n < kTabledSquares; ++n)
+      distances[n] = saturatingTrunc(std::sqrt(static_cast<double>(n)));
+    return distances;
+  }();
+  if (squared < static_cast<std::int64_t>(kTabledSquares)) {
+    return table[static_cast<std::size_t>(squared)];
+  }
+  return saturatingTrunc(std::sqrt(static_cast<double>(squared)));
+}
+
 // One hair's disc: the integer distance from its whole-pixel centre is compared with the
-// unrounded faded radius.
+// unrounded faded radius. Marking twice changes nothing, so the disc is walked row by row.
 void stampHair(SubpixelBuffer& coverage, std::int64_t cx, std::int64_t cy, double fadedRadius) {
   const std::int64_t r = saturatingTrunc(std::ceil(fadedRadius));
-  for (std::int64_t k = -r; k <= r; ++k) {
-    for (std::int64_t l = -r; l <= r; ++l) {
-      const std::int32_t e = saturatingTrunc(std::sqrt(static_cast<double>(k * k + l * l)));
-      if (e <= fadedRadius) coverage.mark(k + cx, l + cy);
+  for (std::int64_t l = -r; l <= r; ++l) {
+    for (std::int64_t k = -r; k <= r; ++k) {
+      if (offsetDistance(k * k + l * l) <= fadedRadius) coverage.mark(k + cx, l + cy);
     }
   }
 }
@@ -58,19 +77,19 @@ BrushHair brushHair(const BrushShape& brush, std::int32_t h) {
 
 void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                          double /*time*/, double resolution, double gamma) const {
-  const DrawingSkeleton skeleton(*this, strokes, image, values, resolution);
-  if (skeleton.drawsNothing()) return;
-  SubpixelBuffer coverage(skeleton.bufferWidth, skeleton.bufferHeight);
+  const DrawingSetup setup(*this, strokes, image, values, resolution);
+  if (setup.drawsNothing()) return;
+  SubpixelBuffer coverage(setup.bufferWidth, setup.bufferHeight);
 
-  const BrushShape brush{skeleton.supersampling,
-                         skeleton.whole(kNumberOfHairs),
-                         skeleton.prepared(kDistanceOfHairs),
-                         skeleton.length(kRadiusOfHairs),
-                         skeleton.whole(kIrregularityOfDistance),
-                         skeleton.whole(kIrregularityOfRadius),
+  const BrushShape brush{setup.supersampling,
+                         setup.whole(kNumberOfHairs),
+                         setup.prepared(kDistanceOfHairs),
+                         setup.length(kRadiusOfHairs),
+                         setup.whole(kIrregularityOfDistance),
+                         setup.whole(kIrregularityOfRadius),
                          resolution};
-  const double ringPercentage = skeleton.prepared(kDepthToHairDistance);
-  const double fadePercentage = skeleton.prepared(kFadeOut);
+  const double ringPercentage = setup.prepared(kDepthToHairDistance);
+  const double fadePercentage = setup.prepared(kFadeOut);
   const std::size_t n = static_cast<std::size_t>(brush.hairCount);
   Hairs hairs(n);
   for (std::size_t h = 0; h < n; ++h) {
@@ -84,13 +103,13 @@ void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const doubl
     const StrokeCurve& curve = strokes.curve(c);
     // The fade runs over the curve's own length, so that length is measured first.
     double total = 0;
-    skeleton.walk(curve, 1, [&](const BezierSegment&, double, double speed) { total += speed; });
+    setup.walk(curve, 1, [&](const BezierSegment&, double, double speed) { total += speed; });
     // A curve that never leaves its first point has no length to fade over: nothing to draw.
     if (total == 0) continue;
 
     double done = 0;
-    skeleton.walk(curve, 1, [&](const BezierSegment& segment, double t, double speed) {
-      const StrokeSample at = skeleton.sampleAt(segment, t);
+    setup.walk(curve, 1, [&](const BezierSegment& segment, double t, double speed) {
+      const StrokeSample at = setup.sampleAt(segment, t);
       const double ring = depthFactor(at.depth, ringPercentage);
       const double fade = 1 - ((done / total) * fadePercentage) * 0.01;
       for (std::size_t h = 0; h < n; ++h) {
@@ -101,7 +120,7 @@ void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const doubl
       done += speed;
     });
   }
-  resolveCoverage(coverage, skeleton.supersampling, image, gamma);
+  resolveCoverage(coverage, setup.supersampling, image, gamma);
 }
 
 }  // namespace inkridge

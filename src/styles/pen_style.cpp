@@ -1,7 +1,7 @@
 #include "styles/pen_style.h"
 
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/subpixel_buffer.h"
 
 namespace inkridge {
@@ -29,19 +29,19 @@ HostString PenStyle::name() const { return HostString(settings_table::pen::style
 
 void PenStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                     double /*time*/, double resolution, double gamma) const {
-  const DrawingSkeleton skeleton(*this, strokes, image, values, resolution);
-  if (skeleton.drawsNothing()) return;
-  SubpixelBuffer coverage(skeleton.bufferWidth, skeleton.bufferHeight);
-  const double r0 = skeleton.length(kRadius);
-  const double depthPercentage = skeleton.prepared(kDepthToRadius);
+  const DrawingSetup setup(*this, strokes, image, values, resolution);
+  if (setup.drawsNothing()) return;
+  SubpixelBuffer coverage(setup.bufferWidth, setup.bufferHeight);
+  const double r0 = setup.length(kRadius);
+  const double depthPercentage = setup.prepared(kDepthToRadius);
 
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    skeleton.walk(strokes.curve(c), 1, [&](const BezierSegment& segment, double t, double) {
-      const StrokeSample at = skeleton.sampleAt(segment, t);
+    setup.walk(strokes.curve(c), 1, [&](const BezierSegment& segment, double t, double) {
+      const StrokeSample at = setup.sampleAt(segment, t);
       stampDisc(coverage, at, depthScaledRadius(at.depth, depthPercentage, r0));
     });
   }
-  resolveCoverage(coverage, skeleton.supersampling, image, gamma);
+  resolveCoverage(coverage, setup.supersampling, image, gamma);
 }
 
 }  // namespace inkridge

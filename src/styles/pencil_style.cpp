@@ -1,10 +1,11 @@
 #include "styles/pencil_style.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/subpixel_buffer.h"
 
 namespace inkridge {
@@ -39,42 +40,57 @@ bool noPressureInWord(const SubpixelBuffer& pressure, std::int64_t i, std::int64
   return word == 0;
 }
 
+// Lets the paper decide sub-pixels i to end - 1 of row j; i is left at end, or beyond it
+// after a skip over zero words.
+void pressOnPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double g,
+                  std::int64_t j, std::int64_t& i, std::int64_t end) {
+  while (i < end) {
+    // Pressure lies only along the strokes: words without any are passed over at once.
+    if (i + 8 <= pressure.width() && noPressureInWord(pressure, i, j)) {
+      i += 8;
+      continue;
+    }
+    const std::uint8_t q = pressure.at(i, j);
+    if (q != 0) {
+      const double grain = paperNoise(static_cast<double>(i) / g, static_cast<double>(j) / g);
+      if ((grain / 1.5) * 255 <= q) coverage.at(i, j) = 1;
+    }
+    ++i;
+  }
+}
+
 // The paper's grain decides where the pressure shows: g is the grain's cell size.
 void applyPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double g) {
   // Every sub-pixel is decided on its own, so rows may go outermost for the sake of the cache.
   for (std::int64_t j = 0; j < pressure.height(); ++j) {
     std::int64_t i = 0;
-    while (i < pressure.width()) {
-      // Pressure lies only along the strokes: words without any are passed over at once.
-      if (i + 8 <= pressure.width() && noPressureInWord(pressure, i, j)) {
-        i += 8;
+    for (std::int64_t stretch = 0; stretch < pressure.stretchCount(); ++stretch) {
+      const std::int64_t end = std::min(pressure.width(), (stretch + 1) * SubpixelBuffer::kStretch);
+      // A skip over a zero word may run past the stretch's end, never past pressure.
+      if (!pressure.stretchTouched(stretch, j)) {
+        i = std::max(i, end);
         continue;
       }
-      const std::uint8_t q = pressure.at(i, j);
-      if (q != 0) {
-        const double grain = paperNoise(static_cast<double>(i) / g, static_cast<double>(j) / g);
-        if ((grain / 1.5) * 255 <= q) coverage.at(i, j) = 1;
-      }
-      ++i;
+      pressOnPaper(pressure, coverage, g, j, i, end);
     }
   }
 }
 
 // Lays down the pressure of every sample, then lets the paper decide which sub-pixels it
 // darkens; the pressure buffer is gone before the coverage is resolved.
-SubpixelBuffer coverageOnPaper(const DrawingSkeleton& skeleton, const StrokeSet& strokes) {
-  SubpixelBuffer pressure(skeleton.bufferWidth, skeleton.bufferHeight);
-  const PencilShape pencil{skeleton.length(kRadius), skeleton.whole(kPressure) * 0.01,
-                           skeleton.whole(kDepthToRadius) * 0.01,
-                           skeleton.whole(kDepthToPressure) * 0.01};
+SubpixelBuffer coverageOnPaper(const DrawingSetup& setup, const StrokeSet& strokes) {
+  SubpixelBuffer pressure(setup.bufferWidth, setup.bufferHeight);
+  const PencilShape pencil{setup.length(kRadius), setup.whole(kPressure) * 0.01,
+                           setup.whole(kDepthToRadius) * 0.01,
+                           setup.whole(kDepthToPressure) * 0.01};
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    skeleton.walk(strokes.curve(c), 1, [&](const BezierSegment& segment, double t, double) {
-      const StrokeSample at = skeleton.sampleAt(segment, t);
+    setup.walk(strokes.curve(c), 1, [&](const BezierSegment& segment, double t, double) {
+      const StrokeSample at = setup.sampleAt(segment, t);
       stampPressure(pressure, pencilStamp(pencil, at.depth), at);
     });
   }
-  SubpixelBuffer coverage(skeleton.bufferWidth, skeleton.bufferHeight);
-  applyPaper(pressure, coverage, skeleton.length(kPaperStructureSize));
+  SubpixelBuffer coverage(setup.bufferWidth, setup.bufferHeight);
+  applyPaper(pressure, coverage, setup.length(kPaperStructureSize));
   return coverage;
 }
 
@@ -126,10 +142,10 @@ double paperNoise(double u, double v) {
 
 void PencilStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                        double /*time*/, double resolution, double gamma) const {
-  const DrawingSkeleton skeleton(*this, strokes, image, values, resolution);
-  if (skeleton.drawsNothing()) return;
-  const SubpixelBuffer coverage = coverageOnPaper(skeleton, strokes);
-  resolveCoverage(coverage, skeleton.supersampling, image, gamma);
+  const DrawingSetup setup(*this, strokes, image, values, resolution);
+  if (setup.drawsNothing()) return;
+  const SubpixelBuffer coverage = coverageOnPaper(setup, strokes);
+  resolveCoverage(coverage, setup.supersampling, image, gamma);
 }
 
 }  // namespace inkridge

@@ -22,20 +22,22 @@ class StrokeStyle : public HostAllocated {
   StrokeStyle& operator=(const StrokeStyle&) = delete;
 
   virtual HostString name() const = 0;
-  virtual std::int32_t parameterCount() const;
-  virtual HostString parameterLabel(std::int32_t i) const;
-  virtual bool isIntegerParameter(std::int32_t i) const;
-  virtual double parameterMinimum(std::int32_t i) const;
-  virtual double parameterMaximum(std::int32_t i) const;
-  virtual double parameterDefault(std::int32_t i) const;
-  // New arrays owned by the caller.
-  virtual HostArray<ParameterCell> defaultCells() const;
-  virtual HostArray<double> cellsToValues(const ParameterCell* cells) const;
   // Darkens the image where the strokes lie; changes it only when the whole draw succeeds.
   virtual void draw(const StrokeSet& strokes, ByteImage& image, const double* values, double time,
                     double resolution, double gamma) const = 0;
+
+  // What the concrete style's constructor listed.
+  std::int32_t parameterCount() const;
+  HostString parameterLabel(std::int32_t i) const;
+  bool isIntegerParameter(std::int32_t i) const;
+  double parameterMinimum(std::int32_t i) const;
+  double parameterMaximum(std::int32_t i) const;
+  double parameterDefault(std::int32_t i) const;
+  // New arrays owned by the caller.
+  HostArray<ParameterCell> defaultCells() const;
+  HostArray<double> cellsToValues(const ParameterCell* cells) const;
   // Pulls values into their parameters' ranges, in place.
-  virtual void prepareValues(double* values) const;
+  void prepareValues(double* values) const;
 
  protected:
   StrokeStyle() = default;

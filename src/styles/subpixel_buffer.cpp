@@ -1,5 +1,6 @@
 #include "styles/subpixel_buffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,6 +23,33 @@ bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t 
   return any == 0;
 }
 
+// Darkens pixels x to end - 1 of one image row by the coverage of their blocks, whose s rows
+// start at rows[0..s-1]; x is left at end, or beyond it after a skip over zero words.
+void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bufferWidth,
+                const std::int32_t* shadeFor, std::uint8_t* line, std::int32_t& x,
+                std::int32_t end) {
+  const std::int32_t pixelsPerWord = 8 / s;
+  while (x < end) {
+    // Strokes cover little of the picture: whole words of uncovered sub-pixels are passed
+    // over at once. An uncovered pixel stays as it is, since (c * 255 + 127) div 255 is c.
+    const std::int64_t bx = static_cast<std::int64_t>(s) * x;
+    if (bx + 8 <= bufferWidth && wordsAreZero(rows, s, bx)) {
+      x += pixelsPerWord;
+      continue;
+    }
+    std::int32_t n = 0;
+    for (std::int32_t r = 0; r < s; ++r) {
+      for (std::int32_t i = 0; i < s; ++i) n += rows[r][bx + i] != 0 ? 1 : 0;
+    }
+    if (n != 0) {
+      const std::int32_t a = shadeFor[n];
+      std::uint8_t* pixel = line + 3 * x;
+      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
+    }
+    ++x;
+  }
+}
+
 // At s = 4 a large picture's sub-pixels can outnumber a 32-bit address space; such a buffer
 // cannot be had, and cutting its size down would let the stamps write past its end.
 std::size_t byteCountFor(std::int64_t width, std::int64_t height) {
@@ -37,8 +65,13 @@ std::size_t byteCountFor(std::int64_t width, std::int64_t height) {
 }  // namespace
 
 SubpixelBuffer::SubpixelBuffer(std::int64_t width, std::int64_t height)
-    : width_(width), height_(height), bytes_(byteCountFor(width, height)) {
+    : width_(width),
+      height_(height),
+      stretches_((width + kStretch - 1) / kStretch),
+      bytes_(byteCountFor(width, height)),
+      touched_(byteCountFor(stretches_, height)) {
   std::memset(bytes_.data(), 0, bytes_.size());
+  std::memset(touched_.data(), 0, touched_.size());
 }
 
 void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& image,
@@ -52,32 +85,25 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
   }
   // Every pixel is computed on its own, so rows may go outermost for the sake of the cache.
   const std::int64_t bufferWidth = coverage.width();
-  const std::int32_t pixelsPerWord = 8 / s;
   const std::uint8_t* rows[kMaxSupersampling];
+  const std::int64_t stretchPixels = SubpixelBuffer::kStretch / s;
   for (std::int32_t y = 0; y < image.height; ++y) {
     for (std::int32_t r = 0; r < s; ++r)
       rows[r] = coverage.row(static_cast<std::int64_t>(s) * y + r);
     std::uint8_t* line = image.pixels + static_cast<std::size_t>(y) * image.stride;
+    // A skip over a zero word may run past a stretch's end, never past a pixel it should see.
     std::int32_t x = 0;
-    while (x < image.width) {
-      // Strokes cover little of the picture: whole words of uncovered sub-pixels are passed
-      // over at once. An uncovered pixel stays as it is, since (c * 255 + 127) div 255 is c.
-      const std::int64_t bx = static_cast<std::int64_t>(s) * x;
-      if (bx + 8 <= bufferWidth && wordsAreZero(rows, s, bx)) {
-        x += pixelsPerWord;
+    for (std::int64_t stretch = 0; stretch < coverage.stretchCount(); ++stretch) {
+      const auto end = static_cast<std::int32_t>(
+          std::min<std::int64_t>(image.width, (stretch + 1) * stretchPixels));
+      bool touched = false;
+      for (std::int32_t r = 0; r < s; ++r)
+        touched = touched || coverage.stretchTouched(stretch, static_cast<std::int64_t>(s) * y + r);
+      if (!touched) {
+        x = std::max(x, end);
         continue;
       }
-      std::int32_t n = 0;
-      for (std::int32_t r = 0; r < s; ++r) {
-        for (std::int32_t i = 0; i < s; ++i) n += rows[r][bx + i] != 0 ? 1 : 0;
-      }
-      if (n != 0) {
-        const std::int32_t a = shadeFor[n];
-        std::uint8_t* pixel = line + 3 * x;
-        for (int c = 0; c < 3; ++c)
-          pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
-      }
-      ++x;
+      resolveRun(rows, s, bufferWidth, shadeFor, line, x, end);
     }
   }
 }

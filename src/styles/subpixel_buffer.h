@@ -1,5 +1,7 @@
 // One byte per sub-pixel of the supersampled line image: the coverage that the styles stamp,
-// and the pencil's pressure.
+// and the pencil's pressure. It remembers which stretches of kStretch bytes of each row were
+// ever written, so that passes over the buffer can leave out those still all 0: strokes cover
+// little of a picture.
 #pragma once
 
 #include <cstdint>
@@ -14,29 +16,46 @@ class SubpixelBuffer {
   // width x height bytes, all 0, row by row; BadAllocation when they cannot be had.
   SubpixelBuffer(std::int64_t width, std::int64_t height);
 
+  // A stretch holds whole pixels at every supersampling factor, 1 to 4.
+  static constexpr std::int64_t kStretch = 48;
+
   std::int64_t width() const { return width_; }
   std::int64_t height() const { return height_; }
 
   bool contains(std::int64_t bx, std::int64_t by) const {
     return bx >= 0 && bx < width_ && by >= 0 && by < height_;
   }
-  // (bx, by) must lie inside.
-  std::uint8_t& at(std::int64_t bx, std::int64_t by) { return bytes_[index(bx, by)]; }
+  // (bx, by) must lie inside. Handing out the byte counts as writing its stretch.
+  std::uint8_t& at(std::int64_t bx, std::int64_t by) {
+    touched_[stretchIndex(bx / kStretch, by)] = 1;
+    return bytes_[index(bx, by)];
+  }
   std::uint8_t at(std::int64_t bx, std::int64_t by) const { return bytes_[index(bx, by)]; }
   const std::uint8_t* row(std::int64_t by) const { return bytes_.data() + index(0, by); }
   // Sets the byte to 1 when (bx, by) lies inside; stamps that overlap the border are clipped.
   void mark(std::int64_t bx, std::int64_t by) {
     if (contains(bx, by)) at(bx, by) = 1;
   }
+  // False when no byte of stretch `stretch` (columns from stretch * kStretch on) of row by was
+  // ever handed out for writing: it is all 0.
+  bool stretchTouched(std::int64_t stretch, std::int64_t by) const {
+    return touched_[stretchIndex(stretch, by)] != 0;
+  }
+  std::int64_t stretchCount() const { return stretches_; }
 
  private:
   std::size_t index(std::int64_t bx, std::int64_t by) const {
     return static_cast<std::size_t>(bx + by * width_);
   }
+  std::size_t stretchIndex(std::int64_t stretch, std::int64_t by) const {
+    return static_cast<std::size_t>(stretch + by * stretches_);
+  }
 
   std::int64_t width_;
   std::int64_t height_;
+  std::int64_t stretches_;  // per row
   HostArray<std::uint8_t> bytes_;
+  HostArray<std::uint8_t> touched_;  // one per stretch, row by row
 };
 
 // Darkens each pixel of the image by the share of its s x s block of sub-pixels that the

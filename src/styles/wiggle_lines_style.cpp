@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/subpixel_buffer.h"
 
 namespace inkridge {
@@ -37,13 +37,13 @@ SplineWeights splineWeights(double f) {
   return {{(1 - f) * (1 - f) * 0.5, (1 - f) * f + 0.5, f * f * 0.5}};
 }
 
-WiggleDisplacement::WiggleDisplacement(const DrawingSkeleton& skeleton, double time)
-    : lineCount_(skeleton.whole(kNumberOfLines)),
-      r0_(skeleton.length(kRadius)),
-      radiusPercentage_(skeleton.prepared(kDepthToRadius)),
-      amount_(skeleton.length(kAmount)),
-      wavelength_(skeleton.length(kWavelength)),
-      scale_(wiggleScale(skeleton.whole(kFrameToFrameVariation) * 0.01, time)) {
+WiggleDisplacement::WiggleDisplacement(const DrawingSetup& setup, double time)
+    : lineCount_(setup.whole(kNumberOfLines)),
+      r0_(setup.length(kRadius)),
+      radiusPercentage_(setup.prepared(kDepthToRadius)),
+      amount_(setup.length(kAmount)),
+      wavelength_(setup.length(kWavelength)),
+      scale_(wiggleScale(setup.whole(kFrameToFrameVariation) * 0.01, time)) {
   for (std::int32_t k = 0; k < lineCount_; ++k) shift_[static_cast<std::size_t>(k)] = lineShift(k);
 }
 
@@ -112,15 +112,15 @@ void WiggleDisplacement::enterCell(double p0, double q0) {
 
 void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* values,
                             double time, double resolution, double gamma) const {
-  const DrawingSkeleton skeleton(*this, strokes, image, values, resolution);
-  if (skeleton.drawsNothing()) return;
-  SubpixelBuffer coverage(skeleton.bufferWidth, skeleton.bufferHeight);
+  const DrawingSetup setup(*this, strokes, image, values, resolution);
+  if (setup.drawsNothing()) return;
+  SubpixelBuffer coverage(setup.bufferWidth, setup.bufferHeight);
 
-  WiggleDisplacement lines(skeleton, time);
+  WiggleDisplacement lines(setup, time);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    skeleton.walk(strokes.curve(c), lines.stepDivisor(),
+    setup.walk(strokes.curve(c), lines.stepDivisor(),
                   [&](const BezierSegment& segment, double t, double) {
-                    const StrokeSample at = skeleton.sampleAt(segment, t);
+                    const StrokeSample at = setup.sampleAt(segment, t);
                     const std::int64_t r = lines.radiusAt(at.depth);
                     lines.moveTo(at);
                     // Undisplaced, every line's disc is the same one.
@@ -133,7 +133,7 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
                     }
                   });
   }
-  resolveCoverage(coverage, skeleton.supersampling, image, gamma);
+  resolveCoverage(coverage, setup.supersampling, image, gamma);
 }
 
 }  // namespace inkridge

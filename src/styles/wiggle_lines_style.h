@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/stroke_style.h"
 
 namespace inkridge {
@@ -38,8 +38,8 @@ class WiggleDisplacement {
  public:
   static constexpr std::int32_t kMaxLines = 20;
 
-  // The skeleton of a "Wiggle Lines" draw, with its prepared values.
-  WiggleDisplacement(const DrawingSkeleton& skeleton, double time);
+  // The setup of a "Wiggle Lines" draw, with its prepared values.
+  WiggleDisplacement(const DrawingSetup& setup, double time);
 
   std::int32_t lineCount() const { return lineCount_; }
   // The walk's step divisor: the larger the displacement against the wavelength, the denser.

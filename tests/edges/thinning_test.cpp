@@ -66,14 +66,13 @@ std::vector<Shape> thickShapes() {
 
 using Thinning = inktest::HostMemoryTest;
 
-TEST_F(Thinning, ThinShapesSurviveASinglePassUnchanged) {
+TEST_F(Thinning, ThinShapesStayAsTheyAre) {
   for (std::int32_t channel : {0, 1}) {
     for (const PixelSet& shape : thinShapes()) {
-      ByteImage source;
-      draw(source, shape, channel);
-      ByteImage destination;
-      EXPECT_FALSE(thinningPass(source, destination, static_cast<LineKind>(channel)));
-      EXPECT_EQ(markedPixels(destination, channel), shape);
+      ByteImage map;
+      draw(map, shape, channel);
+      thinEdges(map);
+      EXPECT_EQ(markedPixels(map, channel), shape);
     }
   }
 }
@@ -108,21 +107,21 @@ TEST_F(Thinning, EachChannelIsThinnedOnItsOwn) {
   EXPECT_EQ(markedPixels(map, 1), block(3, 5, 8, 5));
 }
 
-TEST_F(Thinning, ThePassWritesOnlyTheInteriorAndZeroesTheFrame) {
-  ByteImage source;
-  source.create(6, 5, 255);  // marks and depth everywhere, the outermost pixels included
-  ByteImage destination;
-  destination.create(2, 2, 77);
-  // A solid field has no candidate: deleting a pixel whose eight neighbours are all marked
-  // would open a hole.
-  EXPECT_FALSE(thinningPass(source, destination, LineKind::silhouette));
-  EXPECT_EQ(destination.width, 6);
-  EXPECT_EQ(destination.height, 5);
+TEST_F(Thinning, KeepsTheInteriorAndZeroesTheFrame) {
+  ByteImage map;
+  map.create(6, 5, 255);  // marks and depth everywhere, the outermost pixels included
+  // A solid field has no candidate (deleting a pixel whose eight neighbours are all marked
+  // would open a hole), so the silhouettes' one pass deletes nothing. The creases are thinned
+  // only after that pass has cleared the frame.
+  thinEdges(map);
   for (std::int32_t y = 0; y < 5; ++y) {
     for (std::int32_t x = 0; x < 6; ++x) {
       const bool interior = x >= 1 && x <= 4 && y >= 1 && y <= 3;
-      EXPECT_EQ(int{byteAt(destination, x, y, 1)}, interior ? 255 : 0);
-      EXPECT_EQ(int{byteAt(destination, x, y, 2)}, interior ? 255 : 0);
+      EXPECT_EQ(int{byteAt(map, x, y, 0)}, interior ? 255 : 0);
+      EXPECT_EQ(int{byteAt(map, x, y, 2)}, interior ? 255 : 0);
+      if (!interior) {
+        EXPECT_EQ(int{byteAt(map, x, y, 1)}, 0);
+      }
     }
   }
 }
@@ -148,8 +147,8 @@ TEST_F(Thinning, AnAllocationFailureLeavesTheMapWithAValidBuffer) {
       map.pixels[map.byteCount() - 1] = 0;  // the whole buffer is there to be written
     }
   });
-  // The map itself, the temporary, and a buffer and a mask for each pass.
-  EXPECT_GE(allocations, 2 + 2 * 3);
+  // The map itself, the candidate mask and the lists of tested and deleted pixels.
+  EXPECT_GE(allocations, 4);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 
 namespace inkhost {
 namespace {
@@ -22,6 +25,42 @@ TEST(PixelConversion, LinearColourBecomesRoundedSrgbBytes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(linearToSrgbByte(c.linear), c.byte) << "linear " << c.linear;
+  }
+}
+
+float floatOfBits(std::uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The bytes of stored floats without a power per value: the same as the direct conversion on
+// thousands of floats around every place the byte steps up, on random bit patterns of every
+// sign and size, and on the special values.
+TEST(PixelConversion, FloatComponentsGiveTheDirectConversionsBytes) {
+  auto expectSame = [](float linear) {
+    ASSERT_EQ(floatLinearToSrgbByte(linear), linearToSrgbByte(linear)) << "linear " << linear;
+  };
+  float low = 0;
+  for (int b = 1; b < 256; ++b) {
+    // Up in small leaps, then back float by float to the first that reaches b.
+    while (linearToSrgbByte(low) < b) low = std::nextafter(low * 1.0001f + 1e-30f, 2.0f);
+    while (linearToSrgbByte(std::nextafter(low, 0.0f)) >= b) low = std::nextafter(low, 0.0f);
+    float below = low, above = low;
+    for (int step = 0; step < 2048; ++step) {
+      expectSame(below);
+      expectSame(above);
+      below = std::nextafter(below, 0.0f);
+      above = std::nextafter(above, 2.0f);
+    }
+  }
+  std::mt19937 random(3);
+  for (int i = 0; i < 200000; ++i) expectSame(floatOfBits(static_cast<std::uint32_t>(random())));
+  for (float special :
+       {0.0f, -0.0f, 1.0f, std::numeric_limits<float>::infinity(),
+        -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+        std::numeric_limits<float>::denorm_min()}) {
+    expectSame(special);
   }
 }
 

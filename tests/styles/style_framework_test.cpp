@@ -8,7 +8,7 @@
 
 #include "style_test_support.h"
 #include "styles/drawing_functions.h"
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 #include "styles/style_registry.h"
 #include "styles/subpixel_buffer.h"
 
@@ -213,16 +213,21 @@ TEST_F(StyleFramework, ResolveCoverageWithoutSupersamplingIsAllOrNothing) {
 }
 
 TEST_F(StyleFramework, ResolveCoverageMatchesCountingEveryBlock) {
-  // Sparse runs and single sub-pixels at every supersampling, widths not a multiple of a word.
+  // Sparse runs and single sub-pixels at every supersampling, widths not a multiple of a word,
+  // with bands of columns left empty, so that written and unwritten stretches of the rows
+  // alternate.
   for (std::int32_t s = 1; s <= 4; ++s) {
-    const std::uint16_t width = 37;
+    const std::uint16_t width = 97;
     const std::uint16_t height = 5;
     SubpixelBuffer coverage(s * width, s * height);
     unsigned seed = 12345;
     for (std::int64_t by = 0; by < coverage.height(); ++by) {
       for (std::int64_t bx = 0; bx < coverage.width(); ++bx) {
         seed = seed * 1103515245 + 12345;
-        if ((seed >> 16) % 23 == 0 || (by == 2 && bx > 20 && bx < 30)) coverage.mark(bx, by);
+        const bool band = (bx / 61) % 2 == 0;
+        if ((band && (seed >> 16) % 23 == 0) || (by == 2 && bx > 20 && bx < 30)) {
+          coverage.mark(bx, by);
+        }
       }
     }
     ByteImage image;
@@ -262,10 +267,10 @@ std::vector<std::vector<double>> walkedTimes(const StrokeSet& strokes, double st
   ByteImage image;
   image.create(static_cast<std::uint16_t>(strokes.width),
                static_cast<std::uint16_t>(strokes.height), 255);
-  const DrawingSkeleton skeleton(style(kPen), strokes, image, values.data(), 72);
+  const DrawingSetup setup(style(kPen), strokes, image, values.data(), 72);
   std::vector<std::vector<double>> times;
   const BezierSegment* current = nullptr;
-  skeleton.walk(strokes.curve(0), stepDivisor, [&](const BezierSegment& segment, double t, double) {
+  setup.walk(strokes.curve(0), stepDivisor, [&](const BezierSegment& segment, double t, double) {
     if (&segment != current) times.emplace_back();
     current = &segment;
     times.back().push_back(t);

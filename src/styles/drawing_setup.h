@@ -22,12 +22,12 @@ struct StrokeSample {
   double depth;
 };
 
-class DrawingSkeleton {
+class DrawingSetup {
  public:
   // Copies and prepares the values (the caller's array is left alone) and derives the buffer
   // size and scale. Allocates only the working copy.
-  DrawingSkeleton(const StrokeStyle& style, const StrokeSet& strokes, const ByteImage& image,
-                  const double* values, double resolution);
+  DrawingSetup(const StrokeStyle& style, const StrokeSet& strokes, const ByteImage& image,
+               const double* values, double resolution);
 
   // True when nothing can be drawn: the stroke set has no frame size to scale from, or the
   // supersampling value was no number.

@@ -1,11 +1,11 @@
-#include "styles/drawing_skeleton.h"
+#include "styles/drawing_setup.h"
 
 #include <cstring>
 
 namespace inkridge {
 
-DrawingSkeleton::DrawingSkeleton(const StrokeStyle& style, const StrokeSet& strokes,
-                                 const ByteImage& image, const double* values, double resolution)
+DrawingSetup::DrawingSetup(const StrokeStyle& style, const StrokeSet& strokes,
+                           const ByteImage& image, const double* values, double resolution)
     : values_(static_cast<std::size_t>(style.parameterCount())), resolution_(resolution) {
   std::memcpy(values_.data(), values, values_.size() * sizeof(double));
   style.prepareValues(values_.data());
