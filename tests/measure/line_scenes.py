@@ -11,6 +11,7 @@ the geometry in camera space:
 - crease edges: an edge between two faces whose normals differ by more than the crease angle
   (20 degrees), where at least one of the faces is shaded flat (a smooth face's interpolated
   normals do not turn at its edges, so the rendered normals show no crease there).
+The faces are the mesh's triangles, as the renderer sees them.
 Which parts of them are seen is left to line_reference_measure, which compares them with the
 rendered distances. The scenes are in metres, every object with its own pass index.
 """
@@ -86,10 +87,10 @@ def orbit(scene, cam, target, frames, step_degrees):
 
 def still_life(scene):
     ground()
-    bpy.ops.mesh.primitive_monkey_add(location=(0, 0, 1))
+    bpy.ops.mesh.primitive_monkey_add(location=(0, 0, 1.05))
     smooth(bpy.context.object)
     bpy.ops.mesh.primitive_cube_add(location=(-2.5, 0.5, 1))
-    bpy.ops.mesh.primitive_torus_add(location=(2.5, 0, 0.25), rotation=(0, 0, 0))
+    bpy.ops.mesh.primitive_torus_add(location=(2.5, 0, 0.26))
     smooth(bpy.context.object)
     bpy.ops.mesh.primitive_uv_sphere_add(location=(0.5, 2.5, 0.8), radius=0.8)
     smooth(bpy.context.object)
@@ -134,8 +135,8 @@ def distances(scene):
 def near(scene):
     """A camera a few tens of centimetres from a monkey and a torus."""
     ground()
-    bpy.ops.mesh.primitive_monkey_add(location=(0, 0, 0.3), scale=(0.3,) * 3)
-    bpy.ops.mesh.primitive_torus_add(location=(0.35, 0.25, 0.06), major_radius=0.12,
+    bpy.ops.mesh.primitive_monkey_add(location=(0, 0, 0.32), scale=(0.3,) * 3)
+    bpy.ops.mesh.primitive_torus_add(location=(0.35, 0.25, 0.052), major_radius=0.12,
                                      minor_radius=0.05)
     smooth(bpy.context.object)
     cam = camera(scene, (0.35, -0.55, 0.45), (0.05, 0, 0.25), lens=28, clip_end=100)
@@ -155,7 +156,8 @@ def far(scene):
 
 
 def crowded(scene):
-    """Forty primitives of all kinds close together, flat and smooth."""
+    """Forty primitives of all kinds close together, flat and smooth. No object cuts another
+    or the ground: the lines where surfaces meet are not edges of either."""
     ground()
     rng = random.Random(7)
     adders = (
@@ -166,10 +168,11 @@ def crowded(scene):
         lambda loc, s: bpy.ops.mesh.primitive_uv_sphere_add(location=loc, radius=s),
         lambda loc, s: bpy.ops.mesh.primitive_ico_sphere_add(location=loc, radius=s,
                                                              subdivisions=1),
-        lambda loc, s: bpy.ops.mesh.primitive_monkey_add(location=loc, scale=(s,) * 3),
+        lambda loc, s: bpy.ops.mesh.primitive_monkey_add(location=(loc[0], loc[1], 1.05 * s),
+                                                         scale=(s,) * 3),
     )
-    placed = []
-    while len(placed) < 40:
+    placed = [(0, 0, 0.75)]  # the torus in the middle
+    while len(placed) < 41:
         s = rng.uniform(0.15, 0.5)
         x, y = rng.uniform(-4, 4), rng.uniform(-4, 4)
         if any(math.hypot(x - px, y - py) < s + ps + 0.05 for px, py, ps in placed):
@@ -181,7 +184,7 @@ def crowded(scene):
         obj.rotation_euler.z = rng.uniform(0, math.pi)
         if kind in (3, 5) or rng.random() < 0.3:
             smooth(obj)
-    bpy.ops.mesh.primitive_torus_add(location=(0, 0, 0.2), major_radius=0.5, minor_radius=0.2,
+    bpy.ops.mesh.primitive_torus_add(location=(0, 0, 0.45), major_radius=0.5, minor_radius=0.2,
                                      rotation=(0.4, 0, 0))
     cam = camera(scene, (7, -7, 5), (0, 0, 0.2))
     orbit(scene, cam, (0, 0, 0.2), (1, 2), 30)
@@ -203,29 +206,27 @@ def give_pass_indices(scene):
         obj.pass_index = index
 
 
-def face_normal(vertices, polygon):
-    """The face's normal from its own corners (Newell), in the space of `vertices`."""
-    normal = Vector()
-    corners = [vertices[i] for i in polygon.vertices]
-    for a, b in zip(corners, corners[1:] + corners[:1]):
-        normal += Vector(((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
-                          (a.x - b.x) * (a.y + b.y)))
-    return normal.normalized(), sum(corners, Vector()) / len(corners)
-
-
 def candidate_edges(obj, depsgraph, to_camera):
-    """The object's silhouette (0) and crease (1) edges as camera-space end points."""
+    """The object's silhouette (0) and crease (1) edges as camera-space end points. The faces
+    are the triangles that the renderer sees: a flat quad that is not planar shows a crease
+    along its diagonal."""
     evaluated = obj.evaluated_get(depsgraph)
     mesh = evaluated.to_mesh()
+    mesh.calc_loop_triangles()
     matrix = to_camera @ evaluated.matrix_world
     vertices = [matrix @ v.co for v in mesh.vertices]
-    faces = [face_normal(vertices, polygon) for polygon in mesh.polygons]
-    # The camera is at the origin: a face faces it when its normal points toward the origin.
-    facing = [normal.dot(-centre) > 0 for normal, centre in faces]
+    normals, facing, smooth_faces = [], [], []
     edge_faces = {}
-    for polygon in mesh.polygons:
-        for key in polygon.edge_keys:
-            edge_faces.setdefault(key, []).append(polygon.index)
+    for triangle in mesh.loop_triangles:
+        a, b, c = (vertices[i] for i in triangle.vertices)
+        normal = (b - a).cross(c - a).normalized()
+        normals.append(normal)
+        # The camera is at the origin: a face faces it when its normal points toward it.
+        facing.append(normal.dot(-a) > 0)
+        smooth_faces.append(mesh.polygons[triangle.polygon_index].use_smooth)
+        for i, j in ((0, 1), (1, 2), (2, 0)):
+            key = tuple(sorted((triangle.vertices[i], triangle.vertices[j])))
+            edge_faces.setdefault(key, []).append(len(normals) - 1)
     lines = []
     for (a, b), around in edge_faces.items():
         kind = None
@@ -235,8 +236,8 @@ def candidate_edges(obj, depsgraph, to_camera):
             f, g = around
             if facing[f] != facing[g]:
                 kind = 0
-            elif (not (mesh.polygons[f].use_smooth and mesh.polygons[g].use_smooth)
-                  and faces[f][0].angle(faces[g][0], 0) > CREASE_ANGLE):
+            elif (not (smooth_faces[f] and smooth_faces[g])
+                  and normals[f].angle(normals[g], 0) > CREASE_ANGLE):
                 kind = 1
         if kind is not None:
             lines.append([*vertices[a], *vertices[b], kind])
