@@ -8,7 +8,7 @@
 // camera space (x right, y up, looking down -z). The reference is the seen part of these
 // edges, one pixel wide: every edge is sampled every quarter pixel along its projection; a
 // sample marks its pixel when some pixel of its 3x3 block shows background or a surface at
-// least as far as the sample less 3% (a sample hidden behind a surface finds only nearer
+// least as far as the sample less 0.5% (a sample hidden behind a surface finds only nearer
 // ones). The drawn lines are the drawing's dark pixels (mean of red, green and blue below
 // 128). With the tolerance r = 2 pixels at a height of 240, in proportion to the height:
 // precision is the share of drawn pixels within r of a reference pixel, recall the share of
@@ -62,8 +62,8 @@ class Reference {
     if (a.z > limit && b.z > limit) return;
     if (a.z > limit) a = lerp(b, a, (b.z - limit) / (b.z - a.z));
     if (b.z > limit) b = lerp(a, b, (a.z - limit) / (a.z - b.z));
-    const double length = std::hypot(camera_.column(b) - camera_.column(a),
-                                     camera_.row(b) - camera_.row(a));
+    const double length =
+        std::hypot(camera_.column(b) - camera_.column(a), camera_.row(b) - camera_.row(a));
     const long steps = std::min<long>(static_cast<long>(std::ceil(length / kSampleStep)), 1L << 20);
     for (long i = 0; i <= steps; ++i) {
       const Point3 p = lerp(a, b, steps == 0 ? 0 : static_cast<double>(i) / steps);
@@ -147,7 +147,8 @@ std::vector<bool> within(const std::vector<bool>& set, int w, int h, double radi
       if (!set[static_cast<std::size_t>(y) * w + x]) continue;
       for (const auto& [dx, dy] : offsets) {
         const int nx = x + dx, ny = y + dy;
-        if (nx >= 0 && nx < w && ny >= 0 && ny < h) near[static_cast<std::size_t>(ny) * w + nx] = true;
+        if (nx >= 0 && nx < w && ny >= 0 && ny < h)
+          near[static_cast<std::size_t>(ny) * w + nx] = true;
       }
     }
   }
@@ -180,8 +181,7 @@ double percent(long part, long whole) { return whole == 0 ? 100 : 100.0 * part /
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: %s GBUFFER.exr EDGES.json DRAWING.png [OVERLAY.png]\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s GBUFFER.exr EDGES.json DRAWING.png [OVERLAY.png]\n", argv[0]);
     return 2;
   }
   try {
@@ -201,10 +201,9 @@ int main(int argc, char** argv) {
     }
     const double precision = percent(drawnNear, drawnCount);
     const double recall = percent(referenceNear, referenceCount);
-    const double f1 =
-        precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
-    std::printf("precision %.1f%% recall %.1f%% F1 %.1f%% (drawn %ld, reference %ld)\n",
-                precision, recall, f1, drawnCount, referenceCount);
+    const double f1 = precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
+    std::printf("precision %.1f%% recall %.1f%% F1 %.1f%% (drawn %ld, reference %ld)\n", precision,
+                recall, f1, drawnCount, referenceCount);
     if (argc == 5) writeOverlay(argv[4], drawn, nearReference, reference, nearDrawn, w, h);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
