@@ -135,7 +135,7 @@ def distances(scene):
 def near(scene):
     """A camera a few tens of centimetres from a monkey and a torus."""
     ground()
-    bpy.ops.mesh.primitive_monkey_add(location=(0, 0, 0.32), scale=(0.3,) * 3)
+    bpy.ops.mesh.primitive_monkey_add(location=(0, 0, 0.32), size=0.6)
     bpy.ops.mesh.primitive_torus_add(location=(0.35, 0.25, 0.052), major_radius=0.12,
                                      minor_radius=0.05)
     smooth(bpy.context.object)
@@ -169,7 +169,7 @@ def crowded(scene):
         lambda loc, s: bpy.ops.mesh.primitive_ico_sphere_add(location=loc, radius=s,
                                                              subdivisions=1),
         lambda loc, s: bpy.ops.mesh.primitive_monkey_add(location=(loc[0], loc[1], 1.05 * s),
-                                                         scale=(s,) * 3),
+                                                         size=2 * s),
     )
     placed = [(0, 0, 0.75)]  # the torus in the middle
     while len(placed) < 41:
