@@ -138,29 +138,34 @@ bool counts(const PixelSample& sample) {
   return sample.hit && sample.distance > 0 && std::isfinite(sample.distance);
 }
 
-// The pixel between `before` and `after` on a plane of its own object that steps by more
-// than a jump to one of them.
+// The pixel between `before` and `after`, one of them more than a jump farther, on a plane
+// of its own object.
 bool grazingBetween(const PixelSample& before, const PixelSample& centre,
                     const PixelSample& after) {
   if (!counts(before) || !counts(after) || before.objectId != centre.objectId ||
       after.objectId != centre.objectId) {
     return false;
   }
-  const double d = centre.distance;
-  if (!(std::max<double>(before.distance, after.distance) > d * kJumpRatio)) return false;
   const double inverseBefore = 1.0 / before.distance, inverseAfter = 1.0 / after.distance;
-  const double uneven = inverseBefore - 2.0 / d + inverseAfter;
+  const double uneven = inverseBefore - 2.0 / centre.distance + inverseAfter;
   return std::abs(uneven) <= kEvenStep * std::abs(inverseBefore - inverseAfter);
+}
+
+// Whether a pair of opposite neighbours has one more than a jump farther than `centre`.
+bool jumpsAway(const PixelSample& before, const PixelSample& centre, const PixelSample& after) {
+  return std::max<double>(before.distance, after.distance) > centre.distance * kJumpRatio;
 }
 
 bool grazingAt(const FrameSamples& frame, std::int32_t x, std::int32_t y) {
   const std::int32_t w = frame.width;
-  const auto at = [&](std::int32_t column, std::int32_t row) -> const PixelSample& {
-    return frame.samples[static_cast<std::size_t>(row) * w + column];
-  };
-  const PixelSample& centre = at(x, y);
-  return (x > 0 && x + 1 < w && grazingBetween(at(x - 1, y), centre, at(x + 1, y))) ||
-         (y > 0 && y + 1 < frame.height && grazingBetween(at(x, y - 1), centre, at(x, y + 1)));
+  const PixelSample* const centre = &frame.samples[static_cast<std::size_t>(y) * w + x];
+  // Most pixels fail the cheap test of distances first.
+  if (x > 0 && x + 1 < w && jumpsAway(centre[-1], *centre, centre[1]) &&
+      grazingBetween(centre[-1], *centre, centre[1])) {
+    return true;
+  }
+  return y > 0 && y + 1 < frame.height && jumpsAway(centre[-w], *centre, centre[w]) &&
+         grazingBetween(centre[-w], *centre, centre[w]);
 }
 
 // The nearest bin start beyond which at least half the surface pixels, and at least a row's
