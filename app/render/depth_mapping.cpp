@@ -8,6 +8,7 @@
 namespace inkhost {
 
 double DepthMapping::applyExact(double distance) const {
+  if (distance > limit) distance = limit;
   if (kind == Kind::plain) return scale * distance;
   if (std::isnan(distance) || distance == INFINITY) return distance;
   const double positive = distance > DBL_MIN ? distance : DBL_MIN;

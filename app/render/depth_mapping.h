@@ -1,8 +1,11 @@
 // How the host turns the distances that a source delivers into the distances that it hands
 // the effect: as they are, scaled, or on a logarithmic scale on which equal ratios of
 // distance are equal steps (so that one depth jump threshold means the same relative jump
-// near and far). The effect's distance settings are in the mapped units.
+// near and far). Distances beyond a limit map as the limit does, so that surfaces there show
+// the effect no depth jumps. The effect's distance settings are in the mapped units.
 #pragma once
+
+#include <cmath>
 
 namespace inkhost {
 
@@ -12,13 +15,15 @@ struct DepthMapping {
   Kind kind = Kind::plain;
   // plain: mapped = scale * distance; logarithmic: mapped = scale * ln(distance / reference).
   double scale = 1;
-  double reference = 1;  // logarithmic only: the distance that maps to 0
+  double reference = 1;     // logarithmic only: the distance that maps to 0
+  double limit = INFINITY;  // a distance beyond it maps as the limit
 
-  bool isIdentity() const { return kind == Kind::plain && scale == 1; }
+  bool isIdentity() const { return kind == Kind::plain && scale == 1 && limit == INFINITY; }
 
   // In double precision, rounded once to float. The logarithm is reproducibleLog; distances
-  // at or below 0 map as the smallest positive double would; infinities and NaN stay as they
-  // are on the plain scale and map to themselves (+inf, NaN) on the logarithmic one.
+  // at or below 0 map as the smallest positive double would; NaN, and infinities when there
+  // is no limit, stay as they are on the plain scale and map to themselves (+inf, NaN) on
+  // the logarithmic one.
   float apply(float distance) const;
   double applyExact(double distance) const;
 

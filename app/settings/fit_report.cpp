@@ -1,5 +1,6 @@
 #include "settings/fit_report.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -19,6 +20,7 @@ std::string fitSummaryLine(const SettingsFit& fit, std::int32_t frame) {
   } else {
     line << "plain depth, scale " << mapping.scale;
   }
+  if (mapping.limit != INFINITY) line << ", limit " << mapping.limit;
   line << "; depthThreshold " << settings.depthThreshold << ", fade " << settings.fadeNear << " to "
        << settings.fadeFar << ", creaseClearRadius " << settings.creaseClearRadius;
   if (fit.survey.surfacePixels > 0) {

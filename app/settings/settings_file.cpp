@@ -123,6 +123,8 @@ class SettingsReader {
       settings.depthMapping.scale = readPositive(value, name);
     } else if (key == "depthReference") {
       settings.depthMapping.reference = readPositive(value, name);
+    } else if (key == "depthLimit") {
+      settings.depthMapping.limit = readPositive(value, name);
     } else if (key == table::silhouette.key) {
       applyLineKind(settings.silhouette, key, value);
     } else if (key == table::crease.key) {
@@ -347,6 +349,7 @@ std::string formatSettings(const SettingsModel& settings) {
     if (mapping.kind == DepthMapping::Kind::logarithmic || mapping.reference != 1) {
       document["depthReference"] = mapping.reference;
     }
+    if (mapping.limit != INFINITY) document["depthLimit"] = mapping.limit;
   }
   return document.dump(2) + "\n";
 }

@@ -27,6 +27,15 @@ constexpr std::int32_t kReferenceHeight = 720;
 constexpr float kSmallestRadius = 1;
 constexpr float kLargestRadius = 10;
 
+constexpr double kEvenStep = 1.0 / 64;         // inverse distances of a plane: 1/64 of their step
+constexpr std::int64_t kMostGrazingShare = 2;  // at least 1 in 2 surface pixels beyond
+
+std::uint32_t binOf(float distance) {
+  return std::bit_cast<std::uint32_t>(distance) >> kDroppedBits;
+}
+
+float binStart(std::uint32_t bin) { return std::bit_cast<float>(bin << kDroppedBits); }
+
 float binValue(std::uint32_t bin) {
   // The middle of the bin.
   return std::bit_cast<float>((bin << kDroppedBits) | (1u << (kDroppedBits - 1)));
@@ -66,7 +75,7 @@ bool hasAny(const std::set<std::string>& keys, std::initializer_list<const char*
                      [&keys](const char* name) { return keys.contains(name); });
 }
 
-void fitLogarithmic(const Span& span, SettingsModel& settings) {
+void fitLogarithmic(const Span& span, double grazing, SettingsModel& settings) {
   DepthMapping mapping{DepthMapping::Kind::logarithmic, 1, span.near / 2};
   const double jump = reproducibleLog(kJumpRatio);
   const double range = mapping.applyExact(span.far) - mapping.applyExact(span.near);
@@ -76,6 +85,7 @@ void fitLogarithmic(const Span& span, SettingsModel& settings) {
   settings.depthThreshold = static_cast<float>(steps);
   settings.fadeNear = static_cast<float>(mapping.applyExact(span.near));
   settings.fadeFar = static_cast<float>(mapping.applyExact(span.far));
+  settings.depthMapping.limit = grazing;
 }
 
 // The user's distances are in scene units: they are scaled with the distances.
@@ -124,17 +134,73 @@ void fitOnMapping(const DepthSurvey& survey, const Span& span,
   }
 }
 
+bool counts(const PixelSample& sample) {
+  return sample.hit && sample.distance > 0 && std::isfinite(sample.distance);
+}
+
+// The pixel between `before` and `after`, one of them more than a jump farther, on a plane
+// of its own object.
+bool grazingBetween(const PixelSample& before, const PixelSample& centre,
+                    const PixelSample& after) {
+  if (!counts(before) || !counts(after) || before.objectId != centre.objectId ||
+      after.objectId != centre.objectId) {
+    return false;
+  }
+  const double inverseBefore = 1.0 / before.distance, inverseAfter = 1.0 / after.distance;
+  const double uneven = inverseBefore - 2.0 / centre.distance + inverseAfter;
+  return std::abs(uneven) <= kEvenStep * std::abs(inverseBefore - inverseAfter);
+}
+
+// Whether a pair of opposite neighbours has one more than a jump farther than `centre`.
+bool jumpsAway(const PixelSample& before, const PixelSample& centre, const PixelSample& after) {
+  return std::max<double>(before.distance, after.distance) > centre.distance * kJumpRatio;
+}
+
+bool grazingAt(const FrameSamples& frame, std::int32_t x, std::int32_t y) {
+  const std::int32_t w = frame.width;
+  const PixelSample* const centre = &frame.samples[static_cast<std::size_t>(y) * w + x];
+  // Most pixels fail the cheap test of distances first.
+  if (x > 0 && x + 1 < w && jumpsAway(centre[-1], *centre, centre[1]) &&
+      grazingBetween(centre[-1], *centre, centre[1])) {
+    return true;
+  }
+  return y > 0 && y + 1 < frame.height && jumpsAway(centre[-w], *centre, centre[w]) &&
+         grazingBetween(centre[-w], *centre, centre[w]);
+}
+
+// The nearest bin start beyond which at least half the surface pixels, and at least a row's
+// width of them, are grazing.
+double grazingDistance(const std::vector<std::uint32_t>& bins,
+                       const std::vector<std::uint32_t>& grazingBins, std::int32_t width) {
+  double distance = INFINITY;
+  std::int64_t beyond = 0, grazingBeyond = 0;
+  for (std::uint32_t bin = kBinCount; bin-- > 0;) {
+    beyond += bins[bin];
+    grazingBeyond += grazingBins[bin];
+    if (bins[bin] > 0 && beyond >= width && grazingBeyond * kMostGrazingShare >= beyond) {
+      distance = binStart(bin);
+    }
+  }
+  return distance;
+}
+
 }  // namespace
 
 DepthSurvey surveyDepths(const FrameSamples& frame) {
-  std::vector<std::uint32_t> bins(kBinCount, 0);
+  std::vector<std::uint32_t> bins(kBinCount, 0), grazingBins(kBinCount, 0);
   DepthSurvey survey;
-  for (const PixelSample& sample : frame.samples) {
-    if (!sample.hit || !(sample.distance > 0) || !std::isfinite(sample.distance)) continue;
-    ++bins[std::bit_cast<std::uint32_t>(sample.distance) >> kDroppedBits];
-    ++survey.surfacePixels;
+  for (std::int32_t y = 0; y < frame.height; ++y) {
+    for (std::int32_t x = 0; x < frame.width; ++x) {
+      const PixelSample& sample = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
+      if (!counts(sample)) continue;
+      const std::uint32_t bin = binOf(sample.distance);
+      ++bins[bin];
+      if (grazingAt(frame, x, y)) ++grazingBins[bin];
+      ++survey.surfacePixels;
+    }
   }
   if (survey.surfacePixels == 0) return survey;
+  survey.grazing = grazingDistance(bins, grazingBins, frame.width);
   const std::int64_t last = survey.surfacePixels - 1;
   const std::int64_t ranks[] = {last / 100, last / 2, last * 99 / 100};
   double* const values[] = {&survey.near, &survey.median, &survey.far};
@@ -155,12 +221,12 @@ SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
   }
   if (survey.surfacePixels == 0) return fit;
   const Span span = fadeSpan(survey);
-  if (hasAny(userKeys, {"depthMapping", "depthScale", "depthReference"})) {
+  if (hasAny(userKeys, {"depthMapping", "depthScale", "depthReference", "depthLimit"})) {
     fitOnMapping(survey, span, userKeys, fit);
   } else if (hasAny(userKeys, {"depthThreshold", "fadeNear", "fadeFar"})) {
     fitPlain(survey, span, fit.settings, userKeys, fit);
   } else {
-    fitLogarithmic(span, fit.settings);
+    fitLogarithmic(span, survey.grazing, fit.settings);
   }
   return fit;
 }

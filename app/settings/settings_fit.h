@@ -9,14 +9,25 @@
 //   pixels with a positive finite distance), read from a histogram of the float values'
 //   top 17 bits (bins of 1/256 of relative width). A spread far/near below 2 is widened to 2
 //   about their geometric mean; one above 256 is cut to 256 from near.
+// - grazing: a plane seen so nearly edge-on that neighbouring pixels step by more than a
+//   jump (a ground towards the horizon) is marked all over, and its thinned marks end up
+//   half a band below its true border; no threshold on the relative jump avoids that, as the
+//   band is 1 / (jump - 1) pixels high whatever the distance. A surface pixel is grazing when
+//   its two neighbours in a row or a column lie on one plane with it (their inverse distances
+//   step evenly, as on any plane in perspective), on its own object, and one of them is more
+//   than a jump farther. The grazing distance is the nearest bin distance beyond which at
+//   least half the surface pixels, and at least a row's width of them, are grazing; none
+//   when there is no such bin.
 // - The jump: smooth surfaces step by up to about 4% of their distance between neighbouring
 //   pixels, the jumps of an object over itself are 10% and more, so a silhouette is a jump
 //   of more than 6% of the distance.
 // - Logarithmic mapping (the fit's own choice): distances are handed to the effect as
 //   scale * ln(distance / reference), reference = near / 2, so that the 6% jump is the same
-//   step at every distance. Plain mapping (when the user gives depthThreshold, fadeNear or
-//   fadeFar in scene units without a mapping of their own): distances are scaled, and the
-//   jump is 6% of the median distance unless the user set depthThreshold.
+//   step at every distance. The mapping's limit is the grazing distance: beyond it the
+//   surfaces show no depth jumps, and their outlines come from the borders against the
+//   background and other objects alone. Plain mapping (when the user gives depthThreshold, fadeNear
+//   or fadeFar in scene units without a mapping of their own): distances are scaled, and the jump
+//   is 6% of the median distance unless the user set depthThreshold.
 // - The scale makes depthThreshold a whole number K that tracing can use as its link
 //   threshold (depth values 0 to 255 from fadeNear to fadeFar): tracing then breaks a line
 //   where its depth changes by about four jumps, as the defaults do at their own scale, and
@@ -28,6 +39,7 @@
 // on it; a user's distance in scene units is scaled with the plain mapping's scale.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -42,6 +54,7 @@ struct DepthSurvey {
   double near = 0;
   double median = 0;
   double far = 0;
+  double grazing = INFINITY;  // see above; INFINITY when there is none
 };
 
 DepthSurvey surveyDepths(const FrameSamples& frame);

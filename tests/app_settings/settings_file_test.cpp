@@ -92,10 +92,11 @@ TEST(SettingsFile, PrintedSettingsReadBackExactly) {
       odd.crease.parameters[1] = std::int32_t{2147483647};
     }
     odd.silhouette.parameters[0] = std::int32_t{-2147483647 - 1};
-    // Each of the depth mappings, with scales and references of every double's digits.
+    // Each of the depth mappings, with scales, references and limits of every double's digits.
     odd.depthMapping =
         style % 2 ? DepthMapping{DepthMapping::Kind::logarithmic, 978.2232383473528, 1.0 / 3.0}
                   : DepthMapping{DepthMapping::Kind::plain, 0.1 + 0.2, 1};
+    if (style >= 2) odd.depthMapping.limit = 8.875 + 1e-12;
     const std::string text = formatSettings(odd);
     std::vector<std::string> warnings;
     EXPECT_EQ(fromText(text, &warnings), odd) << text;
@@ -214,10 +215,11 @@ TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
        {"fadeFar=2000", "idChangeIsCrease=true", "crease.style=Ink Brush", "crease.\"Fade Out\"=80",
         "crease.Number of Hairs=5", "silhouette.style=\"Pencil\"", "silhouette.Depth->Pressure=30",
         R"(creaseAngle=30.5)", "depthMapping=logarithmic", "depthScale=171.5",
-        "depthReference=0.25"}) {
+        "depthReference=0.25", "depthLimit=12.5"}) {
     applySettingAssignment(settings, assignment, warnings);
   }
-  EXPECT_EQ(settings.depthMapping, (DepthMapping{DepthMapping::Kind::logarithmic, 171.5, 0.25}));
+  EXPECT_EQ(settings.depthMapping,
+            (DepthMapping{DepthMapping::Kind::logarithmic, 171.5, 0.25, 12.5}));
   EXPECT_EQ(settings.fadeFar, 2000.0f);
   EXPECT_TRUE(settings.idChangeIsCrease);
   EXPECT_EQ(settings.crease.style, table::kInkBrush);

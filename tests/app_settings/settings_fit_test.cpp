@@ -62,10 +62,22 @@ std::vector<float> grazingPlane() {
   return distances;
 }
 
+// A level ground up to a horizon at row 40: row r below it is 200 / r units away, so that
+// rows 2 to 17 step by more than 6% to the row above (r / (r - 1) > 1.06) and the rows below
+// by less. Its inverse distance steps evenly, as on every plane in perspective.
+std::vector<float> groundToTheHorizon() {
+  std::vector<float> distances(320 * 40, std::numeric_limits<float>::quiet_NaN());
+  for (int r = 1; r <= 200; ++r) distances.insert(distances.end(), 320, 200.0f / r);
+  return distances;
+}
+
 TEST(SettingsFit, TwoBoxesAtKnownDistances) {
   const SettingsFit fit = fitOf(frameOf(twoBoxes()));
   const SettingsModel& s = fit.settings;
   EXPECT_EQ(fit.survey.surfacePixels, 320 * 240);
+  // The jump between the boxes is not a plane seen edge-on.
+  EXPECT_EQ(fit.survey.grazing, INFINITY);
+  EXPECT_EQ(s.depthMapping.limit, INFINITY);
   EXPECT_NEAR(fit.survey.near, 2, 2 * 0.004);
   EXPECT_NEAR(fit.survey.far, 3, 3 * 0.004);
   // The spread 1.5 is widened to 2 about the geometric mean sqrt(6).
@@ -85,11 +97,38 @@ TEST(SettingsFit, TwoBoxesAtKnownDistances) {
 TEST(SettingsFit, APlaneAtAGrazingAngleShowsNoJumpsAndTracesAsOneLine) {
   const SettingsModel s = fitOf(frameOf(grazingPlane())).settings;
   ASSERT_GE(std::trunc(s.depthThreshold), 1.0f);
+  EXPECT_EQ(s.depthMapping.limit, INFINITY);  // its steps stay below a jump
   for (double distance = 1; distance < 8; distance *= 1.038) {
     EXPECT_FALSE(isSilhouette(s, distance, distance * 1.038)) << distance;
     EXPECT_TRUE(links(s, distance, distance * 1.038)) << distance;
     EXPECT_TRUE(isSilhouette(s, distance, distance * 1.10)) << distance;
   }
+}
+
+TEST(SettingsFit, AGroundTowardsTheHorizonShowsNoJumpsBeyondTheGrazingDistance) {
+  const SettingsFit fit = fitOf(frameOf(groundToTheHorizon()));
+  const SettingsModel& s = fit.settings;
+  // Rows 1 to 32 (from 6.25 units on) are half grazing (rows 2 to 17): the limit is there.
+  EXPECT_EQ(fit.survey.grazing, 6.25);
+  EXPECT_EQ(s.depthMapping.limit, 6.25);
+  for (int r = 2; r <= 32; ++r) EXPECT_FALSE(isSilhouette(s, 200.0 / r, 200.0 / (r - 1))) << r;
+  // Nearer, an object's jump over itself still is one.
+  EXPECT_TRUE(isSilhouette(s, 3, 3.3));
+  EXPECT_FALSE(isSilhouette(s, 3, 3.1));
+}
+
+TEST(SettingsFit, AFewPlanesSeenEdgeOnSetNoLimit) {
+  // A wall at 10 units, and in front of it a narrow facet seen nearly edge-on, from 3 to 6
+  // units over 13 rows: its far rows step by up to 8%, yet most pixels beyond are the wall.
+  std::vector<float> distances(320 * 240, 10.0f);
+  for (int k = 0; k <= 12; ++k) {
+    const float distance = static_cast<float>(1 / (1.0 / 3 - k / 72.0));
+    for (int x = 0; x < 32; ++x) distances[(100 + k) * 320 + x] = distance;
+  }
+  const SettingsFit fit = fitOf(frameOf(distances));
+  EXPECT_EQ(fit.survey.grazing, INFINITY);
+  EXPECT_EQ(fit.settings.depthMapping.limit, INFINITY);
+  EXPECT_TRUE(isSilhouette(fit.settings, 3, 3.3));
 }
 
 TEST(SettingsFit, AFrameWithoutSurfacesKeepsTheUsersSettings) {

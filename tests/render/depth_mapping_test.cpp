@@ -48,6 +48,22 @@ TEST(DepthMapping, MapsPlainlyOrOnALogarithmicScale) {
   EXPECT_TRUE(std::isnan(logarithmic.apply(std::numeric_limits<float>::quiet_NaN())));
 }
 
+TEST(DepthMapping, DistancesBeyondTheLimitMapAsTheLimit) {
+  const DepthMapping plain{DepthMapping::Kind::plain, 100, 1, 5};
+  EXPECT_FALSE((DepthMapping{DepthMapping::Kind::plain, 1, 1, 5}.isIdentity()));
+  EXPECT_EQ(plain.apply(3.0f), 300.0f);
+  EXPECT_EQ(plain.apply(5.0f), 500.0f);
+  EXPECT_EQ(plain.apply(7.0f), 500.0f);
+  EXPECT_EQ(plain.apply(INFINITY), 500.0f);
+  const DepthMapping logarithmic{DepthMapping::Kind::logarithmic, 978.2232383473528, 4.0703125,
+                                 9.5};
+  EXPECT_EQ(logarithmic.apply(4.0703125f), 0.0f);
+  EXPECT_EQ(logarithmic.apply(9.5f), 0x1.9e8eacp+9f);
+  EXPECT_EQ(logarithmic.apply(1e6f), 0x1.9e8eacp+9f);
+  EXPECT_EQ(logarithmic.apply(INFINITY), 0x1.9e8eacp+9f);
+  EXPECT_TRUE(std::isnan(logarithmic.apply(std::numeric_limits<float>::quiet_NaN())));
+}
+
 class TwoPixelSource : public FrameSource {
  public:
   std::int32_t width() const override { return 2; }
