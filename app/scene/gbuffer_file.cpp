@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "frame/saturating_trunc.h"
 #include "scene/gbuffer_channels.h"
@@ -90,6 +92,72 @@ void store(FrameSamples& frame, std::size_t i, Field field, float value) {
   }
 }
 
+// OpenImageIO hands an integer channel over as a fraction of its type's range when asked for
+// floats (an unsigned id 3 arrives as 3 / 4294967295, which truncates to 0) and a float holds
+// only 24 bits of an id anyway: such ids are read in their own type.
+bool holdsIntegers(const OIIO::ImageSpec& spec, int channel) {
+  const OIIO::TypeDesc format = spec.channelformat(channel);
+  return format.basetype != OIIO::TypeDesc::FLOAT && format.basetype != OIIO::TypeDesc::HALF &&
+         format.basetype != OIIO::TypeDesc::DOUBLE;
+}
+
+template <class Integer>
+std::int64_t integerAt(const unsigned char* bytes) {
+  Integer value;
+  std::memcpy(&value, bytes, sizeof value);
+  return static_cast<std::int64_t>(value);
+}
+
+std::int64_t integerAt(const unsigned char* bytes, OIIO::TypeDesc::BASETYPE type) {
+  switch (type) {
+    case OIIO::TypeDesc::UINT8:
+      return integerAt<std::uint8_t>(bytes);
+    case OIIO::TypeDesc::INT8:
+      return integerAt<std::int8_t>(bytes);
+    case OIIO::TypeDesc::UINT16:
+      return integerAt<std::uint16_t>(bytes);
+    case OIIO::TypeDesc::INT16:
+      return integerAt<std::int16_t>(bytes);
+    case OIIO::TypeDesc::UINT32:
+      return integerAt<std::uint32_t>(bytes);
+    case OIIO::TypeDesc::INT32:
+      return integerAt<std::int32_t>(bytes);
+    case OIIO::TypeDesc::INT64:
+      return integerAt<std::int64_t>(bytes);
+    case OIIO::TypeDesc::UINT64: {
+      std::uint64_t value;
+      std::memcpy(&value, bytes, sizeof value);
+      return static_cast<std::int64_t>(
+          std::min<std::uint64_t>(value, std::numeric_limits<std::int64_t>::max()));
+    }
+    default:
+      return std::numeric_limits<std::int64_t>::max();  // no whole number: refused
+  }
+}
+
+// The object ids of one band in the channel's own integer type (a conversion between integer
+// types would rescale them too); an id beyond the 32-bit range that the effect keeps is an
+// input error.
+void readIntegerIds(OIIO::ImageInput& input, const std::string& path, int subimage, int channel,
+                    int ybegin, int yend, std::vector<std::int32_t>& ids) {
+  const OIIO::TypeDesc format = input.spec().channelformat(channel);
+  std::vector<unsigned char> raw(ids.size() * format.size());
+  if (!input.read_scanlines(subimage, 0, ybegin, yend, 0, channel, channel + 1, format,
+                            raw.data())) {
+    throw std::runtime_error(path + ": " + input.geterror());
+  }
+  const auto type = static_cast<OIIO::TypeDesc::BASETYPE>(format.basetype);
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const std::int64_t id = integerAt(&raw[i * format.size()], type);
+    if (id < std::numeric_limits<std::int32_t>::min() ||
+        id > std::numeric_limits<std::int32_t>::max()) {
+      throw std::runtime_error(path + ": the object id " + std::to_string(id) +
+                               " does not fit 32 bits");
+    }
+    ids[i] = static_cast<std::int32_t>(id);
+  }
+}
+
 // Rows decoded at once: many of the file's chunks, so that OpenEXR's threads decode them side
 // by side, and few enough that the band stays small beside the frame.
 constexpr int kBandRows = 128;
@@ -102,11 +170,17 @@ void readPart(OIIO::ImageInput& input, const std::string& path, int subimage,
   if (!input.seek_subimage(subimage, 0)) throw std::runtime_error(path + ": " + input.geterror());
   const OIIO::ImageSpec spec = input.spec();
   if (spec.depth > 1) throw std::runtime_error(path + ": volume images are not render passes");
+  int idChannel = -1;  // an integer id channel, read on its own
   int first = spec.nchannels, last = -1;
   for (const FieldSource& source : wanted) {
-    if (source.channel.channel == kOnes) continue;
-    first = std::min(first, source.channel.channel);
-    last = std::max(last, source.channel.channel);
+    const int channel = source.channel.channel;
+    if (channel == kOnes) continue;
+    if (source.field == Field::objectId && holdsIntegers(spec, channel)) {
+      idChannel = channel;
+      continue;
+    }
+    first = std::min(first, channel);
+    last = std::max(last, channel);
   }
   const int count = std::max(last - first + 1, 0);
   // The columns of the data window that lie in the display window.
@@ -114,11 +188,16 @@ void readPart(OIIO::ImageInput& input, const std::string& path, int subimage,
   const int endColumn = std::min(spec.width, window.x + window.width - spec.x);
   std::vector<float> band(static_cast<std::size_t>(spec.width) * kBandRows *
                           static_cast<std::size_t>(std::max(count, 1)));
+  std::vector<std::int32_t> ids;
   for (int bandStart = 0; bandStart < spec.height; bandStart += kBandRows) {
     const int bandEnd = std::min(bandStart + kBandRows, spec.height);
     if (count > 0 && !input.read_scanlines(subimage, 0, spec.y + bandStart, spec.y + bandEnd, 0,
                                            first, last + 1, OIIO::TypeDesc::FLOAT, band.data())) {
       throw std::runtime_error(path + ": " + input.geterror());
+    }
+    if (idChannel >= 0) {
+      ids.resize(static_cast<std::size_t>(spec.width) * (bandEnd - bandStart));
+      readIntegerIds(input, path, subimage, idChannel, spec.y + bandStart, spec.y + bandEnd, ids);
     }
     for (int row = bandStart; row < bandEnd; ++row) {
       const int y = spec.y + row - window.y;
@@ -130,7 +209,12 @@ void readPart(OIIO::ImageInput& input, const std::string& path, int subimage,
             static_cast<std::size_t>(y) * window.width + (spec.x + column - window.x);
         for (const FieldSource& source : wanted) {
           const int channel = source.channel.channel;
-          store(frame, target, source.field, channel == kOnes ? 1.0f : values[channel - first]);
+          if (channel == idChannel && channel >= 0) {
+            frame.samples[target].objectId =
+                ids[static_cast<std::size_t>(row - bandStart) * spec.width + column];
+          } else {
+            store(frame, target, source.field, channel == kOnes ? 1.0f : values[channel - first]);
+          }
         }
       }
     }

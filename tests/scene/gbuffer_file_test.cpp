@@ -134,6 +134,35 @@ std::string errorOf(const std::string& path) {
   return "";
 }
 
+TEST(GBufferFile, IntegerObjectIdsAreReadAsTheWholeNumbersTheyAre) {
+  struct Case {
+    OIIO::TypeDesc format;
+    float id;
+  };
+  // OpenEXR's only integer channels are unsigned 32-bit ones; 16777218 is beyond a float's
+  // whole numbers' reach of one apart.
+  for (const Case& c : {Case{OIIO::TypeDesc::UINT32, 3}, Case{OIIO::TypeDesc::UINT32, 16777218},
+                        Case{OIIO::TypeDesc::UINT32, 2147483520}}) {
+    test::ImagePart part;
+    part.width = part.height = 1;
+    part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+    part.formats = {OIIO::TypeDesc::FLOAT,
+                    OIIO::TypeDesc::FLOAT,
+                    OIIO::TypeDesc::FLOAT,
+                    OIIO::TypeDesc::FLOAT,
+                    c.format,
+                    OIIO::TypeDesc::FLOAT,
+                    OIIO::TypeDesc::FLOAT,
+                    OIIO::TypeDesc::FLOAT};
+    part.values = {0, 0, 0, 5, c.id, 0, 0, 1};
+    const std::string path = tempPath("integer_ids.exr");
+    test::writeImage(path, {part});
+    const FrameSamples frame = readGBufferFile(path, 1);
+    EXPECT_EQ(frame.samples[0].objectId, static_cast<std::int64_t>(c.id)) << c.format;
+    EXPECT_EQ(frame.samples[0].distance, 5.0f);
+  }
+}
+
 TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
   test::ImagePart part;
   part.width = part.height = 1;
@@ -144,6 +173,17 @@ TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
   EXPECT_EQ(errorOf(incomplete).rfind(incomplete + ": missing channels: normal", 0), 0u)
       << errorOf(incomplete);
   EXPECT_NE(errorOf(incomplete).find("object id"), std::string::npos);
+
+  // An unsigned id beyond the effect's 32-bit ids.
+  test::ImagePart huge;
+  huge.width = huge.height = 1;
+  huge.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+  huge.formats.assign(8, OIIO::TypeDesc::FLOAT);
+  huge.formats[4] = OIIO::TypeDesc::UINT32;
+  huge.values = {0, 0, 0, 5, 4294967040.0f, 0, 0, 1};
+  const std::string tooLarge = tempPath("huge_id.exr");
+  test::writeImage(tooLarge, {huge});
+  EXPECT_EQ(errorOf(tooLarge), tooLarge + ": the object id 4294967040 does not fit 32 bits");
 
   const std::string absent = tempPath("no_such_file.exr");
   EXPECT_EQ(errorOf(absent).rfind(absent + ": ", 0), 0u) << errorOf(absent);

@@ -3,6 +3,8 @@
 
 #include <OpenImageIO/imageio.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,26 @@ struct ImagePart {
   int height = 0;
   int dataX = 0, dataY = 0;                 // where the data window starts in the display window
   int displayWidth = 0, displayHeight = 0;  // 0: the data window's size
+  // Per channel, FLOAT or a 32-bit integer type holding the value as a whole number; empty:
+  // every channel FLOAT.
+  std::vector<OIIO::TypeDesc> formats;
 };
+
+// The part's values in the file's own channel formats, every one of them 32 bits wide.
+inline std::vector<std::uint32_t> nativeValues(const ImagePart& part) {
+  std::vector<std::uint32_t> raw(part.values.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const OIIO::TypeDesc format = part.formats[i % part.channels.size()];
+    if (format == OIIO::TypeDesc::UINT32) {
+      raw[i] = static_cast<std::uint32_t>(part.values[i]);
+    } else if (format == OIIO::TypeDesc::INT32) {
+      raw[i] = static_cast<std::uint32_t>(static_cast<std::int32_t>(part.values[i]));
+    } else {
+      std::memcpy(&raw[i], &part.values[i], sizeof raw[i]);
+    }
+  }
+  return raw;
+}
 
 inline void writeImage(const std::string& path, const std::vector<ImagePart>& parts) {
   std::vector<OIIO::ImageSpec> specs;
@@ -31,6 +52,7 @@ inline void writeImage(const std::string& path, const std::vector<ImagePart>& pa
     spec.full_y = 0;
     spec.full_width = part.displayWidth > 0 ? part.displayWidth : part.width;
     spec.full_height = part.displayHeight > 0 ? part.displayHeight : part.height;
+    if (!part.formats.empty()) spec.channelformats = part.formats;
     spec.alpha_channel = -1;
     spec.z_channel = -1;
     if (!part.name.empty()) spec.attribute("oiio:subimagename", part.name);
@@ -41,7 +63,11 @@ inline void writeImage(const std::string& path, const std::vector<ImagePart>& pa
   output->open(path, static_cast<int>(specs.size()), specs.data());
   for (std::size_t p = 0; p < parts.size(); ++p) {
     if (p > 0) output->open(path, specs[p], OIIO::ImageOutput::AppendSubimage);
-    output->write_image(OIIO::TypeDesc::FLOAT, parts[p].values.data());
+    if (parts[p].formats.empty()) {
+      output->write_image(OIIO::TypeDesc::FLOAT, parts[p].values.data());
+    } else {
+      output->write_image(OIIO::TypeDesc::UNKNOWN, nativeValues(parts[p]).data());
+    }
   }
   output->close();
 }
