@@ -2,6 +2,7 @@
 
 #include "services/registration_service.h"
 #include "services/service_record_builder.h"
+#include "services/utf8_path.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -14,10 +15,14 @@ namespace inkhost {
 #if defined(_WIN32)
 const char* const kPluginFileName = "inkridge_effect.dll";
 
+// LoadLibraryW looks for a relative path in the program's folder first; a plug-in is always
+// the file its path names, so the path goes in absolute. The altered search path lets the
+// libraries that the plug-in needs come from its own folder.
 SharedLibrary::SharedLibrary(const std::filesystem::path& path)
-    : handle_(LoadLibraryW(path.c_str())) {
+    : handle_(LoadLibraryExW(std::filesystem::absolute(path).c_str(), nullptr,
+                             LOAD_WITH_ALTERED_SEARCH_PATH)) {
   if (handle_ == nullptr) {
-    throw PluginError(path.string() + ": cannot be loaded (error " +
+    throw PluginError(utf8Text(path) + ": cannot be loaded (error " +
                       std::to_string(GetLastError()) + ")");
   }
 }
@@ -41,7 +46,7 @@ const char* const kPluginFileName = "inkridge_effect.so";
 // the file its path names, so the path goes in with a folder.
 SharedLibrary::SharedLibrary(const std::filesystem::path& path)
     : handle_(dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL)) {
-  if (handle_ == nullptr) throw PluginError(path.string() + ": cannot be loaded: " + dlerror());
+  if (handle_ == nullptr) throw PluginError(utf8Text(path) + ": cannot be loaded: " + dlerror());
 }
 
 SharedLibrary::~SharedLibrary() { dlclose(handle_); }
@@ -56,20 +61,23 @@ std::filesystem::path pluginBesideExecutable() {
 #endif
 
 PluginLibrary::PluginLibrary(const std::filesystem::path& path, std::int32_t apiVersion)
-    : library_(path), record_(buildServiceRecord(apiVersion)), path_(path.string()) {
+    : library_(path),
+      record_(buildServiceRecord(apiVersion)),
+      name_(utf8Text(path)),
+      effectPath_(utf8Text(std::filesystem::absolute(path))) {
   entry_ = reinterpret_cast<EntryPoint>(library_.symbol("c4d_main"));
-  if (entry_ == nullptr) throw PluginError(path_ + ": has no entry point c4d_main");
+  if (entry_ == nullptr) throw PluginError(name_ + ": has no entry point c4d_main");
   const std::int32_t loaded = call(PluginAction::load);
   if (loaded != 1) {
     call(PluginAction::end);
-    throw PluginError(path_ + ": refused to load (answer " + std::to_string(loaded) + ")");
+    throw PluginError(name_ + ": refused to load (answer " + std::to_string(loaded) + ")");
   }
   const std::size_t registeredBefore = registrations().size();
   const std::int32_t started = call(PluginAction::start);
   const std::vector<Registration> registered = registrations();
   if (started != 1 || registered.size() == registeredBefore) {
     call(PluginAction::end);
-    throw PluginError(path_ + (started != 1
+    throw PluginError(name_ + (started != 1
                                    ? ": did not start (is its resource folder res beside it?)"
                                    : ": registered no effect"));
   }
@@ -77,14 +85,14 @@ PluginLibrary::PluginLibrary(const std::filesystem::path& path, std::int32_t api
   effectName_ = registered.back().name;
   if (callbacks_.execute == nullptr || callbacks_.sample == nullptr) {
     call(PluginAction::end);
-    throw PluginError(path_ + ": registered an effect without render callbacks");
+    throw PluginError(name_ + ": registered an effect without render callbacks");
   }
 }
 
 PluginLibrary::~PluginLibrary() { call(PluginAction::end); }
 
 std::int32_t PluginLibrary::call(PluginAction action) {
-  return entry_(static_cast<std::int32_t>(action), &record_, nullptr, path_.c_str());
+  return entry_(static_cast<std::int32_t>(action), &record_, nullptr, effectPath_.c_str());
 }
 
 }  // namespace inkhost

@@ -66,7 +66,10 @@ class PluginLibrary {
   SharedLibrary library_;
   EntryPoint entry_ = nullptr;
   inkridge::ServiceRecord record_{};
-  std::string path_;
+  std::string name_;  // the path as given, for messages
+  // What the effect gets as its own path, to find its resource folder beside it: absolute, so
+  // that it names the same file after a change of the current folder.
+  std::string effectPath_;
   inkridge::EffectCallbacks callbacks_{};
   std::string effectName_;
 };
