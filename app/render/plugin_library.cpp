@@ -1,5 +1,6 @@
 #include "render/plugin_library.h"
 
+#include "render/plugin_file_check.h"
 #include "services/registration_service.h"
 #include "services/service_record_builder.h"
 #include "services/utf8_path.h"
@@ -11,6 +12,17 @@
 #endif
 
 namespace inkhost {
+namespace {
+
+// The path, once its file is known not to be one that the loader would fault on or
+// misreport.
+const std::filesystem::path& checkedFile(const std::filesystem::path& path) {
+  if (const auto problem = pluginFileProblem(path))
+    throw PluginError(utf8Text(path) + ": " + *problem);
+  return path;
+}
+
+}  // namespace
 
 #if defined(_WIN32)
 const char* const kPluginFileName = "inkridge_effect.dll";
@@ -19,7 +31,7 @@ const char* const kPluginFileName = "inkridge_effect.dll";
 // the file its path names, so the path goes in absolute. The altered search path lets the
 // libraries that the plug-in needs come from its own folder.
 SharedLibrary::SharedLibrary(const std::filesystem::path& path)
-    : handle_(LoadLibraryExW(std::filesystem::absolute(path).c_str(), nullptr,
+    : handle_(LoadLibraryExW(std::filesystem::absolute(checkedFile(path)).c_str(), nullptr,
                              LOAD_WITH_ALTERED_SEARCH_PATH)) {
   if (handle_ == nullptr) {
     throw PluginError(utf8Text(path) + ": cannot be loaded (error " +
@@ -45,7 +57,7 @@ const char* const kPluginFileName = "inkridge_effect.so";
 // dlopen looks for a name without a slash on the library search path; a plug-in is always
 // the file its path names, so the path goes in with a folder.
 SharedLibrary::SharedLibrary(const std::filesystem::path& path)
-    : handle_(dlopen(std::filesystem::absolute(path).c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    : handle_(dlopen(std::filesystem::absolute(checkedFile(path)).c_str(), RTLD_NOW | RTLD_LOCAL)) {
   if (handle_ == nullptr) throw PluginError(utf8Text(path) + ": cannot be loaded: " + dlerror());
 }
 
@@ -66,7 +78,10 @@ PluginLibrary::PluginLibrary(const std::filesystem::path& path, std::int32_t api
       name_(utf8Text(path)),
       effectPath_(utf8Text(std::filesystem::absolute(path))) {
   entry_ = reinterpret_cast<EntryPoint>(library_.symbol("c4d_main"));
-  if (entry_ == nullptr) throw PluginError(name_ + ": has no entry point c4d_main");
+  if (entry_ == nullptr) {
+    throw PluginError(name_ +
+                      ": is not an Inkridge plug-in (a library without the entry point c4d_main)");
+  }
   const std::int32_t loaded = call(PluginAction::load);
   if (loaded != 1) {
     call(PluginAction::end);

@@ -27,7 +27,8 @@ class PluginError : public std::runtime_error {
 // An opened dynamic library; closed on destruction.
 class SharedLibrary {
  public:
-  // Throws PluginError naming the file and the system's reason when it cannot be opened.
+  // Throws PluginError naming the file and what is wrong when it is damaged or no library of
+  // this system (see pluginFileProblem), or with the system's reason when it cannot be opened.
   explicit SharedLibrary(const std::filesystem::path& path);
   ~SharedLibrary();
   SharedLibrary(const SharedLibrary&) = delete;
