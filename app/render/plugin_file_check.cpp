@@ -55,9 +55,13 @@ struct Extent {
   }
 };
 
+std::string malformed(const std::string& what) {
+  return "is damaged (" + what + "); copy or build the plug-in again";
+}
+
 std::string damaged(const FileBytes& file, std::uint64_t needed) {
-  return "is damaged (cut short: " + std::to_string(file.size()) + " bytes of at least " +
-         std::to_string(needed) + "); copy or build the plug-in again";
+  return malformed("cut short: " + std::to_string(file.size()) + " bytes of at least " +
+                   std::to_string(needed));
 }
 
 std::string notAPlugin(const std::string& why) {
@@ -72,7 +76,8 @@ std::string forAnotherSystem(const std::string& what) {
 // The ELF header, then the program and section header tables and every segment's bytes.
 std::optional<std::string> elfProblem(FileBytes& file) {
   const auto elfClass = file.field(4, 1);
-  if (!elfClass || (*elfClass != 1 && *elfClass != 2)) return damaged(file, 5);
+  if (!elfClass) return damaged(file, 5);
+  if (*elfClass != 1 && *elfClass != 2) return malformed("its header names no word size");
   const bool wide = *elfClass == 2;
   if (kWindows) return forAnotherSystem("a Linux library");
   if (wide != k64Bit) return forAnotherSystem(wide ? "a 64-bit library" : "a 32-bit library");
@@ -91,9 +96,8 @@ std::optional<std::string> elfProblem(FileBytes& file) {
   if (shoff != 0) extent.cover(shoff, shentsize * shnum);
   if (extent.end > file.size()) return damaged(file, extent.end);
   // A program header entry is at least 32 (or 56) bytes: the table's extent covers the fields.
-  if (phnum != 0 && phentsize < (wide ? 56u : 32u)) {
-    return "is damaged (its program headers are cut short); copy or build the plug-in again";
-  }
+  if (phnum != 0 && phentsize < (wide ? 56u : 32u))
+    return malformed("its program headers are cut short");
   for (std::uint64_t i = 0; i < phnum; ++i) {
     const std::uint64_t entry = phoff + i * phentsize;
     extent.cover(*file.field(entry + (wide ? 8 : 4), word),
@@ -112,7 +116,7 @@ std::optional<std::string> peProblem(FileBytes& file) {
   if (!peOffset) return damaged(file, 0x40);
   const auto signature = file.field(*peOffset, 4);
   if (!signature) return damaged(file, *peOffset + 24);
-  if (*signature != 0x4550) return notAPlugin("it is a DOS or Windows program, not a library");
+  if (*signature != 0x4550) return notAPlugin("it is a DOS program, not a library");
   const auto machine = file.field(*peOffset + 4, 2);
   const auto sections = file.field(*peOffset + 6, 2);
   const auto optionalSize = file.field(*peOffset + 20, 2);
