@@ -27,7 +27,8 @@ class PluginError : public std::runtime_error {
 // An opened dynamic library; closed on destruction.
 class SharedLibrary {
  public:
-  // Throws PluginError naming the file and the system's reason when it cannot be opened.
+  // Throws PluginError naming the file and what is wrong when it is damaged or no library of
+  // this system (see pluginFileProblem), or with the system's reason when it cannot be opened.
   explicit SharedLibrary(const std::filesystem::path& path);
   ~SharedLibrary();
   SharedLibrary(const SharedLibrary&) = delete;
@@ -45,6 +46,9 @@ class SharedLibrary {
 // (bin/inkridge finds lib/inkridge/inkridge_effect.so), wherever the installation was moved.
 extern const char* const kPluginFileName;
 std::filesystem::path defaultPluginPath();
+
+// The running program's own file.
+std::filesystem::path executablePath();
 
 // A loaded and started plug-in that registered its effect.
 class PluginLibrary {
@@ -68,7 +72,10 @@ class PluginLibrary {
   SharedLibrary library_;
   EntryPoint entry_ = nullptr;
   inkridge::ServiceRecord record_{};
-  std::string path_;
+  std::string name_;  // the path as given, for messages
+  // What the effect gets as its own path, to find its resource folder beside it: absolute, so
+  // that it names the same file after a change of the current folder.
+  std::string effectPath_;
   inkridge::EffectCallbacks callbacks_{};
   std::string effectName_;
 };

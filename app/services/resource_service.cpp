@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/string_service.h"
+#include "services/utf8_path.h"
 
 namespace inkhost {
 namespace {
@@ -42,7 +43,7 @@ std::filesystem::path pathOf(const HostFilename* filename) {
 }
 
 HostFilename* makeFilename(const char* path) {
-  return newFilename(path != nullptr ? std::filesystem::path(path) : std::filesystem::path());
+  return newFilename(path != nullptr ? pathFromUtf8(path) : std::filesystem::path());
 }
 
 HostFilename* filenameOperation(const HostFilename* filename, std::int32_t operation) {
@@ -105,7 +106,7 @@ const inkridge::ResourceFunctions kFunctions{&makeFilename,    &filenameOperatio
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error(path.string() + ": cannot be read");
+  if (!file) throw std::runtime_error(utf8Text(path) + ": cannot be read");
   std::ostringstream text;
   text << file.rdbuf();
   return text.str();
@@ -124,10 +125,10 @@ ResourceData readResourceFolder(const std::filesystem::path& location) {
     if (entry.is_regular_file() && entry.path().extension() == ".res")
       files.push_back(entry.path());
   }
-  if (files.empty()) throw std::runtime_error(location.string() + ": no resource files");
+  if (files.empty()) throw std::runtime_error(utf8Text(location) + ": no resource files");
   std::sort(files.begin(), files.end());
   ResourceData data;
-  for (const auto& file : files) parseResource(readFile(file), file.string(), data);
+  for (const auto& file : files) parseResource(readFile(file), utf8Text(file), data);
   return data;
 }
 

@@ -91,6 +91,8 @@ TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
       {"render --size 8x8 --depth-scale inf", "--depth-scale: the scale must be a positive number"},
       {"render -o picture.jpg", "-o picture.jpg: the name must end in .png, .exr, .tif or .tiff"},
       {"render --plugin absent.so --size 8x8", "absent.so"},
+      {"render --plugin taken.txt --size 8x8",
+       "taken.txt: is not an Inkridge plug-in (it is not a library)"},
       {"render --size 8x8 --dump taken.txt", "taken.txt: cannot create the folder: "},
   };
   std::ofstream(file("taken.txt")) << "not a folder";

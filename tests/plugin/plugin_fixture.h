@@ -38,6 +38,25 @@ struct LiveHostObjects {
   std::int64_t resources = 0;
 };
 
+// A copy of the built plug-in in `folder` (made with its parents), with the effect's resource
+// folder beside it (or, when given, a resource file of that text).
+inline std::filesystem::path copyPluginInto(const std::filesystem::path& folder,
+                                            std::optional<std::string> resourceText = std::nullopt,
+                                            bool withResource = true) {
+  const std::filesystem::path built = INKRIDGE_PLUGIN_PATH;
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(built, folder / built.filename());
+  if (withResource) {
+    if (resourceText) {
+      std::filesystem::create_directory(folder / "res");
+      std::ofstream(folder / "res" / "inkridge.res") << *resourceText;
+    } else {
+      std::filesystem::copy(built.parent_path() / "res", folder / "res");
+    }
+  }
+  return folder / built.filename();
+}
+
 class PluginTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -57,23 +76,10 @@ class PluginTest : public testing::Test {
     EXPECT_TRUE(LiveHostObjects::now() == objectsAtStart_) << "host objects left behind";
   }
 
-  // A copy of the built plug-in in a folder of its own, with the effect's resource folder
-  // beside it (or, when given, a resource file of that text).
+  // A copy of the built plug-in in a folder of its own (see copyPluginInto).
   std::filesystem::path pluginCopy(std::optional<std::string> resourceText = std::nullopt,
                                    bool withResource = true) {
-    const std::filesystem::path built = INKRIDGE_PLUGIN_PATH;
-    const std::filesystem::path folder = folder_.path() / std::to_string(++copies_);
-    std::filesystem::create_directory(folder);
-    std::filesystem::copy_file(built, folder / built.filename());
-    if (withResource) {
-      if (resourceText) {
-        std::filesystem::create_directory(folder / "res");
-        std::ofstream(folder / "res" / "inkridge.res") << *resourceText;
-      } else {
-        std::filesystem::copy(built.parent_path() / "res", folder / "res");
-      }
-    }
-    return folder / built.filename();
+    return copyPluginInto(folder_.path() / std::to_string(++copies_), resourceText, withResource);
   }
 
   // Loads a fresh copy; what the render tests look at starts after its start-up notice.
