@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "frame/saturating_trunc.h"
 #include "scene/gbuffer_channels.h"
@@ -302,6 +303,15 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
   }
   settleDepths(frame, depthScale);
   return frame;
+}
+
+void setConcurrentReads(std::size_t readers) {
+  constexpr std::size_t kMostThreadsPerReader = 4;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads =
+      std::min(kMostThreadsPerReader, cores / std::max<std::size_t>(readers, 1));
+  // OpenImageIO's -1: no thread pool, every file decoded on the thread that reads it.
+  OIIO::attribute("exr_threads", threads >= 2 ? static_cast<int>(threads) : -1);
 }
 
 }  // namespace inkhost

@@ -2,6 +2,7 @@
 // or multi-part): depth, normal, object id and colour per pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,5 +24,11 @@ PictureSize inspectGBufferFile(const std::string& path);
 // window outside the data window are background with alpha 0. Throws std::runtime_error
 // naming the file and what is wrong.
 FrameSamples readGBufferFile(const std::string& path, double depthScale);
+
+// Sizes OpenEXR's decoding for `readers` files read at once, for the whole program. An open
+// file holds two line buffers per decoding thread (about 3 MB each for 9 float channels at
+// 1920 pixels), so a lone reader gets a few threads, which decode as fast as many, and
+// readers that keep the cores busy among themselves decode each on its own thread.
+void setConcurrentReads(std::size_t readers);
 
 }  // namespace inkhost
