@@ -306,10 +306,8 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
 }
 
 void setConcurrentReads(std::size_t readers) {
-  constexpr std::size_t kMostThreadsPerReader = 4;
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads =
-      std::min(kMostThreadsPerReader, cores / std::max<std::size_t>(readers, 1));
+  const std::size_t threads = readers <= 1 ? std::min<std::size_t>(4, cores) : cores / 2;
   // OpenImageIO's -1: no thread pool, every file decoded on the thread that reads it.
   OIIO::attribute("exr_threads", threads >= 2 ? static_cast<int>(threads) : -1);
 }

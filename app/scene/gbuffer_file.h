@@ -25,10 +25,10 @@ PictureSize inspectGBufferFile(const std::string& path);
 // naming the file and what is wrong.
 FrameSamples readGBufferFile(const std::string& path, double depthScale);
 
-// Sizes OpenEXR's decoding for `readers` files read at once, for the whole program. An open
-// file holds two line buffers per decoding thread (about 3 MB each for 9 float channels at
-// 1920 pixels), so a lone reader gets a few threads, which decode as fast as many, and
-// readers that keep the cores busy among themselves decode each on its own thread.
+// Sizes OpenEXR's decoding for `readers` files read at once, for the whole program. Every open
+// file holds two line buffers per thread of the pool (about 3 MB each for 9 float channels at
+// 1920 pixels): a lone reader gets 4 threads, which decode it as fast as many, and several
+// readers share half the cores, nearly as fast as all of them with half the buffers.
 void setConcurrentReads(std::size_t readers);
 
 }  // namespace inkhost
