@@ -75,8 +75,7 @@ class RenderState {
 
 void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) {
   const FrameSource& source = *run.source;
-  const KeptInput kept =
-      run.inspect ? KeptInput{true, true} : run.outputs->inputRead();
+  const KeptInput kept = run.inspect ? KeptInput{true, true} : run.outputs->inputRead();
   std::unique_ptr<FrameRenderer> renderer;
   try {
     renderer = run.renderers([&state, worker](std::int32_t percent) {
