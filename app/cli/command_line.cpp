@@ -30,6 +30,7 @@
 #include "render/frame_pattern.h"
 #include "render/plugin_library.h"
 #include "render/plugin_renderer.h"
+#include "scene/gbuffer_file.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
 #include "settings/fit_report.h"
@@ -233,6 +234,7 @@ int render(const RenderCommandOptions& options) {
   checkRenderOptions(options);
   const UserSettings user = userSettings(options);
   RenderInput input = openRenderInput(inputRequest(options.frame));
+  setConcurrentReads(std::min(static_cast<std::size_t>(options.jobs), input.frames.size()));
   const std::optional<SettingsFit> fit = fitIfAsked(options, user, input);
   const SettingsModel& settings = fit ? fit->settings : user.settings;
   mapInputDepths(input, settings.depthMapping);
@@ -362,7 +364,8 @@ int runCommandLine(int argc, char** argv) {
       ->add_option("--jobs", renderOptions.jobs, "Frames rendered at once (default: the cores)")
       ->check(
           requiring<std::int64_t>([](std::int64_t jobs) { return jobs >= 1; }, "at least one job"));
-  renderCommand->add_option("--svg", renderOptions.output.svg, "Also write the fitted curves as SVG");
+  renderCommand->add_option("--svg", renderOptions.output.svg,
+                            "Also write the fitted curves as SVG");
   renderCommand->add_option("--dump", renderOptions.output.dump,
                             "Also write the intermediate results to this folder");
   renderCommand->add_option("--plugin", renderOptions.plugin,
@@ -391,7 +394,8 @@ int runCommandLine(int argc, char** argv) {
                               "With --fit: G-buffer file or sequence, or mesh scene; none: the "
                               "demo scene");
   settingsCommand->add_option("--size", settingsOptions.frame.size, "With --fit: as for render");
-  settingsCommand->add_option("--frames", settingsOptions.frame.frames, "With --fit: as for render");
+  settingsCommand->add_option("--frames", settingsOptions.frame.frames,
+                              "With --fit: as for render");
   settingsCommand->add_option("--depth-scale", settingsOptions.frame.depthScale,
                               "With --fit: as for render");
 

@@ -75,6 +75,7 @@ class RenderState {
 
 void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) {
   const FrameSource& source = *run.source;
+  const KeptInput kept = run.inspect ? KeptInput{true, true} : run.outputs->inputRead();
   std::unique_ptr<FrameRenderer> renderer;
   try {
     renderer = run.renderers([&state, worker](std::int32_t percent) {
@@ -91,10 +92,10 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
       FrameTimings timings;
       timings.frame = frame;
       auto start = std::chrono::steady_clock::now();
-      const FrameSamples samples = source.frame(frame);
+      FrameSamples samples = source.frame(frame);
       timings.readSeconds = secondsSince(start);
 
-      const RenderedFrame rendered = renderer->render(samples, frame);
+      const RenderedFrame rendered = renderer->render(samples, frame, kept);
       timings.closingSeconds = rendered.closingSeconds;
       if (run.inspect) run.inspect(frame, samples, rendered);
 

@@ -99,6 +99,10 @@ std::optional<std::string> FrameOutputs::clash(const std::vector<std::string>& i
   return std::nullopt;
 }
 
+KeptInput FrameOutputs::inputRead() const {
+  return {request_.mode == OutputMode::over, request_.layers};
+}
+
 std::string FrameOutputs::writePicture(std::int32_t frame, const FrameSamples& samples,
                                        const RenderedFrame& rendered) const {
   const std::string path = picture_.forFrame(frame);

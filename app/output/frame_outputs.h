@@ -41,8 +41,12 @@ class FrameOutputs {
   const std::optional<OutputNames>& svgNames() const { return svg_; }
   const std::optional<OutputNames>& dumpNames() const { return dump_; }
 
+  // What of the input writePicture reads: the colour for the mode "over", the passes for
+  // --layers.
+  KeptInput inputRead() const;
+
   // Writes the frame's picture in the requested mode and returns its name. A frame that the
-  // effect failed is written as rendered, in every mode.
+  // effect failed is written as rendered, in every mode. `samples` holds what inputRead names.
   std::string writePicture(std::int32_t frame, const FrameSamples& samples,
                            const RenderedFrame& rendered) const;
 

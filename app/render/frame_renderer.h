@@ -17,12 +17,21 @@ struct RenderedFrame {
   double closingSeconds = 0;       // wall time of the effect's frame closing
 };
 
+// What of a frame's input the host still reads once the effect has it (the inspection output,
+// some picture modes). The renderer frees the rest as soon as it is handed over, so that a job
+// does not hold the host's copy of the samples beside the effect's own.
+struct KeptInput {
+  bool colour = false;  // FrameSamples::rgba
+  bool passes = false;  // FrameSamples::samples
+};
+
 class FrameRenderer {
  public:
   virtual ~FrameRenderer() = default;
   // Throws std::runtime_error when the effect refuses the render.
   virtual void open(std::int32_t width, std::int32_t height) = 0;
-  virtual RenderedFrame render(const FrameSamples& samples, std::int32_t frame) = 0;
+  // Renders `samples`, leaving in them only what `kept` names (and the size).
+  virtual RenderedFrame render(FrameSamples& samples, std::int32_t frame, KeptInput kept) = 0;
   virtual void close() = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "render/effect_session.h"
 #include "render/plugin_library.h"
@@ -46,16 +48,23 @@ class PluginFrameRenderer : public FrameRenderer {
     }
   }
 
-  // The steps of one frame as the render driver takes them, with the closing timed alone.
-  RenderedFrame render(const FrameSamples& samples, std::int32_t frame) override {
+  // The steps of one frame as the render driver takes them, with the closing timed alone. The
+  // picture's pixels move in from the samples and out to the result: it holds them only while
+  // a frame is rendered.
+  RenderedFrame render(FrameSamples& samples, std::int32_t frame, KeptInput kept) override {
     Picture& picture = session_.picture();
+    const auto pixels = static_cast<std::size_t>(picture.width) * picture.height;
     if (samples.width != picture.width || samples.height != picture.height ||
-        samples.rgba.size() != picture.rgba.size()) {
+        samples.samples.size() != pixels || samples.rgba.size() != pixels * 4) {
       throw std::runtime_error("frame " + std::to_string(frame) +
                                " does not have the render's size");
     }
     const FrameTime time{static_cast<float>(frame), framesPerSecond_};
-    picture.rgba = samples.rgba;
+    if (kept.colour) {
+      picture.rgba = samples.rgba;
+    } else {
+      picture.rgba = std::move(samples.rgba);
+    }
     session_.execute(RenderPhase::frame, true, time);
     session_.execute(RenderPhase::pass, true, time, 0, 1);
     for (std::int32_t y = 0; y < samples.height; ++y) {
@@ -64,6 +73,7 @@ class PluginFrameRenderer : public FrameRenderer {
       }
     }
     session_.execute(RenderPhase::pass, false, time, 0, 1);
+    if (!kept.passes) std::vector<PixelSample>().swap(samples.samples);
 
     const bool failOnPurpose = failingFrame_ == frame;
     if (failOnPurpose) failAllocation(1);
@@ -74,7 +84,7 @@ class PluginFrameRenderer : public FrameRenderer {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (failOnPurpose) failAllocation(0);
     rendered.effectFailed = result != 0;
-    rendered.rgba = picture.rgba;
+    rendered.rgba = std::move(picture.rgba);
     return rendered;
   }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "frame/saturating_trunc.h"
 #include "scene/gbuffer_channels.h"
@@ -302,6 +303,13 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
   }
   settleDepths(frame, depthScale);
   return frame;
+}
+
+void setConcurrentReads(std::size_t readers) {
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t threads = readers <= 1 ? std::min<std::size_t>(4, cores) : cores / 2;
+  // OpenImageIO's -1: no thread pool, every file decoded on the thread that reads it.
+  OIIO::attribute("exr_threads", threads >= 2 ? static_cast<int>(threads) : -1);
 }
 
 }  // namespace inkhost

@@ -2,6 +2,7 @@
 // or multi-part): depth, normal, object id and colour per pixel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,5 +24,11 @@ PictureSize inspectGBufferFile(const std::string& path);
 // window outside the data window are background with alpha 0. Throws std::runtime_error
 // naming the file and what is wrong.
 FrameSamples readGBufferFile(const std::string& path, double depthScale);
+
+// Sizes OpenEXR's decoding for `readers` files read at once, for the whole program. Every open
+// file holds two line buffers per thread of the pool (about 3 MB each for 9 float channels at
+// 1920 pixels): a lone reader gets 4 threads, which decode it as fast as many, and several
+// readers share half the cores, nearly as fast as all of them with half the buffers.
+void setConcurrentReads(std::size_t readers);
 
 }  // namespace inkhost

@@ -105,6 +105,37 @@ TEST_F(OutputOptions, ModesChangeWhatThePictureHolds) {
   EXPECT_GE(lines->spec().channelindex("Depth.Z"), 0);
 }
 
+std::vector<float> readFloats(const fs::path& path) {
+  auto input = OIIO::ImageInput::open(path.string());
+  if (!input) return {};
+  const OIIO::ImageSpec& spec = input->spec();
+  std::vector<float> values(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
+  input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, values.data());
+  return values;
+}
+
+// The inspection output reads the whole input, so a render with --dump keeps all of it; one
+// without frees, as soon as the effect has them, the samples and colours no output reads.
+// The modes and layers that read the input find the same in it either way.
+TEST_F(OutputOptions, PicturesMadeFromTheInputAreTheSameWhetherTheDumpKeepsItOrNot) {
+  const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
+  for (const std::string outputs :
+       {"--output-mode over -o P.png", "--output-mode lines --layers -o P.exr",
+        "--output-mode over --layers -o P.exr"}) {
+    const auto render = [&](const std::string& name, const std::string& extra) {
+      std::string options = outputs;
+      options.replace(options.find("P."), 1, name);
+      EXPECT_EQ(run("render -q '" + exr.string() + "' --depth-scale 100 " + options + extra).status,
+                0)
+          << options;
+      return readFloats(file(options.substr(options.rfind(' ') + 1)));
+    };
+    const std::vector<float> freed = render("freed", "");
+    EXPECT_FALSE(freed.empty()) << outputs;
+    EXPECT_EQ(freed, render("kept", " --dump dumped")) << outputs;
+  }
+}
+
 // The share of the dark pixels of `a` that have a dark pixel of `b` at most one pixel away.
 double darkSharedWithin(const std::vector<std::uint8_t>& a, int aChannels,
                         const std::vector<std::uint8_t>& b, int bChannels, int width, int height) {
