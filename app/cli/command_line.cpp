@@ -239,7 +239,7 @@ int runCommandLine(int argc, char** argv) {
       std::cout << listStyles();
       return kExitSuccess;
     }
-    if (panelCommand->parsed()) return runPanelCommand(panelOptions, std::cin, std::cout);
+    if (panelCommand->parsed()) return runPanelCommand(panelOptions, std::cin, std::cerr, std::cout);
   } catch (const std::exception& error) {
     std::cerr << "inkridge: error: " << error.what() << "\n";
     return kExitUnusable;

@@ -42,7 +42,8 @@ void showMessageBoxes() {
 
 }  // namespace
 
-int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream& out) {
+int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream& terminalOut,
+                    std::ostream& out) {
   const SettingsModel start = startingSettings(options);
   if (!options.output.empty()) checkOutputFolder(options.output);
 
@@ -51,7 +52,7 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
   EffectSession session(plugin);
   writeSettingsContainer(start, session.settings());
 
-  TerminalFrontEnd terminal(in, out);
+  TerminalFrontEnd terminal(in, terminalOut);
   ScopedDialogFrontEnd installed(terminal);
   SettingsWindow window;
   if (!window.openPanel(plugin.callbacks(), &session.settings())) {
@@ -60,8 +61,12 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
   const PanelExit exit = terminal.runPanel(*window.panel());
   window.closePanel();
   if (exit == PanelExit::quit) {
-    out << "Nothing saved.\n";
+    terminalOut << "Nothing saved.\n";
     return kExitSuccess;
+  }
+  if (exit == PanelExit::inputEnded) {
+    terminalOut << "The input ended before \"done\": nothing saved.\n";
+    return kExitUnusable;
   }
 
   const std::string text = formatSettings(readSettingsContainer(session.settings()));
@@ -69,7 +74,7 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
     out << text;
   } else {
     replaceFileWithText(options.output, text);
-    out << "Saved " << options.output << ".\n";
+    terminalOut << "Saved " << options.output << ".\n";
   }
   return kExitSuccess;
 }
