@@ -2,11 +2,13 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "settings/settings_json.h"
 #include "settings/style_table.h"
 
 namespace inkhost {
@@ -31,6 +33,11 @@ constexpr RealSetting kRealSettings[] = {
 };
 constexpr double kCreaseAngleMinimumDegrees = 1;
 constexpr double kCreaseAngleMaximumDegrees = 9e18;
+// The panel's limits of the stored angle, in float radians as the panel keeps them.
+constexpr float kCreaseAngleMinimum =
+    static_cast<float>(kCreaseAngleMinimumDegrees * kRadiansPerDegree);
+constexpr float kCreaseAngleMaximum =
+    static_cast<float>(kCreaseAngleMaximumDegrees * kRadiansPerDegree);
 constexpr std::int32_t kMinChainLengthMinimum = 1;
 constexpr std::int32_t kMinChainLengthMaximum = 50;
 
@@ -52,10 +59,7 @@ class SettingsReader {
   void warn(const std::string& message) const { warnings_.push_back(origin_ + ": " + message); }
 
   static std::string describe(const Json& value) {
-    std::string text = value.dump();
-    constexpr std::size_t kLongest = 40;
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
-    return text;
+    return excerpt(value.dump(-1, ' ', false, Json::error_handler_t::replace));
   }
 
   float readReal(const Json& value, const std::string& name) const {
@@ -91,7 +95,7 @@ class SettingsReader {
   }
 
   void applyKey(SettingsModel& settings, const std::string& key, const Json& value) const {
-    const std::string name = "\"" + key + "\"";
+    const std::string name = "\"" + excerpt(key) + "\"";
     for (const RealSetting& real : kRealSettings) {
       if (key != real.key) continue;
       const float stored = readReal(value, name);
@@ -101,9 +105,10 @@ class SettingsReader {
       return;
     }
     if (key == "creaseAngle") {
-      const double degrees = readReal(value, name);
+      readReal(value, name);
       settings.creaseAngle = static_cast<float>(value.get<double>() * kRadiansPerDegree);
-      checkRange(degrees >= kCreaseAngleMinimumDegrees && degrees <= kCreaseAngleMaximumDegrees,
+      checkRange(settings.creaseAngle >= kCreaseAngleMinimum &&
+                     settings.creaseAngle <= kCreaseAngleMaximum,
                  name, value, kCreaseAngleMinimumDegrees, kCreaseAngleMaximumDegrees);
     } else if (key == "idChangeIsCrease") {
       if (!value.is_boolean()) fail(name + " must be true or false, not " + describe(value));
@@ -145,9 +150,9 @@ class SettingsReader {
     for (const auto& [label, value] : object.items()) {
       if (label == "style") continue;
       const auto index = findParameter(style, label);
-      const std::string parameterName = name + ".\"" + label + "\"";
+      const std::string parameterName = name + ".\"" + excerpt(label) + "\"";
       if (!index) {
-        fail("unknown parameter \"" + label + "\" of style \"" + std::string(style.name) +
+        fail("unknown parameter \"" + excerpt(label) + "\" of style \"" + std::string(style.name) +
              "\" in " + name);
       }
       const StyleParameterInfo& parameter = style.parameters[*index];
@@ -171,28 +176,6 @@ class SettingsReader {
   std::string origin_;
   std::vector<std::string>& warnings_;
 };
-
-// "at line 3, column 14: unexpected '}'" from the parser's byte position and message.
-std::string describeSyntaxError(const std::string& text, const Json::parse_error& error) {
-  const std::size_t offset =
-      std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
-  std::size_t line = 1, lineStart = 0;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  }
-  std::string detail = error.what();
-  const std::size_t column = detail.find("column ");
-  const std::size_t colon = column == std::string::npos ? column : detail.find(": ", column);
-  if (colon != std::string::npos) detail = detail.substr(colon + 2);
-  const std::size_t dash = detail.find(" - ");
-  if (detail.starts_with("syntax error") && dash != std::string::npos)
-    detail = detail.substr(dash + 3);
-  return "syntax error at line " + std::to_string(line) + ", column " +
-         std::to_string(offset - lineStart + 1) + ": " + detail;
-}
 
 // The shortest decimal that reads back as the same float, as a JSON number.
 Json realNumber(float value) {
@@ -240,22 +223,22 @@ std::string unquoted(const std::string& text) {
 
 void applySettingsText(SettingsModel& settings, const std::string& text, const std::string& origin,
                        std::vector<std::string>& warnings) {
-  Json document;
-  try {
-    document = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    throw SettingsError(origin + ": " + describeSyntaxError(text, error));
-  }
+  SettingsJson document = readSettingsJson(text, origin);
+  if (!document.value) throw SettingsError(origin + ": " + document.syntaxError);
   // Applied to a copy, so that a failing document leaves the settings as they were.
   SettingsModel updated = settings;
   std::vector<std::string> newWarnings;
-  SettingsReader(origin, newWarnings).applyDocument(updated, document);
+  SettingsReader(origin, newWarnings).applyDocument(updated, *document.value);
   settings = std::move(updated);
   warnings.insert(warnings.end(), newWarnings.begin(), newWarnings.end());
 }
 
 void applySettingsFile(SettingsModel& settings, const std::string& path,
                        std::vector<std::string>& warnings) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    throw SettingsError(path + ": is a folder, not a settings file");
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw SettingsError(path + ": cannot open the settings file");
   std::ostringstream text;
@@ -266,15 +249,16 @@ void applySettingsFile(SettingsModel& settings, const std::string& path,
 
 void applySettingAssignment(SettingsModel& settings, const std::string& assignment,
                             std::vector<std::string>& warnings) {
-  const std::string origin = "--set " + assignment;
   const std::size_t equals = assignment.find('=');
   if (equals == std::string::npos || equals == 0) {
-    throw SettingsError(origin + ": expected KEY=VALUE");
+    throw SettingsError("--set " + excerpt(assignment) + ": expected KEY=VALUE");
   }
   const std::string key = assignment.substr(0, equals);
   const std::string text = assignment.substr(equals + 1);
-  Json value = Json::parse(text, nullptr, false);
-  if (value.is_discarded()) value = text;
+  const std::string origin = "--set " + excerpt(key) + "=" + excerpt(text);
+  // A value that is no JSON is the text itself.
+  SettingsJson parsed = readSettingsJson(text, origin);
+  Json value = parsed.value ? std::move(*parsed.value) : Json(text);
 
   Json document = Json::object();
   const std::size_t dot = key.find('.');
