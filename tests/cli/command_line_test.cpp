@@ -222,7 +222,7 @@ TEST_F(CommandLine, RendersAMeshScene) {
 
 TEST_F(CommandLine, RendersABlenderFrame) {
   const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
-  if (!fs::exists(exr)) GTEST_SKIP() << "no test data";
+  ASSERT_TRUE(fs::exists(exr)) << "the test data is missing: " << exr;
   const ProgramRun result = run("render '" + exr.string() + "' --depth-scale 100 -q -o still.png");
   ASSERT_EQ(result.status, 0) << result.err;
   int width = 0, height = 0;
