@@ -46,6 +46,7 @@ struct RenderCommandOptions {
   double depthScale = 1;
   // Signed, so that a negative count is refused instead of wrapping round to a huge one.
   std::int64_t jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::int64_t maxPixels = kDefaultMaxPixels;
   std::string svg;
   std::string dump;
   std::string plugin;
@@ -93,6 +94,8 @@ InputRequest inputRequest(const RenderCommandOptions& options) {
     throw UsageError("--depth-scale: the scale must be a positive number");
   }
   request.depthScale = options.depthScale;
+  if (options.maxPixels < 1) throw UsageError("--max-pixels: at least one pixel");
+  request.maxPixels = options.maxPixels;
   return request;
 }
 
@@ -143,6 +146,7 @@ int render(const RenderCommandOptions& options) {
 
   RenderRun run;
   run.source = input.source.get();
+  run.input = options.input.empty() ? "the demo scene" : options.input;
   run.frames = input.frames;
   run.jobs = static_cast<std::size_t>(options.jobs);
   run.output.emplace(options.output, input.frames.size());
@@ -199,6 +203,11 @@ int runCommandLine(int argc, char** argv) {
       ->add_option("--depth-scale", renderOptions.depthScale,
                    "Factor on every distance (100 for passes in metres)")
       ->capture_default_str();
+  renderCommand
+      ->add_option("--max-pixels", renderOptions.maxPixels,
+                   "The largest picture to read or render, width x height (default: 8K, "
+                   "7680x4320)")
+      ->capture_default_str();
   renderCommand->add_option("--jobs", renderOptions.jobs,
                             "Frames rendered at once (default: the cores)");
   renderCommand->add_option("--svg", renderOptions.svg, "Also write the fitted curves as SVG");
@@ -239,7 +248,8 @@ int runCommandLine(int argc, char** argv) {
       std::cout << listStyles();
       return kExitSuccess;
     }
-    if (panelCommand->parsed()) return runPanelCommand(panelOptions, std::cin, std::cerr, std::cout);
+    if (panelCommand->parsed())
+      return runPanelCommand(panelOptions, std::cin, std::cerr, std::cout);
   } catch (const std::exception& error) {
     std::cerr << "inkridge: error: " << error.what() << "\n";
     return kExitUnusable;

@@ -29,6 +29,7 @@ using FrameExtras = std::function<void(std::int32_t frame, const FrameSamples& s
 
 struct RenderRun {
   const FrameSource* source = nullptr;
+  std::string input;  // what the source reads, for messages: a file name or "the demo scene"
   std::vector<std::int32_t> frames;
   std::size_t jobs = 1;
   std::optional<OutputNames> output;
