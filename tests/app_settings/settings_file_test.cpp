@@ -208,6 +208,18 @@ TEST(SettingsFile, ValuesOutsideThePanelsRangesAreKeptWithAWarning) {
       std::string::npos);
 }
 
+// The panel's limits are floats: its largest crease angle, printed in degrees, reads back
+// inside the range.
+TEST(SettingsFile, ThePanelsLargestValuesReadBackWithoutAWarning) {
+  SettingsModel largest;
+  largest.creaseAngle = static_cast<float>(9e18 * 0.017453292519943295);
+  largest.depthThreshold = 9e18f;
+  largest.creaseClearRadius = 10.0f;
+  std::vector<std::string> warnings;
+  EXPECT_EQ(fromText(formatSettings(largest), &warnings), largest);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
 TEST(SettingsFile, AFailedDocumentChangesNothing) {
   SettingsModel settings;
   std::vector<std::string> warnings;
