@@ -1,8 +1,11 @@
 #include "output/file_replacement.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -20,6 +23,17 @@ std::string temporaryNameFor(const std::string& path) {
   return (target.parent_path() / name).string();
 }
 
+// The writers name the temporary file they could not open, which the user never asked for:
+// say instead why nothing can be created beside the output.
+std::string inUsersTerms(const std::string& reason, const std::string& temporary) {
+  if (reason.find(temporary) == std::string::npos) return reason;
+  const int probe = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (probe < 0) return std::string("cannot create a file in its folder: ") + std::strerror(errno);
+  ::close(probe);
+  ::unlink(temporary.c_str());
+  return "cannot be written";
+}
+
 }  // namespace
 
 void replaceFile(const std::string& path, const std::function<void(const std::string&)>& write) {
@@ -29,7 +43,7 @@ void replaceFile(const std::string& path, const std::function<void(const std::st
     write(temporary);
   } catch (const std::exception& error) {
     std::filesystem::remove(temporary, ignored);
-    const std::string reason = error.what();
+    const std::string reason = inUsersTerms(error.what(), temporary);
     throw std::runtime_error(reason.starts_with(path) ? reason : path + ": " + reason);
   }
   std::error_code renameError;
@@ -43,7 +57,10 @@ void replaceFile(const std::string& path, const std::function<void(const std::st
 void replaceFileWithText(const std::string& path, const std::string& text) {
   replaceFile(path, [&text](const std::string& temporary) {
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) throw std::runtime_error("cannot create a file in its folder");
+    if (!file) {
+      throw std::runtime_error(std::string("cannot create a file in its folder: ") +
+                               std::strerror(errno));
+    }
     file.write(text.data(), static_cast<std::streamsize>(text.size()));
     file.close();
     if (!file) throw std::runtime_error("cannot be written completely");

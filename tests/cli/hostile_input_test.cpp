@@ -88,11 +88,15 @@ TEST_F(HostileInput, MessagesSayWhatIsWrongInTheUsersTerms) {
       {"render --size 8x8 --max-pixels 0", "--max-pixels: at least one pixel"},
       {"render shot_####.exr --frames 1-2000000000", "shot_0003.exr: no such file"},
       {"render shot_####.exr --frames -2147483648-2147483647", "shot_-2147483648.exr: no such"},
+      // A folder where no file can be made: the output is named, with the reason.
+      {"render --size 8x8 -o /proc/picture.png",
+       "/proc/picture.png: cannot create a file in its folder: No such file or directory"},
   };
   for (const auto& c : cases) {
     const ProgramRun result = run(c.arguments);
     EXPECT_EQ(result.status, 2) << c.arguments;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
+    EXPECT_EQ(result.err.find(".partial"), std::string::npos) << result.err;
   }
   EXPECT_EQ(run("render --size 100x100 --max-pixels 10000 -q").status, 0) << "up to the limit";
 }
