@@ -33,8 +33,10 @@ struct Hairs {
 // unrounded faded radius.
 void stampHair(SubpixelBuffer& coverage, std::int64_t cx, std::int64_t cy, double fadedRadius) {
   const std::int64_t r = saturatingTrunc(std::ceil(fadedRadius));
-  for (std::int64_t k = -r; k <= r; ++k) {
-    for (std::int64_t l = -r; l <= r; ++l) {
+  const OffsetSpan ks = offsetsOver(r, static_cast<double>(cx), coverage.width());
+  const OffsetSpan ls = offsetsOver(r, static_cast<double>(cy), coverage.height());
+  for (std::int64_t k = ks.first; k <= ks.last; ++k) {
+    for (std::int64_t l = ls.first; l <= ls.last; ++l) {
       const std::int32_t e = saturatingTrunc(std::sqrt(static_cast<double>(k * k + l * l)));
       if (e <= fadedRadius) coverage.mark(k + cx, l + cy);
     }
