@@ -11,6 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const inkfuzz::InputFile file(data, size, ".exr");
   try {
     const inkhost::PictureSize picture = inkhost::inspectGBufferFile(file.path());
+    // The program refuses pictures beyond --max-pixels before reading them; past a million
+    // pixels a small file only measures the memory there is.
+    constexpr std::int64_t kLargestPicture = 1000000;
+    if (std::int64_t{picture.width} * picture.height > kLargestPicture) return 0;
     const inkhost::FrameSamples frame = inkhost::readGBufferFile(file.path(), 100.0);
     if (frame.width != picture.width || frame.height != picture.height) std::abort();
   } catch (const std::runtime_error&) {
