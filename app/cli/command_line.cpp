@@ -54,6 +54,7 @@ struct FrameOptions {
   std::string frames;
   double fps = 24;
   double depthScale = 1;
+  std::int64_t maxPixels = kDefaultMaxPixels;
 };
 
 struct RenderCommandOptions {
@@ -129,6 +130,11 @@ void addFrameOptions(CLI::App& command, FrameOptions& options) {
                   "Factor on every distance (100 for passes in metres)")
       ->capture_default_str()
       ->check(requiring<double>(isFinitePositive, "the scale must be a positive number"));
+  command
+      .add_option("--max-pixels", options.maxPixels,
+                  "The largest picture to read or render, width x height (default: 8K, "
+                  "7680x4320)")
+      ->capture_default_str();
 }
 
 InputRequest inputRequest(const FrameOptions& options) {
@@ -137,6 +143,8 @@ InputRequest inputRequest(const FrameOptions& options) {
   if (!options.size.empty()) request.size = parseSize(options.size);
   if (!options.frames.empty()) request.frames = parseFrameRange(options.frames);
   request.depthScale = options.depthScale;
+  if (options.maxPixels < 1) throw UsageError("--max-pixels: at least one pixel");
+  request.maxPixels = options.maxPixels;
   return request;
 }
 
@@ -262,6 +270,7 @@ int render(const RenderCommandOptions& options) {
 
   RenderRun run;
   run.source = input.source.get();
+  run.input = options.frame.input.empty() ? "the demo scene" : options.frame.input;
   run.frames = framesToDraw(options, input.frames, outputs);
   run.jobs = static_cast<std::size_t>(options.jobs);
   run.outputs = &outputs;
@@ -435,7 +444,8 @@ int runCommandLine(int argc, char** argv) {
       return kExitSuccess;
     }
     if (studioCommand->parsed()) return studio(studioOptions);
-    if (panelCommand->parsed()) return runPanelCommand(panelOptions, std::cin, std::cout);
+    if (panelCommand->parsed())
+      return runPanelCommand(panelOptions, std::cin, std::cerr, std::cout);
   } catch (const std::exception& error) {
     std::cerr << "inkridge: error: " << error.what() << "\n";
     return kExitUnusable;

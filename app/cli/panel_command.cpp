@@ -28,7 +28,8 @@ SettingsModel startingSettings(const PanelOptions& options) {
 
 }  // namespace
 
-int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream& out) {
+int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream& terminalOut,
+                    std::ostream& out) {
   const SettingsModel start = startingSettings(options);
   if (!options.output.empty()) checkFolderOf("-o", options.output);
 
@@ -37,7 +38,7 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
   EffectSession session(plugin);
   writeSettingsContainer(start, session.settings());
 
-  TerminalFrontEnd terminal(in, out);
+  TerminalFrontEnd terminal(in, terminalOut);
   ScopedDialogFrontEnd installed(terminal);
   SettingsWindow window;
   if (!window.openPanel(plugin.callbacks(), &session.settings())) {
@@ -46,8 +47,12 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
   const PanelExit exit = terminal.runPanel(*window.panel());
   window.closePanel();
   if (exit == PanelExit::quit) {
-    out << "Nothing saved.\n";
+    terminalOut << "Nothing saved.\n";
     return kExitSuccess;
+  }
+  if (exit == PanelExit::inputEnded) {
+    terminalOut << "The input ended before \"done\": nothing saved.\n";
+    return kExitUnusable;
   }
 
   SettingsModel edited = readSettingsContainer(session.settings());
@@ -58,7 +63,7 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
     out << text;
   } else {
     replaceFileWithText(options.output, text);
-    out << "Saved " << options.output << ".\n";
+    terminalOut << "Saved " << options.output << ".\n";
   }
   return kExitSuccess;
 }

@@ -14,9 +14,12 @@ struct PanelOptions {
   std::string output;        // empty: print the result
 };
 
-// Answers the exit status. Throws UsageError or InputError (with a message naming the file)
-// for a settings file that cannot be used, and std::runtime_error when the plug-in cannot be
+// Shows the panel on `terminalOut` and reads the user's typing from `in`; the settings, when
+// printed, go to `out` alone. Answers the exit status: 0 when done or quit, 2 when the input ends
+// before "done" (nothing is saved then). Throws UsageError or InputError (with a message naming the
+// file) for a settings file that cannot be used, and std::runtime_error when the plug-in cannot be
 // loaded or shows no panel.
-int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream& out);
+int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream& terminalOut,
+                    std::ostream& out);
 
 }  // namespace inkhost

@@ -14,14 +14,26 @@
 namespace inkhost {
 namespace {
 
-void checkPictureSize(const std::string& what, std::int32_t width, std::int32_t height) {
+void checkPictureSize(const std::string& what, std::int32_t width, std::int32_t height,
+                      std::int64_t maxPixels) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height) + " pixels";
+  const std::int64_t pixels = std::int64_t{width} * height;
   if (width > inkridge::kMaximumPictureSide || height > inkridge::kMaximumPictureSide) {
-    throw InputError(what + ": the picture is " + std::to_string(width) + "x" +
-                     std::to_string(height) + " pixels, more than the effect takes (" +
+    throw InputError(what + ": the picture is " + size + ", more than the effect takes (" +
                      std::to_string(inkridge::kMaximumPictureSide) + " either way)");
+  }
+  if (pixels > kLargestPicturePixels) {
+    throw InputError(what + ": the picture is " + size + ", more than the effect takes (" +
+                     std::to_string(kLargestPicturePixels) + " pixels in all)");
+  }
+  if (pixels > maxPixels) {
+    throw InputError(what + ": the picture is " + size + ", more than --max-pixels allows (" +
+                     std::to_string(maxPixels) + ")");
   }
 }
 
+// The range's files are counted on disk before a list of the range's length is made, so that
+// a range of two billion frames costs no more than the files there are.
 std::vector<std::int32_t> sequenceFrames(const FramePattern& pattern,
                                          const std::optional<FrameRange>& range) {
   const std::vector<std::int32_t> onDisk = pattern.framesOnDisk();
@@ -29,18 +41,18 @@ std::vector<std::int32_t> sequenceFrames(const FramePattern& pattern,
     if (onDisk.empty()) throw InputError(pattern.text() + ": no files match");
     return onDisk;
   }
-  std::vector<std::int32_t> frames = range->frames();
-  const auto present = [&onDisk](std::int32_t frame) {
-    return std::binary_search(onDisk.begin(), onDisk.end(), frame);
-  };
-  if (std::none_of(frames.begin(), frames.end(), present)) {
+  const auto from = std::lower_bound(onDisk.begin(), onDisk.end(), range->first);
+  const auto to = std::upper_bound(from, onDisk.end(), range->last);
+  if (from == to) {
     throw InputError(pattern.text() + ": no files match frames " + std::to_string(range->first) +
                      "-" + std::to_string(range->last));
   }
-  for (std::int32_t frame : frames) {
-    if (!present(frame)) throw InputError(pattern.fileName(frame) + ": no such file");
+  std::int64_t expected = range->first;
+  for (auto frame = from; frame != to && *frame == expected; ++frame) ++expected;
+  if (expected <= range->last) {
+    throw InputError(pattern.fileName(static_cast<std::int32_t>(expected)) + ": no such file");
   }
-  return frames;
+  return {from, to};
 }
 
 RenderInput openGBuffers(const InputRequest& request) {
@@ -67,14 +79,18 @@ RenderInput openGBuffers(const InputRequest& request) {
   } catch (const std::runtime_error& error) {
     throw InputError(error.what());
   }
-  checkPictureSize(*request.path, input.source->width(), input.source->height());
+  checkPictureSize(*request.path, input.source->width(), input.source->height(), request.maxPixels);
   return input;
 }
 
+// A size the user gave is named as typed.
 PictureDimensions requestedSize(const InputRequest& request, const std::string& what) {
   const PictureDimensions size =
       request.size.value_or(PictureDimensions{kDefaultWidth, kDefaultHeight});
-  checkPictureSize(what, size.width, size.height);
+  const std::string named =
+      request.size ? "--size " + std::to_string(size.width) + "x" + std::to_string(size.height)
+                   : what;
+  checkPictureSize(named, size.width, size.height, request.maxPixels);
   return size;
 }
 
@@ -112,16 +128,31 @@ RenderInput openDemo(const InputRequest& request) {
   return input;
 }
 
-}  // namespace
-
-RenderInput openRenderInput(const InputRequest& request) {
+RenderInput openInput(const InputRequest& request) {
   if (!request.path) return openDemo(request);
   const FramePattern pattern(*request.path);
-  if (!pattern.isSequence() && !std::filesystem::exists(*request.path)) {
-    throw InputError(*request.path + ": no such file");
+  if (!pattern.isSequence()) {
+    if (!std::filesystem::exists(*request.path)) {
+      throw InputError(*request.path + ": no such file");
+    }
+    if (std::filesystem::is_directory(*request.path)) {
+      throw InputError(*request.path +
+                       ": is a folder; render takes a G-buffer file, a #### sequence of them "
+                       "or a mesh scene");
+    }
   }
   if (isMeshFileName(*request.path) && !pattern.isSequence()) return openMeshScene(request);
   return openGBuffers(request);
+}
+
+}  // namespace
+
+RenderInput openRenderInput(const InputRequest& request) {
+  try {
+    return openInput(request);
+  } catch (const std::bad_alloc&) {
+    throw InputError(request.path.value_or("the demo scene") + ": not enough memory to open it");
+  }
 }
 
 }  // namespace inkhost

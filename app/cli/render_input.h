@@ -13,11 +13,20 @@
 
 namespace inkhost {
 
+inline constexpr std::int32_t kDefaultWidth = 1280;
+inline constexpr std::int32_t kDefaultHeight = 720;
+// The effect's arrays of four bytes a pixel hold their byte counts in 32 bits (signed).
+inline constexpr std::int64_t kLargestPicturePixels = 0x7fffffff / 4;
+// --max-pixels by default: an 8K frame, 7680x4320. A small file can claim a picture far larger
+// than the memory there is; this refuses that before anything is allocated.
+inline constexpr std::int64_t kDefaultMaxPixels = 7680 * 4320;
+
 struct InputRequest {
   std::optional<std::string> path;        // none: the demo scene
   std::optional<PictureDimensions> size;  // mesh scenes and the demo only
   std::optional<FrameRange> frames;
   double depthScale = 1.0;
+  std::int64_t maxPixels = kDefaultMaxPixels;  // the largest picture (width x height) to read
 };
 
 struct RenderInput {
@@ -25,12 +34,9 @@ struct RenderInput {
   std::vector<std::int32_t> frames;  // in increasing order
 };
 
-inline constexpr std::int32_t kDefaultWidth = 1280;
-inline constexpr std::int32_t kDefaultHeight = 720;
-
 // Throws UsageError for options that do not fit the input, InputError for an input that
 // cannot be used (missing or unreadable file, missing passes, no matching frames, a picture
-// larger than the effect takes).
+// larger than the effect takes or than maxPixels, not enough memory to open it).
 RenderInput openRenderInput(const InputRequest& request);
 
 }  // namespace inkhost

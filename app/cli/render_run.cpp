@@ -103,6 +103,10 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
       const std::string path = run.outputs->writePicture(frame, samples, rendered);
       timings.writeSeconds = secondsSince(start);
       state.frameWritten(worker, path, rendered.effectFailed, timings);
+    } catch (const std::bad_alloc&) {
+      state.stop(run.input + ", frame " + std::to_string(frame) + ": not enough memory for its " +
+                 std::to_string(source.width()) + "x" + std::to_string(source.height()) +
+                 " pixels");
     } catch (const std::exception& error) {
       state.stop(error.what());
     }

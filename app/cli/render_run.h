@@ -32,6 +32,7 @@ using FrameWritten = std::function<void(const FrameTimings& timings, bool effect
 
 struct RenderRun {
   const FrameSource* source = nullptr;
+  std::string input;  // what the source reads, for messages: a file name or "the demo scene"
   std::vector<std::int32_t> frames;
   std::size_t jobs = 1;
   const FrameOutputs* outputs = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <istream>
@@ -20,11 +21,14 @@ namespace {
 constexpr std::size_t kCellWidth = 26;
 
 const char kHelp[] =
-    "  set ID VALUE   change a field, a yes/no box (yes/no) or a popup (number or name)\n"
+    "  set ID VALUE   change a field, a yes/no box (yes/no) or a popup (number or name);\n"
+    "                 ID is the number in brackets or the label (set Radius 1.5)\n"
     "  press ID       press a button; ok and cancel press the dialog's standard buttons\n"
     "  show           list the dialog again\n"
-    "  done           close the dialog (the panel: save and end)\n"
+    "  done           in a parameter dialog the same as ok: keep its values and close it;\n"
+    "                 in the panel: save and end\n"
     "  quit           end without saving\n";
+const char kOpening[] = "Type \"help\" for the commands.\n";
 
 std::string number(double value) {
   std::ostringstream text;
@@ -56,11 +60,12 @@ std::optional<std::int32_t> parseInteger(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
+// NaN is no number a field could hold; infinities are kept within the field's limits.
 std::optional<double> parseReal(const std::string& text) {
   if (text.empty()) return std::nullopt;
   char* stop = nullptr;
   const double value = std::strtod(text.c_str(), &stop);
-  if (stop != text.c_str() + text.size()) return std::nullopt;
+  if (stop != text.c_str() + text.size() || std::isnan(value)) return std::nullopt;
   return value;
 }
 
@@ -86,7 +91,9 @@ std::string fieldText(const Gadget& field) {
     case ValueType::integer:
       return id + std::to_string(field.integer) + range(field.minimum, field.maximum, "");
     case ValueType::real: {
-      const char* unit = field.display == RealDisplay::degrees ? " deg" : "";
+      const char* unit = field.display == RealDisplay::degrees    ? " deg"
+                         : field.display == RealDisplay::distance ? " scene units"
+                                                                  : "";
       return id + number(shownReal(field)) + unit +
              range(shownMinimum(field), shownMaximum(field), unit);
     }
@@ -157,6 +164,62 @@ void describeMembers(const std::vector<Gadget>& gadgets, int parent, int depth, 
   flush();
 }
 
+// The names a user may give a gadget: the label just before it in its group, and its own text.
+std::vector<std::string> namesOf(const std::vector<Gadget>& gadgets, std::size_t position) {
+  const Gadget& gadget = gadgets[position];
+  std::vector<std::string> names;
+  if (position > 0) {
+    const Gadget& before = gadgets[position - 1];
+    if (before.type == GadgetType::label && before.parent == gadget.parent) {
+      names.push_back(lowercase(trimmed(before.text)));
+    }
+  }
+  if (gadget.type != GadgetType::group && gadget.type != GadgetType::label) {
+    names.push_back(lowercase(trimmed(gadget.text)));
+  }
+  return names;
+}
+
+// The gadget that `text` starts with, by its number or by the longest of the names it goes by,
+// and what follows the name.
+struct Addressed {
+  std::int32_t id = 0;     // 0: none
+  bool ambiguous = false;  // the longest name fits several gadgets
+  std::string name;        // as typed
+  std::string rest;
+};
+
+Addressed address(const DialogView& dialog, const std::string& text) {
+  Addressed result;
+  const std::size_t space = text.find_first_of(" \t");
+  result.name = text.substr(0, space);
+  result.rest = space == std::string::npos ? std::string() : trimmed(text.substr(space));
+  if (const auto id = parseInteger(result.name); id && dialog.gadget(*id) != nullptr) {
+    result.id = *id;
+    return result;
+  }
+  const std::string typed = lowercase(text);
+  const std::vector<Gadget>& gadgets = dialog.gadgets();
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < gadgets.size(); ++i) {
+    if (gadgets[i].id == 0) continue;
+    for (const std::string& name : namesOf(gadgets, i)) {
+      const bool fits =
+          !name.empty() && typed.starts_with(name) &&
+          (typed.size() == name.size() || typed[name.size()] == ' ' || typed[name.size()] == '\t');
+      if (!fits || name.size() < longest) continue;
+      result.ambiguous = name.size() == longest && result.id != gadgets[i].id;
+      longest = name.size();
+      result.id = gadgets[i].id;
+    }
+  }
+  if (result.id != 0) {
+    result.name = text.substr(0, longest);
+    result.rest = trimmed(text.substr(longest));
+  }
+  return result;
+}
+
 bool sameValue(const Gadget& a, const Gadget& b) {
   return a.valueType == b.valueType && a.integer == b.integer &&
          std::memcmp(&a.real, &b.real, sizeof a.real) == 0 && a.yesNo == b.yesNo;
@@ -185,11 +248,19 @@ void TerminalFrontEnd::runModal(DialogView& dialog) { session(dialog, true); }
 
 PanelExit TerminalFrontEnd::runPanel(DialogView& panel) {
   quitting_ = false;
-  return session(panel, false) == Outcome::quit ? PanelExit::quit : PanelExit::done;
+  switch (session(panel, false)) {
+    case Outcome::quit:
+      return PanelExit::quit;
+    case Outcome::inputEnded:
+      return PanelExit::inputEnded;
+    default:
+      return PanelExit::done;
+  }
 }
 
 TerminalFrontEnd::Outcome TerminalFrontEnd::session(DialogView& dialog, bool modal) {
   out_ << describe(dialog);
+  if (!modal) out_ << kOpening;
   std::string line;
   while (!modal || dialog.isOpen()) {
     out_ << (dialog.title().empty() ? "panel" : dialog.title()) << "> " << std::flush;
@@ -226,7 +297,12 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const st
   }
   if (command == "done") {
     if (!modal) return Outcome::done;
-    dialog.requestClose();
+    // Leaving a parameter dialog with "done" keeps what was typed there, as its OK button does.
+    if (dialog.gadget(inkridge::kAcceptCommand) != nullptr) {
+      dialog.press(inkridge::kAcceptCommand);
+    } else {
+      dialog.requestClose();
+    }
     if (dialog.isOpen()) out_ << "The dialog stays open.\n";
     return dialog.isOpen() ? Outcome::keepGoing : Outcome::done;
   }
@@ -242,16 +318,18 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const st
     }
     changed = dialog.press(button);
   } else if (command == "press" || command == "set") {
-    std::string idText;
-    words >> idText;
-    const std::optional<std::int32_t> id = parseInteger(idText);
-    std::string value;
-    std::getline(words, value);
-    if (!id || dialog.gadget(*id) == nullptr) {
-      out_ << "No gadget " << idText << "; \"show\" lists them.\n";
+    std::string arguments;
+    std::getline(words, arguments);
+    const Addressed target = address(dialog, trimmed(arguments));
+    if (target.ambiguous) {
+      out_ << "\"" << target.name << "\" names several gadgets; give the number.\n";
       return Outcome::keepGoing;
     }
-    changed = command == "press" ? dialog.press(*id) : set(dialog, *id, trimmed(value));
+    if (target.id == 0) {
+      out_ << "No gadget " << target.name << "; \"show\" lists them.\n";
+      return Outcome::keepGoing;
+    }
+    changed = command == "press" ? dialog.press(target.id) : set(dialog, target.id, target.rest);
   } else {
     out_ << "Unknown command \"" << command << "\".\n" << kHelp;
     return Outcome::keepGoing;
@@ -264,12 +342,12 @@ TerminalFrontEnd::Outcome TerminalFrontEnd::perform(DialogView& dialog, const st
 // Says what the gadget takes when `value` is not that, and when the edit was not taken.
 bool TerminalFrontEnd::set(DialogView& dialog, std::int32_t id, const std::string& value) {
   const Gadget& gadget = *dialog.gadget(id);
-  const auto refuse = [&](const char* takes) {
+  const auto refuse = [&](const std::string& takes) {
     out_ << "[" << id << "] takes " << takes << ".\n";
     return false;
   };
   const auto done = [&](bool ok) {
-    if (!ok) out_ << "Not done.\n";
+    if (!ok) out_ << "Not done: the effect refused it.\n";
     return ok;
   };
   if (gadget.type == GadgetType::numberField && gadget.valueType == ValueType::integer) {
@@ -285,11 +363,12 @@ bool TerminalFrontEnd::set(DialogView& dialog, std::int32_t id, const std::strin
     return yesNo ? done(dialog.enterYesNo(id, *yesNo)) : refuse("yes or no");
   }
   if (gadget.type == GadgetType::popup) {
-    if (const auto index = parseInteger(value)) return done(dialog.choose(id, *index));
     for (const PopupEntry& entry : gadget.entries) {
-      if (lowercase(entry.text) == lowercase(value)) return done(dialog.choose(id, entry.index));
+      if (lowercase(entry.text) == lowercase(value) || std::to_string(entry.index) == value) {
+        return done(dialog.choose(id, entry.index));
+      }
     }
-    return refuse("one of its entries, by number or name");
+    return refuse("one of its entries, by number or name; \"" + value + "\" is none of them");
   }
   return refuse("no value; \"press\" it if it is a button");
 }

@@ -6,8 +6,11 @@
 //                  or name)
 //   press ID       button;  ok / cancel press the standard buttons
 //   show           list the dialog again
-//   done           close the dialog; in the panel: end the session (as the input ending does)
-//   quit           end the session, leaving the panel's edits unsaved
+//   done           close the dialog, in a parameter dialog keeping its values as ok does; in
+//                  the panel: end the session to save
+//   quit           end the session, leaving the panel's edits unsaved (as the input ending does)
+//
+// ID is a gadget's number or the label it goes by (set Radius 1.5).
 #pragma once
 
 #include <cstdint>
@@ -18,11 +21,12 @@
 
 namespace inkhost {
 
-// How the user left the panel.
-enum class PanelExit { done, quit };
+// How the user left the panel: only `done` asks for the result.
+enum class PanelExit { done, quit, inputEnded };
 
 class TerminalFrontEnd : public DialogFrontEnd {
  public:
+  // Prompts and listings go to `out`, the user's terminal.
   TerminalFrontEnd(std::istream& in, std::ostream& out) : in_(in), out_(out) {}
 
   // Runs a modal dialog until it closes or the input ends.

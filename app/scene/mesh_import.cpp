@@ -151,7 +151,15 @@ ImportedScene importMeshScene(const std::string& path) {
       importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
                                   aiProcess_SortByPType | aiProcess_JoinIdenticalVertices);
   if (file == nullptr || file->mRootNode == nullptr) {
-    throw std::runtime_error(path + ": cannot read the mesh scene: " + importer.GetErrorString());
+    const std::string reason = importer.GetErrorString();
+    // Points and lines alone: validation finds meshes without faces, or the sorting step drops
+    // them and finds nothing left.
+    if (reason.find("contains no faces") != std::string::npos ||
+        reason.ends_with("No meshes remaining")) {
+      throw std::runtime_error(
+          path + ": the scene has no triangles to draw (points and lines are not drawn)");
+    }
+    throw std::runtime_error(path + ": cannot read the mesh scene: " + reason);
   }
   ImportedScene imported;
   try {

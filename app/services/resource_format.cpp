@@ -167,6 +167,10 @@ class Parser {
       tokens.expectCount(3);
       const std::int32_t columns = tokens.number(2);
       if (columns < 1) tokens.fail("a group needs at least one column");
+      if (openGroups_.size() >= kDeepestGroupNesting) {
+        tokens.fail("groups nested deeper than " + std::to_string(kDeepestGroupNesting) +
+                    " levels");
+      }
       LayoutItem& group = add({GadgetType::group, 0, tokens.text(1), columns, {}});
       openGroups_.push_back(&group);
     } else if (keyword == "label") {
@@ -207,6 +211,11 @@ class Parser {
 }  // namespace
 
 void parseResource(std::string_view text, const std::string& sourceName, ResourceData& into) {
+  if (text.size() > kLargestResourceText) {
+    throw ResourceFormatError(sourceName + ": " + std::to_string(text.size()) +
+                              " bytes, more than a resource file may hold (" +
+                              std::to_string(kLargestResourceText) + ")");
+  }
   Parser(sourceName, into).parse(text);
 }
 

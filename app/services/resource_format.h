@@ -60,7 +60,13 @@ class ResourceFormatError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Adds the entries of one resource file to `into`; an id defined twice is an error.
+// Limits on outside text: a layout's groups are built, shown and released by recursion, and
+// the effect's own resource file is a few kilobytes.
+inline constexpr std::size_t kDeepestGroupNesting = 8;
+inline constexpr std::size_t kLargestResourceText = 1 << 20;
+
+// Adds the entries of one resource file to `into`; an id defined twice, groups nested deeper
+// than kDeepestGroupNesting and a text longer than kLargestResourceText are errors.
 void parseResource(std::string_view text, const std::string& sourceName, ResourceData& into);
 
 }  // namespace inkhost

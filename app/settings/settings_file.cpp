@@ -2,12 +2,14 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "abi/settings_table.h"
+#include "settings/settings_json.h"
 
 namespace inkhost {
 namespace {
@@ -57,11 +59,9 @@ class SettingsReader {
   void warn(const std::string& message) const { warnings_.push_back(origin_ + ": " + message); }
 
   static std::string describe(const Json& value) {
-    std::string text = value.dump();
-    constexpr std::size_t kLongest = 40;
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "...";
-    return text;
+    return excerpt(value.dump(-1, ' ', false, Json::error_handler_t::replace));
   }
+
 
   float readReal(const Json& value, const std::string& name) const {
     if (!value.is_number()) fail(name + " must be a number, not " + describe(value));
@@ -96,7 +96,7 @@ class SettingsReader {
   }
 
   void applyKey(SettingsModel& settings, const std::string& key, const Json& value) const {
-    const std::string name = "\"" + key + "\"";
+    const std::string name = "\"" + excerpt(key) + "\"";
     for (const auto& [setting, field] : kRealSettings) {
       if (key != setting.key) continue;
       readReal(value, name);  // refuses what is no number or too large for a float
@@ -178,9 +178,9 @@ class SettingsReader {
     for (const auto& [label, value] : object.items()) {
       if (label == "style") continue;
       const StyleParameter* parameter = table::findParameter(style, label);
-      const std::string parameterName = name + ".\"" + label + "\"";
+      const std::string parameterName = name + ".\"" + excerpt(label) + "\"";
       if (parameter == nullptr) {
-        fail("unknown parameter \"" + label + "\" of style \"" + std::string(style.name) +
+        fail("unknown parameter \"" + excerpt(label) + "\" of style \"" + std::string(style.name) +
              "\" in " + name);
       }
       if (parameter->isInteger) {
@@ -203,28 +203,6 @@ class SettingsReader {
   std::string origin_;
   std::vector<std::string>& warnings_;
 };
-
-// "at line 3, column 14: unexpected '}'" from the parser's byte position and message.
-std::string describeSyntaxError(const std::string& text, const Json::parse_error& error) {
-  const std::size_t offset =
-      std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, text.size());
-  std::size_t line = 1, lineStart = 0;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  }
-  std::string detail = error.what();
-  const std::size_t column = detail.find("column ");
-  const std::size_t colon = column == std::string::npos ? column : detail.find(": ", column);
-  if (colon != std::string::npos) detail = detail.substr(colon + 2);
-  const std::size_t dash = detail.find(" - ");
-  if (detail.starts_with("syntax error") && dash != std::string::npos)
-    detail = detail.substr(dash + 3);
-  return "syntax error at line " + std::to_string(line) + ", column " +
-         std::to_string(offset - lineStart + 1) + ": " + detail;
-}
 
 // The shortest decimal that reads back as the same float, as a JSON number.
 Json realNumber(float value) {
@@ -285,17 +263,17 @@ std::string unquoted(const std::string& text) {
 
 void applySettingsText(SettingsModel& settings, const std::string& text, const std::string& origin,
                        std::vector<std::string>& warnings, std::set<std::string>* keysSet) {
-  Json document;
-  try {
-    document = Json::parse(text);
-  } catch (const Json::parse_error& error) {
-    throw SettingsError(origin + ": " + describeSyntaxError(text, error));
-  }
-  applyDocument(settings, document, origin, warnings, keysSet);
+  SettingsJson document = readSettingsJson(text, origin);
+  if (!document.value) throw SettingsError(origin + ": " + document.syntaxError);
+  applyDocument(settings, *document.value, origin, warnings, keysSet);
 }
 
 void applySettingsFile(SettingsModel& settings, const std::string& path,
                        std::vector<std::string>& warnings, std::set<std::string>* keysSet) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    throw SettingsError(path + ": is a folder, not a settings file");
+  }
   std::ifstream file(path, std::ios::binary);
   if (!file) throw SettingsError(path + ": cannot open the settings file");
   std::ostringstream text;
@@ -306,15 +284,16 @@ void applySettingsFile(SettingsModel& settings, const std::string& path,
 
 void applySettingAssignment(SettingsModel& settings, const std::string& assignment,
                             std::vector<std::string>& warnings, std::set<std::string>* keysSet) {
-  const std::string origin = "--set " + assignment;
   const std::size_t equals = assignment.find('=');
   if (equals == std::string::npos || equals == 0) {
-    throw SettingsError(origin + ": expected KEY=VALUE");
+    throw SettingsError("--set " + excerpt(assignment) + ": expected KEY=VALUE");
   }
   const std::string key = assignment.substr(0, equals);
   const std::string text = assignment.substr(equals + 1);
-  Json value = Json::parse(text, nullptr, false);
-  if (value.is_discarded()) value = text;
+  const std::string origin = "--set " + excerpt(key) + "=" + excerpt(text);
+  // A value that is no JSON is the text itself.
+  SettingsJson parsed = readSettingsJson(text, origin);
+  Json value = parsed.value ? std::move(*parsed.value) : Json(text);
 
   Json document = Json::object();
   const std::size_t dot = key.find('.');

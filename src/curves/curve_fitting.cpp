@@ -266,7 +266,7 @@ bool mergePass(SegmentList& segments, HostVector<double>& errors, double toleran
     ++kept;
   };
   while (k + 1 < n) {
-    BezierSegment best;
+    BezierSegment best{};  // written by bestPairFit whenever it finds a fit
     const double fitError = bestPairFit(*segments[k], *segments[k + 1], best);
     const double total = std::max(errors[k], errors[k + 1]) + fitError;
     if (fitError < kNoFit && total < tolerance) {

@@ -75,11 +75,18 @@ const LineKindGadgets& gadgetsOf(LineKind kind) {
   return kLineKinds[static_cast<std::int32_t>(kind)];
 }
 
-// A parameter container holding the style's defaults; null when the host has no container.
+// A parameter container holding the style's defaults; null when the host has no container or
+// no memory for the defaults.
 OwnedContainer defaultParameters(const StrokeStyle& style) {
   OwnedContainer parameters = HostApi::createContainer();
   if (parameters == nullptr) return parameters;
-  writeCells(parameters.get(), style, style.defaultCells());
+  HostArray<ParameterCell> cells;
+  try {
+    cells = style.defaultCells();
+  } catch (const BadAllocation&) {
+    return nullptr;
+  }
+  writeCells(parameters.get(), style, cells);
   return parameters;
 }
 
@@ -168,17 +175,18 @@ bool SettingsDialog::chooseStyle(LineKind kind) {
   std::int32_t chosen = 0;
   if (!readInteger(line.popup, chosen)) return false;
   if (chosen == stored) return true;
-  const StrokeStyle* style = styleAt(chosen);
-  if (style == nullptr) {
-    // A value that names no style has no defaults to start from: the line kind keeps what it
-    // has, and the popup shows it again.
+  // When the line kind keeps what it has, the popup shows the stored style again.
+  const auto keepStored = [&] {
     setInteger(line.popup, stored, kPopupMinimum, kPopupMaximum, 1);
     return false;
-  }
-  // The new parameters are complete before anything is stored, so a failure leaves the line
-  // kind as it was.
+  };
+  // A value that names no style has no defaults to start from.
+  const StrokeStyle* style = styleAt(chosen);
+  if (style == nullptr) return keepStored();
+  // The new parameters are complete before anything is stored, so a failure (for lack of
+  // memory) leaves the line kind as it was.
   const OwnedContainer parameters = defaultParameters(*style);
-  if (parameters == nullptr) return false;
+  if (parameters == nullptr) return keepStored();
   HostApi::setInteger(settings_, line.styleSetting, chosen);
   HostApi::setSubContainer(settings_, line.parametersSetting, parameters.get());
   return true;

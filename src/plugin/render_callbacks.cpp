@@ -54,6 +54,8 @@ std::int32_t closeFrame(EffectInstance& instance, const ExecuteRecord& record) {
   RenderJob* job = jobOf(instance);
   if (job == nullptr) return kFailed;
   HostPicture* picture = HostApi::pictureOf(record.render);
+  // Without a picture there is nothing to read or draw on: the frame has not been done.
+  if (picture == nullptr) return kFailed;
   std::unique_ptr<EffectSettings> settings;
   try {
     settings = std::make_unique<EffectSettings>();

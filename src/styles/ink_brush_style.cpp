@@ -44,8 +44,10 @@ std::int32_t offsetDistance(std::int64_t squared) {
 // unrounded faded radius. Marking twice changes nothing, so the disc is walked row by row.
 void stampHair(SubpixelBuffer& coverage, std::int64_t cx, std::int64_t cy, double fadedRadius) {
   const std::int64_t r = saturatingTrunc(std::ceil(fadedRadius));
-  for (std::int64_t l = -r; l <= r; ++l) {
-    for (std::int64_t k = -r; k <= r; ++k) {
+  const OffsetSpan ks = offsetsOver(r, static_cast<double>(cx), coverage.width());
+  const OffsetSpan ls = offsetsOver(r, static_cast<double>(cy), coverage.height());
+  for (std::int64_t l = ls.first; l <= ls.last; ++l) {
+    for (std::int64_t k = ks.first; k <= ks.last; ++k) {
       if (offsetDistance(k * k + l * l) <= fadedRadius) coverage.mark(k + cx, l + cy);
     }
   }

@@ -12,8 +12,10 @@ using enum settings_table::pen::Parameter;
 // A filled disc centred on the unrounded sample position: the offsets go in before truncation.
 void stampDisc(SubpixelBuffer& coverage, const StrokeSample& at, std::int64_t r) {
   const std::int64_t rr = r * r;
-  for (std::int64_t k = -r; k <= r; ++k) {
-    for (std::int64_t l = -r; l <= r; ++l) {
+  const OffsetSpan ks = offsetsOver(r, at.x, coverage.width());
+  const OffsetSpan ls = offsetsOver(r, at.y, coverage.height());
+  for (std::int64_t k = ks.first; k <= ks.last; ++k) {
+    for (std::int64_t l = ls.first; l <= ls.last; ++l) {
       if (k * k + l * l > rr) continue;
       coverage.mark(saturatingTrunc(static_cast<double>(k) + at.x),
                     saturatingTrunc(static_cast<double>(l) + at.y));

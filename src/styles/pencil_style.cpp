@@ -18,8 +18,10 @@ void stampPressure(SubpixelBuffer& pressure, const PencilStamp& stamp, const Str
   const std::int64_t r = stamp.radius;
   // A disc of radius 0 lays down pressure 0, which changes nothing.
   if (r <= 0) return;
-  for (std::int64_t k = -r; k <= r; ++k) {
-    for (std::int64_t l = -r; l <= r; ++l) {
+  const OffsetSpan ks = offsetsOver(r, at.x, pressure.width());
+  const OffsetSpan ls = offsetsOver(r, at.y, pressure.height());
+  for (std::int64_t k = ks.first; k <= ks.last; ++k) {
+    for (std::int64_t l = ls.first; l <= ls.last; ++l) {
       const std::int64_t d2 = k * k + l * l;
       if (d2 > r * r) continue;
       const std::int64_t bx = saturatingTrunc(static_cast<double>(k) + at.x);

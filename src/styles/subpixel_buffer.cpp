@@ -108,4 +108,13 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
   }
 }
 
+OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size) {
+  if (!std::isfinite(p)) return {-r, r};
+  const double first = std::max(static_cast<double>(-r), std::floor(-p) - 2);
+  const double last =
+      std::min(static_cast<double>(r), std::ceil(static_cast<double>(size) - p) + 2);
+  if (first > last) return {1, 0};
+  return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)};
+}
+
 }  // namespace inkridge

@@ -58,6 +58,16 @@ class SubpixelBuffer {
   HostArray<std::uint8_t> touched_;  // one per stretch, row by row
 };
 
+// The offsets from -r to r of a stamp at position p (along one axis) that can land on
+// sub-pixels 0 to size - 1, with a margin for the rounding of offset + p; all of them when p is
+// no finite number. Stamps visit only these, so that a radius far beyond its range costs no
+// more than the buffer's size, and mark the same sub-pixels as over the whole span.
+struct OffsetSpan {
+  std::int64_t first;
+  std::int64_t last;
+};
+OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size);
+
 // Darkens each pixel of the image by the share of its s x s block of sub-pixels that the
 // coverage marks, along a gamma curve. s is 1 to 4; the buffer is s times the image's size
 // each way.

@@ -14,8 +14,10 @@ using enum settings_table::wiggle_lines::Parameter;
 
 // A disc centred on the whole buffer pixel (ox, oy).
 void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::int64_t r) {
-  for (std::int64_t m = -r; m <= r; ++m) {
-    for (std::int64_t n = -r; n <= r; ++n) {
+  const OffsetSpan ms = offsetsOver(r, static_cast<double>(ox), coverage.width());
+  const OffsetSpan ns = offsetsOver(r, static_cast<double>(oy), coverage.height());
+  for (std::int64_t m = ms.first; m <= ms.last; ++m) {
+    for (std::int64_t n = ns.first; n <= ns.last; ++n) {
       if (n * n + m * m <= r * r) coverage.mark(m + ox, n + oy);
     }
   }

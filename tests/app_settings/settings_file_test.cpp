@@ -146,11 +146,58 @@ TEST(SettingsFile, ErrorsNameWhatIsWrong) {
        "test.json: syntax error at line 3, column 14: "},
       {"{\"fadeFar\": 10,", "test.json: syntax error at line 1, column 16: "},
       {"", "test.json: syntax error at line 1, column 1: "},
+      {R"({"fadeFar": 10, "fadeNear": 5, "fadeFar": 20})", "test.json: \"fadeFar\" is given twice"},
+      {R"({"crease": {"Radius": 1, "Radius": 2}})",
+       "test.json: \"crease\".\"Radius\" is given twice"},
+      {"{\n  \"fadeFar\": 1e400\n}",
+       "test.json: \"fadeFar\" = 1e400 is too large, at line 2, column 14"},
+      {"{\"crease\": {\"style\": \"\xff\"}}", "test.json: syntax error at line 1, column 23"},
+      {R"({"fadeFar": [[[[[[[[1]]]]]]]]})",
+       "test.json: \"fadeFar\" is nested deeper than 8 levels"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(errorOf(c.text).find(c.message), std::string::npos)
         << "for " << c.text << "\n got " << errorOf(c.text);
   }
+  const char withNul[] = "{\"fadeFar\": 10}\n\0{\"fadeNear\": 5}";
+  EXPECT_EQ(errorOf(std::string(withNul, sizeof withNul - 1)),
+            "test.json: a NUL byte at line 2, column 1; settings are text");
+}
+
+// Far deeper than the stack could follow: refused while parsing, naming the key, and the
+// message shows only the start of the value.
+TEST(SettingsFile, DeepNestingIsRefusedWhileParsing) {
+  constexpr std::size_t kLevels = 200000;
+  const std::string deep = std::string(kLevels, '[') + std::string(kLevels, ']');
+  const struct {
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {deep, "test.json: the settings are nested deeper than 8 levels"},
+      {"{\"depthThreshold\": " + deep + "}",
+       "test.json: \"depthThreshold\" is nested deeper than 8 levels"},
+      {"{\"silhouette\": {\"Radius\": " + deep + "}}",
+       "test.json: \"silhouette\".\"Radius\" is nested deeper than 8 levels"},
+  };
+  for (const auto& c : cases) {
+    const std::string error = errorOf(c.text);
+    EXPECT_EQ(error, c.message);
+  }
+  SettingsModel settings;
+  std::vector<std::string> warnings;
+  try {
+    applySettingAssignment(settings, "crease.Radius=" + deep, warnings);
+    ADD_FAILURE() << "accepted";
+  } catch (const SettingsError& error) {
+    EXPECT_EQ(std::string(error.what()), "--set crease.Radius=" + std::string(40, '[') +
+                                             "...: the settings are nested deeper than 8 levels");
+  }
+}
+
+TEST(SettingsFile, WrongValuesAreShownAsAnExcerpt) {
+  const std::string text = "{\"fadeFar\": \"" + std::string(100000, 'x') + "\"}";
+  EXPECT_EQ(errorOf(text),
+            "test.json: \"fadeFar\" must be a number, not \"" + std::string(39, 'x') + "...");
 }
 
 TEST(SettingsFile, ValuesOutsideThePanelsRangesAreKeptWithAWarning) {
@@ -183,6 +230,18 @@ TEST(SettingsFile, ThePanelsOwnLimitsGiveNoWarning) {
   EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
+// The panel's limits are floats: its largest crease angle, printed in degrees, reads back
+// inside the range.
+TEST(SettingsFile, ThePanelsLargestValuesReadBackWithoutAWarning) {
+  SettingsModel largest;
+  largest.creaseAngle = static_cast<float>(9e18 * 0.017453292519943295);
+  largest.depthThreshold = 9e18f;
+  largest.creaseClearRadius = 10.0f;
+  std::vector<std::string> warnings;
+  EXPECT_EQ(fromText(formatSettings(largest), &warnings), largest);
+  EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
 TEST(SettingsFile, AFailedDocumentChangesNothing) {
   SettingsModel settings;
   std::vector<std::string> warnings;
@@ -205,6 +264,13 @@ TEST(SettingsFile, FilesAreReadOrNamed) {
     ADD_FAILURE();
   } catch (const SettingsError& error) {
     EXPECT_EQ(std::string(error.what()), absent + ": cannot open the settings file");
+  }
+  const std::string folder = path.parent_path().string();
+  try {
+    applySettingsFile(settings, folder, warnings);
+    ADD_FAILURE();
+  } catch (const SettingsError& error) {
+    EXPECT_EQ(std::string(error.what()), folder + ": is a folder, not a settings file");
   }
 }
 
@@ -256,6 +322,11 @@ TEST(SettingAssignment, ErrorsNameTheAssignment) {
       {"colour=red", "--set colour=red: unknown key \"colour\""},
       {"crease.Amount=3", "--set crease.Amount=3: unknown parameter \"Amount\" of style \"Pen\""},
       {"crease.style=Crayon", "--set crease.style=Crayon: unknown style \"Crayon\""},
+      {"fadeFar=1e400", "--set fadeFar=1e400: the number 1e400 is too large, at line 1, column 1"},
+      {"crease.style=Pen\xff\xfe",
+       "--set crease.style=Pen\\xFF\\xFE: unknown style \"Pen\xef\xbf\xbd"},
+      {"fadeFar=\"\xc3\"",
+       "--set fadeFar=\"\\xC3\": \"fadeFar\" must be a number, not \"\\\"\xef\xbf\xbd"},
   };
   for (const auto& c : cases) {
     SettingsModel settings;

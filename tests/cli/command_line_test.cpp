@@ -82,7 +82,7 @@ TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
       {"render no_normals.exr",
        "no_normals.exr: missing channels: normal (Normal.X/Y/Z or N.X/Y/Z)"},
       {"render huge.exr", "huge.exr: the picture is 65534x1 pixels, more than the effect takes"},
-      {"render --size 70000x100", "the demo scene: the picture is 70000x100 pixels"},
+      {"render --size 70000x100", "--size 70000x100: the picture is 70000x100 pixels"},
       {"render shot_####.exr --frames 5-6", "shot_####.exr: no files match frames 5-6"},
       {"render --size 10", "--size 10: expected WxH"},
       {"render --size 8x8 --jobs 0", "--jobs: at least one job"},
@@ -226,7 +226,7 @@ TEST_F(CommandLine, RendersAMeshScene) {
 
 TEST_F(CommandLine, RendersABlenderFrame) {
   const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
-  if (!fs::exists(exr)) GTEST_SKIP() << "no test data";
+  ASSERT_TRUE(fs::exists(exr)) << "the test data is missing: " << exr;
   const ProgramRun result = run("render '" + exr.string() + "' --depth-scale 100 -q -o still.png");
   ASSERT_EQ(result.status, 0) << result.err;
   int width = 0, height = 0;

@@ -100,7 +100,7 @@ TEST(RenderInput, UnusableInputsAreNamed) {
   request.path.reset();
   request.size = PictureDimensions{65534, 10};
   EXPECT_EQ(errorOf<InputError>(request),
-            "the demo scene: the picture is 65534x10 pixels, more than the effect takes (65533 "
+            "--size 65534x10: the picture is 65534x10 pixels, more than the effect takes (65533 "
             "either way)");
 }
 

@@ -97,6 +97,18 @@ TEST_F(RenderTest, WithoutAJobTheFrameFailsAndKeepsThePicture) {
   EXPECT_TRUE(inkhost::recordedMessageBoxes().empty());
 }
 
+// A frame closing whose render handle has no picture reads and writes nothing: it fails.
+TEST_F(RenderTest, AFrameClosingWithoutAPictureFails) {
+  inkhost::EffectSession& session = newSession();
+  ASSERT_EQ(session.openRender(4, 3), 0);
+  inkridge::ExecuteRecord record{};
+  record.mode = static_cast<std::int32_t>(RenderPhase::frame);
+  record.opening = 0;
+  record.render = nullptr;
+  EXPECT_EQ(plugin_->callbacks().execute(&session.instance(), &record), 1);
+  EXPECT_EQ(session.closeRender(), 0);
+}
+
 TEST_F(RenderTest, SamplesStoreWhatTheRayHit) {
   inkhost::EffectSession& session = newSession();
   ASSERT_EQ(session.openRender(4, 3), 0);

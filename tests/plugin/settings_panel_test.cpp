@@ -308,6 +308,20 @@ TEST_F(SettingsPanel, APopupValueThatNamesNoStyleIsRefused) {
   }
 }
 
+// A style change that fails for lack of memory keeps the stored style, and the popup shows it.
+TEST_F(SettingsPanel, AStyleChangeThatFailsShowsTheStoredStyleAgain) {
+  DialogView& panel = openPanel();
+  int failed = 0;
+  forEachAllocationFailure([&](std::int64_t failing) {
+    const bool changed = panel.choose(10011, 2);
+    failed += changed ? 0 : 1;
+    EXPECT_EQ(panel.gadget(10011)->integer, settings().integer(108)) << failing;
+    EXPECT_EQ(settings().integer(108), changed ? 2 : 0);
+    if (changed) panel.choose(10011, 0);
+  });
+  EXPECT_GT(failed, 0);
+}
+
 TEST_F(SettingsPanel, AStoredStyleThatNamesNoStyleOpensNoDialog) {
   settings().setInteger(id::silhouetteStyle, 7);
   DialogView& panel = openPanel();

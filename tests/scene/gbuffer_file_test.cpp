@@ -228,10 +228,10 @@ TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
   EXPECT_EQ(errorFor({1, 5}).rfind(tempPath("seq_0005.exr") + ": ", 0), 0u);
 }
 
-// A real frame rendered by Blender, when the test data is at hand.
+// A real frame rendered by Blender, kept in tests/data.
 TEST(GBufferFile, ReadsABlenderMultilayerFrame) {
   const std::string path = std::string(INKRIDGE_TESTDATA_DIR) + "/still_320x240_0001.exr";
-  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no test data";
+  ASSERT_TRUE(std::filesystem::exists(path)) << "the test data is missing: " << path;
   const FrameSamples frame = readGBufferFile(path, 100.0);
   ASSERT_EQ(frame.width, 320);
   ASSERT_EQ(frame.height, 240);

@@ -78,6 +78,33 @@ TEST(ResourceFormat, ErrorsNameTheFileAndLine) {
   }
 }
 
+// Groups 80,000 deep would overflow the stack when the layout is built or released; a huge
+// text is refused before it is read.
+TEST(ResourceFormat, DeepGroupsAndHugeTextsAreRefused) {
+  std::string deep = "layout 5 \"t\"\n";
+  for (int i = 0; i < 80000; ++i) deep += "group \"\" 1\n";
+  ResourceData data;
+  try {
+    parseResource(deep, "deep.res", data);
+    ADD_FAILURE() << "accepted";
+  } catch (const ResourceFormatError& error) {
+    EXPECT_STREQ(error.what(), "deep.res:10: groups nested deeper than 8 levels");
+  }
+  std::string nested = "layout 6 \"t\"\n";
+  for (int i = 0; i < 8; ++i) nested += "group \"g\" 1\n";
+  for (int i = 0; i < 9; ++i) nested += "end\n";
+  EXPECT_NO_THROW(parseResource(nested, "nested.res", data)) << "eight levels are allowed";
+
+  const std::string huge(kLargestResourceText + 1, '#');
+  try {
+    parseResource(huge, "huge.res", data);
+    ADD_FAILURE() << "accepted";
+  } catch (const ResourceFormatError& error) {
+    EXPECT_STREQ(error.what(),
+                 "huge.res: 1048577 bytes, more than a resource file may hold (1048576)");
+  }
+}
+
 // The effect's own resource: its name and a panel with every gadget of the settings.
 TEST(ResourceFormat, TheEffectsResourceHasItsNameAndPanel) {
   const ResourceData data = readResourceFolder(INKRIDGE_RESOURCE_DIR);
