@@ -68,9 +68,14 @@ std::optional<PlyHeader> readPlyHeader(std::istream& file) {
       header.elements.push_back(element);
     } else if (keyword == "property" && !header.elements.empty()) {
       header.elements.back().leastBytes += leastPropertyBytes(words, header.binary);
+    } else if (keyword != "comment" && keyword != "obj_info") {
+      // The importer does not stop at a line it does not know: it reads on without end.
+      throw std::runtime_error("the PLY header has a line it cannot have: \"" + line.substr(0, 40) +
+                               (line.size() > 40 ? "...\"" : "\""));
     }
   }
-  return std::nullopt;
+  // Nor at a header that never ends.
+  throw std::runtime_error("the PLY header has no end_header line");
 }
 
 }  // namespace inkhost

@@ -21,9 +21,10 @@ struct PlyHeader {
   std::vector<PlyElement> elements;
 };
 
-// Reads the header at the stream's start; nothing when it is no PLY header or has no end,
-// which the importer then reports. Throws std::runtime_error for an element count that is
-// not a whole number a file could hold.
+// Reads the header at the stream's start; nothing when it is no PLY header. Throws
+// std::runtime_error for a header without end_header, a line a header cannot have (both make
+// the importer read on without end), and an element count that is not a whole number a file
+// could hold.
 std::optional<PlyHeader> readPlyHeader(std::istream& file);
 
 }  // namespace inkhost
