@@ -104,9 +104,13 @@ std::int32_t gadgetIdOf(const json& body) {
   return static_cast<std::int32_t>(number);
 }
 
+// The picture on show; a page that asks before the first picture is drawn (a large frame on a
+// busy machine) waits for it rather than getting an error it would have to retry.
 std::shared_ptr<const Preview> shownPreview(const PreviewRenderer& previews) {
+  constexpr std::chrono::seconds kFirstPictureWait{60};
   std::shared_ptr<const Preview> preview = previews.latest();
-  if (preview == nullptr) throw RequestRefused(409, "the first picture is not rendered yet");
+  if (preview == nullptr) preview = previews.await(0, kFirstPictureWait);
+  if (preview == nullptr) throw RequestRefused(503, "the first picture is not rendered yet");
   return preview;
 }
 

@@ -23,7 +23,10 @@ async function state(page) {
 async function pressAndSettle(page, locator) {
   const answered = page.waitForResponse((response) => response.url().includes('/api/press'));
   await locator.click();
-  await answered;
+  // The answer names the picture that will show the press; the page may take it in only a
+  // moment after the answer arrives, so wait for that picture itself.
+  const { generation } = await (await answered).json();
+  await page.waitForFunction((wanted) => Number(document.body.dataset.shown) >= wanted, generation);
   await settled(page);
 }
 
@@ -64,18 +67,19 @@ test('Radius in the parameter dialog: OK changes the preview, Cancel does not', 
 
     await pressAndSettle(page, editSilhouettes);
     const modal = page.locator('#modal');
-    assert.ok(await modal.isVisible());
+    // The answer is in before the page has drawn it: wait for the page, not for the answer.
+    await modal.waitFor({ state: 'visible' });
     assert.match(await modal.locator('h2').textContent(), /Silhouette: Pen/);
     await modal.getByLabel('Radius', { exact: true }).fill('4');
     await pressAndSettle(page, modal.getByRole('button', { name: 'Cancel' }));
-    assert.ok(!(await modal.isVisible()));
+    await modal.waitFor({ state: 'hidden' });
     assert.equal(await previewPixels(page), before, 'Cancel leaves the picture');
 
     await pressAndSettle(page, editSilhouettes);
     assert.equal(await modal.getByLabel('Radius', { exact: true }).inputValue(), '0.7', 'the cancelled edit is gone');
     await modal.getByLabel('Radius', { exact: true }).fill('4');
     await pressAndSettle(page, modal.getByRole('button', { name: 'OK' }));
-    assert.ok(!(await modal.isVisible()));
+    await modal.waitFor({ state: 'hidden' });
     assert.notEqual(await previewPixels(page), before, 'OK redraws with the new radius');
     assert.match(await page.locator('#timing').textContent(), /frame \d+ ms/);
   });
