@@ -97,9 +97,29 @@ void store(FrameSamples& frame, std::size_t i, Field field, float value) {
 // floats (an unsigned id 3 arrives as 3 / 4294967295, which truncates to 0) and a float holds
 // only 24 bits of an id anyway: such ids are read in their own type.
 bool holdsIntegers(const OIIO::ImageSpec& spec, int channel) {
-  const OIIO::TypeDesc format = spec.channelformat(channel);
-  return format.basetype != OIIO::TypeDesc::FLOAT && format.basetype != OIIO::TypeDesc::HALF &&
-         format.basetype != OIIO::TypeDesc::DOUBLE;
+  switch (spec.channelformat(channel).basetype) {
+    case OIIO::TypeDesc::UINT8:
+    case OIIO::TypeDesc::INT8:
+    case OIIO::TypeDesc::UINT16:
+    case OIIO::TypeDesc::INT16:
+    case OIIO::TypeDesc::UINT32:
+    case OIIO::TypeDesc::INT32:
+    case OIIO::TypeDesc::UINT64:
+    case OIIO::TypeDesc::INT64:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Rows ybegin to yend of channels chbegin to chend, in `format`. OpenImageIO reads scanlines
+// only from scanline files: a tiled part is read whole, as one band.
+bool readRows(OIIO::ImageInput& input, int subimage, int ybegin, int yend, int chbegin, int chend,
+              OIIO::TypeDesc format, void* data) {
+  if (input.spec().tile_width > 0) {
+    return input.read_image(subimage, 0, chbegin, chend, format, data);
+  }
+  return input.read_scanlines(subimage, 0, ybegin, yend, 0, chbegin, chend, format, data);
 }
 
 template <class Integer>
@@ -143,8 +163,7 @@ void readIntegerIds(OIIO::ImageInput& input, const std::string& path, int subima
                     int ybegin, int yend, std::vector<std::int32_t>& ids) {
   const OIIO::TypeDesc format = input.spec().channelformat(channel);
   std::vector<unsigned char> raw(ids.size() * format.size());
-  if (!input.read_scanlines(subimage, 0, ybegin, yend, 0, channel, channel + 1, format,
-                            raw.data())) {
+  if (!readRows(input, subimage, ybegin, yend, channel, channel + 1, format, raw.data())) {
     throw std::runtime_error(path + ": " + input.geterror());
   }
   const auto type = static_cast<OIIO::TypeDesc::BASETYPE>(format.basetype);
@@ -187,13 +206,14 @@ void readPart(OIIO::ImageInput& input, const std::string& path, int subimage,
   // The columns of the data window that lie in the display window.
   const int firstColumn = std::max(0, window.x - spec.x);
   const int endColumn = std::min(spec.width, window.x + window.width - spec.x);
-  std::vector<float> band(static_cast<std::size_t>(spec.width) * kBandRows *
+  const int bandRows = spec.tile_width > 0 ? spec.height : kBandRows;
+  std::vector<float> band(static_cast<std::size_t>(spec.width) * bandRows *
                           static_cast<std::size_t>(std::max(count, 1)));
   std::vector<std::int32_t> ids;
-  for (int bandStart = 0; bandStart < spec.height; bandStart += kBandRows) {
-    const int bandEnd = std::min(bandStart + kBandRows, spec.height);
-    if (count > 0 && !input.read_scanlines(subimage, 0, spec.y + bandStart, spec.y + bandEnd, 0,
-                                           first, last + 1, OIIO::TypeDesc::FLOAT, band.data())) {
+  for (int bandStart = 0; bandStart < spec.height; bandStart += bandRows) {
+    const int bandEnd = std::min(bandStart + bandRows, spec.height);
+    if (count > 0 && !readRows(input, subimage, spec.y + bandStart, spec.y + bandEnd, first,
+                               last + 1, OIIO::TypeDesc::FLOAT, band.data())) {
       throw std::runtime_error(path + ": " + input.geterror());
     }
     if (idChannel >= 0) {

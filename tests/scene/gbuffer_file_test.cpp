@@ -67,6 +67,23 @@ TEST(GBufferFile, ReadsSamplesAndPictureTopRowFirst) {
   EXPECT_EQ(frame.samples[3].distance, static_cast<float>(999999936.0 * 0.1));
 }
 
+TEST(GBufferFile, TiledFilesReadAsScanlineFilesDo) {
+  const std::string scanlines = tempPath("scanlines.exr");
+  const std::string tiled = tempPath("tiled.exr");
+  test::ImagePart part = blenderLikeFrame();
+  test::writeImage(scanlines, {part});
+  part.tileSize = 2;
+  test::writeImage(tiled, {part});
+  const FrameSamples expected = readGBufferFile(scanlines, 1);
+  const FrameSamples read = readGBufferFile(tiled, 1);
+  EXPECT_EQ(read.rgba, expected.rgba);
+  for (std::size_t i = 0; i < expected.samples.size(); ++i) {
+    EXPECT_EQ(read.samples[i].hit, expected.samples[i].hit) << i;
+    EXPECT_EQ(read.samples[i].objectId, expected.samples[i].objectId) << i;
+    EXPECT_EQ(read.samples[i].distance, expected.samples[i].distance) << i;
+  }
+}
+
 TEST(GBufferFile, AlphaIsTakenAsStored) {
   test::ImagePart part;
   part.width = 2;

@@ -22,6 +22,7 @@ struct ImagePart {
   // Per channel, FLOAT or a 32-bit integer type holding the value as a whole number; empty:
   // every channel FLOAT.
   std::vector<OIIO::TypeDesc> formats;
+  int tileSize = 0;  // 0: scanlines
 };
 
 // The part's values in the file's own channel formats, every one of them 32 bits wide.
@@ -53,6 +54,7 @@ inline void writeImage(const std::string& path, const std::vector<ImagePart>& pa
     spec.full_width = part.displayWidth > 0 ? part.displayWidth : part.width;
     spec.full_height = part.displayHeight > 0 ? part.displayHeight : part.height;
     if (!part.formats.empty()) spec.channelformats = part.formats;
+    spec.tile_width = spec.tile_height = part.tileSize;
     spec.alpha_channel = -1;
     spec.z_channel = -1;
     if (!part.name.empty()) spec.attribute("oiio:subimagename", part.name);
