@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "abi/settings_table.h"
 #include "frame/byte_image.h"
 #include "styles/drawing_functions.h"
 #include "styles/drawing_setup.h"
@@ -25,6 +26,7 @@ using inkridge::StrokeCurve;
 using inkridge::StrokeSample;
 using inkridge::StrokeSet;
 using inkridge::StrokeStyle;
+namespace settings_table = inkridge::settings_table;
 
 // The pipeline's resolution: the styles' lengths are in picture pixels.
 constexpr double kResolution = 72.0;
@@ -34,14 +36,6 @@ std::string number(double value) {
   char digits[32];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   return std::string(digits, end);
-}
-
-// The parameter with this label: the style's own description says where it is.
-std::int32_t parameterIndex(const StrokeStyle& style, const char* label) {
-  for (std::int32_t i = 0; i < style.parameterCount(); ++i) {
-    if (style.parameterLabel(i) == label) return i;
-  }
-  throw std::logic_error(std::string("the style has no parameter ") + label);
 }
 
 // How a run of a path looks: its width in picture pixels and its opacity.
@@ -212,32 +206,35 @@ void appendCurve(PathList& paths, const PictureScale& scale, const DrawingSetup&
   if (segment != nullptr) emit(1);
 }
 
-void penPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
-              const DrawingSetup& setup) {
-  const PictureScale scale(setup);
-  const double r0 = setup.length(parameterIndex(style, "Radius"));
-  const double percentage = setup.prepared(parameterIndex(style, "Depth->Radius"));
-  const LookAt lookAt = [&](const BezierSegment& segment, double t, double) {
-    const double r = inkridge::depthScaledRadius(segment.evalDepth(t), percentage, r0);
-    return std::optional<StrokeLook>(StrokeLook{scale.discWidth(r)});
-  };
+// Every curve a list of paths of its own.
+void appendCurves(std::string& svg, const PictureScale& scale, const DrawingSetup& setup,
+                  const StrokeSet& strokes, const LookAt& lookAt) {
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     PathList paths(svg, "    ");
     appendCurve(paths, scale, setup, strokes.curve(c), lookAt);
   }
 }
 
+void penPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& setup) {
+  const PictureScale scale(setup);
+  const double r0 = setup.length(settings_table::pen::kRadius);
+  const double percentage = setup.prepared(settings_table::pen::kDepthToRadius);
+  const LookAt lookAt = [&](const BezierSegment& segment, double t, double) {
+    const double r = inkridge::depthScaledRadius(segment.evalDepth(t), percentage, r0);
+    return std::optional<StrokeLook>(StrokeLook{scale.discWidth(r)});
+  };
+  appendCurves(svg, scale, setup, strokes, lookAt);
+}
+
 // The graphite shows only where its pressure beats the paper's grain, which it does less and
 // less towards the rim: the stroke is as wide as the inner half of the disc, where the
 // pressure is at least three quarters of its centre's, and as opaque as that pressure.
-void pencilPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
-                 const DrawingSetup& setup) {
+void pencilPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& setup) {
   const PictureScale scale(setup);
-  const inkridge::PencilShape pencil{
-      setup.length(parameterIndex(style, "Radius")),
-      setup.whole(parameterIndex(style, "Pressure")) * 0.01,
-      setup.whole(parameterIndex(style, "Depth->Radius")) * 0.01,
-      setup.whole(parameterIndex(style, "Depth->Pressure")) * 0.01};
+  const inkridge::PencilShape pencil{setup.length(settings_table::pencil::kRadius),
+                                     setup.whole(settings_table::pencil::kPressure) * 0.01,
+                                     setup.whole(settings_table::pencil::kDepthToRadius) * 0.01,
+                                     setup.whole(settings_table::pencil::kDepthToPressure) * 0.01};
   const LookAt lookAt = [&](const BezierSegment& segment, double t,
                             double) -> std::optional<StrokeLook> {
     const inkridge::PencilStamp stamp = inkridge::pencilStamp(pencil, segment.evalDepth(t));
@@ -247,27 +244,22 @@ void pencilPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& 
     const double opacity = std::round(std::clamp(stamp.pressure, 0.0, 1.0) * 100) / 100;
     return StrokeLook{scale.length(stamp.radius), opacity};
   };
-  for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
-    PathList paths(svg, "    ");
-    appendCurve(paths, scale, setup, strokes.curve(c), lookAt);
-  }
+  appendCurves(svg, scale, setup, strokes, lookAt);
 }
 
 // Every hair a path of its own around the curve: its offset on the ring follows the depth,
 // its width fades from the curve's start to its end, measured along the style's own walk.
-void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const StrokeStyle& style,
-                   const DrawingSetup& setup) {
+void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& setup) {
   const PictureScale scale(setup);
-  const inkridge::BrushShape brush{
-      setup.supersampling,
-      setup.whole(parameterIndex(style, "Number of Hairs")),
-      setup.prepared(parameterIndex(style, "Distance of Hairs")),
-      setup.length(parameterIndex(style, "Radius of Hairs")),
-      setup.whole(parameterIndex(style, "Irregularity of Distance")),
-      setup.whole(parameterIndex(style, "Irregularity of Radius")),
-      kResolution};
-  const double ringPercentage = setup.prepared(parameterIndex(style, "Depth->Hair Distance"));
-  const double fadePercentage = setup.prepared(parameterIndex(style, "Fade Out"));
+  const inkridge::BrushShape brush{setup.supersampling,
+                                   setup.whole(settings_table::ink_brush::kNumberOfHairs),
+                                   setup.prepared(settings_table::ink_brush::kDistanceOfHairs),
+                                   setup.length(settings_table::ink_brush::kRadiusOfHairs),
+                                   setup.whole(settings_table::ink_brush::kIrregularityOfDistance),
+                                   setup.whole(settings_table::ink_brush::kIrregularityOfRadius),
+                                   kResolution};
+  const double ringPercentage = setup.prepared(settings_table::ink_brush::kDepthToHairDistance);
+  const double fadePercentage = setup.prepared(settings_table::ink_brush::kFadeOut);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     const StrokeCurve& curve = strokes.curve(c);
     // The fade runs over the curve's own length, so that length is measured first.
@@ -378,11 +370,11 @@ std::string svgStrokeGroup(const std::string& id, const StrokeSet& strokes,
                     "stroke-linejoin=\"round\">\n";
   if (!setup.drawsNothing()) {
     if (dynamic_cast<const inkridge::PenStyle*>(&style)) {
-      penPaths(svg, strokes, style, setup);
+      penPaths(svg, strokes, setup);
     } else if (dynamic_cast<const inkridge::PencilStyle*>(&style)) {
-      pencilPaths(svg, strokes, style, setup);
+      pencilPaths(svg, strokes, setup);
     } else if (dynamic_cast<const inkridge::InkBrushStyle*>(&style)) {
-      inkBrushPaths(svg, strokes, style, setup);
+      inkBrushPaths(svg, strokes, setup);
     } else if (dynamic_cast<const inkridge::WiggleLinesStyle*>(&style)) {
       wiggleLinesPaths(svg, strokes, setup, time);
     }
