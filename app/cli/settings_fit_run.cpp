@@ -23,6 +23,7 @@ SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
     throw InputError(error.what());
   }
   SettingsFit fit = fitSettings(surveyDepths(first), first.height, user, userKeys);
+  fitCreaseAngle(surveyNormals(first, fit.settings.creaseClearRadius), userKeys, fit);
   input.source =
       std::make_unique<PrefetchedFrameSource>(std::move(input.source), frame, std::move(first));
   if (!quiet && !fit.note.empty()) std::cerr << "inkridge: warning: --fit: " << fit.note << "\n";

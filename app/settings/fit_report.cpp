@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "abi/dialog_functions.h"
 #include "settings/settings_file.h"
 
 namespace inkhost {
@@ -22,7 +23,8 @@ std::string fitSummaryLine(const SettingsFit& fit, std::int32_t frame) {
   }
   if (mapping.limit != INFINITY) line << ", limit " << mapping.limit;
   line << "; depthThreshold " << settings.depthThreshold << ", fade " << settings.fadeNear << " to "
-       << settings.fadeFar << ", creaseClearRadius " << settings.creaseClearRadius;
+       << settings.fadeFar << ", creaseClearRadius " << settings.creaseClearRadius
+       << ", creaseAngle " << settings.creaseAngle / inkridge::kRadiansPerDegree;
   if (fit.survey.surfacePixels > 0) {
     line << " (distances " << fit.survey.near << " / " << fit.survey.median << " / "
          << fit.survey.far << ")";

@@ -1,6 +1,7 @@
 #include "settings/settings_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <sstream>
@@ -184,7 +185,137 @@ double grazingDistance(const std::vector<std::uint32_t>& bins,
   return distance;
 }
 
+// The cosine by its series, evaluated by the compiler: the same on every platform, where a
+// library's cos may differ in its last bit.
+constexpr double seriesCosine(double radians) {
+  double term = 1, sum = 1;
+  for (int n = 1; n < 20; ++n) {
+    term *= -radians * radians / ((2.0 * n - 1) * (2.0 * n));
+    sum += term;
+  }
+  return sum;
+}
+
+constexpr double kPi = 3.141592653589793;
+
+constexpr std::array<double, kCreaseAngleCount> kCandidateCosines = [] {
+  std::array<double, kCreaseAngleCount> cosines{};
+  for (int i = 0; i < kCreaseAngleCount; ++i) {
+    cosines[i] = seriesCosine((kSmallestFittedCreaseAngle + i) * kPi / 180);
+  }
+  return cosines;
+}();
+
+constexpr double kUnevenShare = 1.0 / 16;
+constexpr std::int64_t kStepWeight = 5;
+
+double dot(const PixelSample& a, const PixelSample& b) {
+  return static_cast<double>(a.normal[0]) * b.normal[0] +
+         static_cast<double>(a.normal[1]) * b.normal[1] +
+         static_cast<double>(a.normal[2]) * b.normal[2];
+}
+
+// Whether the 3 x 3 block around `centre` shows one object without a depth jump, where edge
+// detection may mark a crease.
+bool smoothBlock(const FrameSamples& frame, std::size_t centre) {
+  const PixelSample& middle = frame.samples[centre];
+  double nearest = middle.distance, farthest = middle.distance;
+  for (std::ptrdiff_t dy = -1; dy <= 1; ++dy) {
+    for (std::ptrdiff_t dx = -1; dx <= 1; ++dx) {
+      const PixelSample& sample = frame.samples[centre + dy * frame.width + dx];
+      if (!counts(sample) || sample.objectId != middle.objectId) return false;
+      nearest = std::min<double>(nearest, sample.distance);
+      farthest = std::max<double>(farthest, sample.distance);
+    }
+  }
+  return farthest <= nearest * kJumpRatio;
+}
+
+// The largest turn of the normal between opposite neighbours of a pixel, as edge detection
+// compares them (below and above, right and left, lower right and upper left): its cosine, and
+// whether it is a step, where the pixel between shows nearly the normal of one end (its turn
+// to that end, by 1 - cosine, below 1/16 of the whole: less than a quarter of the angle).
+struct NormalTurn {
+  double cosine = 1;
+  bool step = false;
+};
+
+NormalTurn normalTurnAt(const FrameSamples& frame, std::size_t centre) {
+  const std::ptrdiff_t w = frame.width;
+  const PixelSample& middle = frame.samples[centre];
+  NormalTurn turn;
+  for (const std::ptrdiff_t offset : {w, std::ptrdiff_t{1}, w + 1}) {
+    const PixelSample& before = frame.samples[centre - offset];
+    const PixelSample& after = frame.samples[centre + offset];
+    const double cosine = dot(before, after);
+    if (!(cosine < turn.cosine)) continue;
+    const double smallerHalf = std::min(1 - dot(before, middle), 1 - dot(middle, after));
+    turn = {cosine, smallerHalf < kUnevenShare * (1 - cosine)};
+  }
+  return turn;
+}
+
+// Whether a pixel of the disc of `radius` around (x, y) lies where edge detection may mark a
+// silhouette: crease marks there are cleared.
+bool silhouetteWithin(const std::vector<bool>& smooth, std::int32_t width, std::int32_t height,
+                      std::int32_t x, std::int32_t y, std::int32_t radius) {
+  for (std::int32_t dy = std::max(-radius, -y); dy <= std::min(radius, height - 1 - y); ++dy) {
+    for (std::int32_t dx = std::max(-radius, -x); dx <= std::min(radius, width - 1 - x); ++dx) {
+      if (dx * dx + dy * dy > radius * radius) continue;
+      if (!smooth[static_cast<std::size_t>(y + dy) * width + x + dx]) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
+  std::vector<bool> smooth(frame.samples.size(), true);
+  for (std::int32_t y = 1; y + 1 < frame.height; ++y) {
+    for (std::int32_t x = 1; x + 1 < frame.width; ++x) {
+      const std::size_t centre = static_cast<std::size_t>(y) * frame.width + x;
+      smooth[centre] = !counts(frame.samples[centre]) || smoothBlock(frame, centre);
+    }
+  }
+  NormalSurvey survey;
+  const auto radius = static_cast<std::int32_t>(clearRadius);
+  for (std::int32_t y = 1; y + 1 < frame.height; ++y) {
+    for (std::int32_t x = 1; x + 1 < frame.width; ++x) {
+      const std::size_t centre = static_cast<std::size_t>(y) * frame.width + x;
+      if (!counts(frame.samples[centre]) || !smooth[centre]) continue;
+      const NormalTurn turn = normalTurnAt(frame, centre);
+      if (turn.cosine >= kCandidateCosines[0] ||
+          silhouetteWithin(smooth, frame.width, frame.height, x, y, radius)) {
+        continue;
+      }
+      auto& counts = turn.step ? survey.steps : survey.turns;
+      for (int i = 0; i < kCreaseAngleCount && turn.cosine < kCandidateCosines[i]; ++i) {
+        ++counts[i];
+      }
+    }
+  }
+  return survey;
+}
+
+void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& userKeys,
+                    SettingsFit& fit) {
+  if (userKeys.contains("creaseAngle")) return;
+  // A crease less than a degree beyond the angle is taken as lost, so that no face's edge
+  // depends on the last bit of a cosine.
+  const auto lostAt = [&survey](int i) {
+    return survey.steps[0] - survey.steps[std::min(i + 1, kCreaseAngleCount - 1)];
+  };
+  int chosen = 0;
+  for (int i = 1; i < kCreaseAngleCount; ++i) {
+    if (survey.turns[i] + kStepWeight * lostAt(i) <
+        survey.turns[chosen] + kStepWeight * lostAt(chosen)) {
+      chosen = i;
+    }
+  }
+  fit.settings.creaseAngle = inkridge::settings_table::stored(
+      inkridge::settings_table::creaseAngle, kSmallestFittedCreaseAngle + chosen);
+}
 
 DepthSurvey surveyDepths(const FrameSamples& frame) {
   std::vector<std::uint32_t> bins(kBinCount, 0), grazingBins(kBinCount, 0);

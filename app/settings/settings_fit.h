@@ -35,10 +35,23 @@
 //   with jump, far and near on the mapping's scale before scaling.
 // - fadeNear and fadeFar are near and far mapped; creaseClearRadius is 5 pixels at a height
 //   of 720 pixels, in proportion to the height, 1 to 10.
+// - creaseAngle, from the normals (fitCreaseAngle): edge detection marks a crease where the
+//   normals of opposite neighbours turn by more than the angle, on one object without a depth
+//   jump. At an edge between flat faces the normal steps: the pixel between shows nearly the
+//   normal of one end. On a strongly curved smooth surface it turns gradually, by more the
+//   fewer pixels the surface covers, and at small sizes by more than 20 degrees (a torus, a
+//   brow). For every whole angle from 20 to 45 degrees the survey counts the pixels turning by
+//   more, steps and gradual turns apart, leaving out those that crease clearing removes. The
+//   angle is the one (the smallest, of equal ones) with the fewest gradual turns beyond it
+//   plus five times the steps it loses (those up to a degree beyond it, so that no edge hangs
+//   on the last bit of a cosine): not every gradual turn is a false line (a smooth surface
+//   folding away from the camera shows its contour so), and a lost edge is always a true one.
+//   The cosines of the candidates are a table evaluated by the compiler from their series.
 // Whatever the user set stays as set: a user's mapping is kept and the other values fitted
 // on it; a user's distance in scene units is scaled with the plain mapping's scale.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -59,6 +72,23 @@ struct DepthSurvey {
 
 DepthSurvey surveyDepths(const FrameSamples& frame);
 
+// The crease angles that the fit chooses from, in whole degrees.
+inline constexpr int kSmallestFittedCreaseAngle = 20;
+inline constexpr int kLargestFittedCreaseAngle = 45;
+inline constexpr int kCreaseAngleCount = kLargestFittedCreaseAngle - kSmallestFittedCreaseAngle + 1;
+
+struct NormalSurvey {
+  // For each candidate crease angle (kSmallestFittedCreaseAngle + i degrees), the pixels that
+  // edge detection would mark as creases at that angle, split by how their normals change:
+  // at a step (the middle pixel shows the normal of one end: an edge between flat faces) or
+  // gradually (a curved surface, or facets smaller than the pixels).
+  std::array<std::int64_t, kCreaseAngleCount> steps{};
+  std::array<std::int64_t, kCreaseAngleCount> turns{};
+};
+
+// `clearRadius`: the creaseClearRadius that the frame is drawn with.
+NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius);
+
 struct SettingsFit {
   SettingsModel settings;
   DepthSurvey survey;
@@ -69,5 +99,9 @@ struct SettingsFit {
 // user set. A frame without surfaces changes nothing but creaseClearRadius.
 SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
                         const SettingsModel& user, const std::set<std::string>& userKeys);
+
+// Sets the fit's creaseAngle from the survey, unless the user set it.
+void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& userKeys,
+                    SettingsFit& fit);
 
 }  // namespace inkhost

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+
+#include "abi/dialog_functions.h"
+#include "abi/settings_table.h"
 
 namespace inkhost {
 namespace {
@@ -221,6 +225,85 @@ TEST(SettingsFit, TheCreaseClearingRadiusFollowsTheHeight) {
     const SettingsFit fit = fitSettings({}, height, {}, {});
     EXPECT_EQ(fit.settings.creaseClearRadius, radius) << height;
   }
+}
+
+
+// A wall of one object at 5 units whose normal at column x leans by `lean(x)` degrees about
+// the vertical, with `border` columns of background on either side.
+FrameSamples wallOf(const std::function<double(int)>& lean, int width = 60, int border = 0) {
+  FrameSamples frame;
+  frame.width = width;
+  frame.height = 240;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      PixelSample sample;
+      sample.hit = x >= border && x < width - border;
+      sample.objectId = 1;
+      sample.distance = 5;
+      const double radians = lean(x) * inkridge::kRadiansPerDegree;
+      sample.normal[0] = static_cast<float>(std::sin(radians));
+      sample.normal[2] = static_cast<float>(std::cos(radians));
+      frame.samples.push_back(sample);
+    }
+  }
+  return frame;
+}
+
+// The crease angle that --fit chooses for a frame, in degrees.
+double fittedCreaseAngle(const FrameSamples& frame, const SettingsModel& user = {},
+                         const std::set<std::string>& keys = {}) {
+  SettingsFit fit = fitOf(frame, user, keys);
+  fitCreaseAngle(surveyNormals(frame, fit.settings.creaseClearRadius), keys, fit);
+  return fit.settings.creaseAngle / inkridge::kRadiansPerDegree;
+}
+
+TEST(SettingsFitCreaseAngle, ASmoothSurfaceTurningFastGetsNoCreaseMarks) {
+  // 27.5 degrees between pixels two apart: the smallest whole angle beyond is 28.
+  const FrameSamples curved = wallOf([](int x) { return 13.75 * x; });
+  const NormalSurvey survey = surveyNormals(curved, 2);
+  EXPECT_GT(survey.turns[7], 0);  // beyond 27 degrees
+  EXPECT_EQ(survey.turns[8], 0);  // beyond 28
+  EXPECT_EQ(survey.steps[0], 0);
+  EXPECT_NEAR(fittedCreaseAngle(curved), 28, 1e-4);
+  EXPECT_NEAR(fittedCreaseAngle(wallOf([](int x) { return 19.75 * x; })), 40, 1e-4);
+  // Beyond the largest candidate no angle clears a mark, and the smallest stays.
+  EXPECT_NEAR(fittedCreaseAngle(wallOf([](int x) { return 30.0 * x; })), 20, 1e-4);
+}
+
+TEST(SettingsFitCreaseAngle, EdgesBetweenFlatFacesKeepTheDefaultAngle) {
+  // Faces 8 columns wide, each turned by 21.5 degrees from the last, and a wall of 90-degree
+  // folds: steps, which a larger angle would lose.
+  for (double angle : {21.5, 90.0}) {
+    const FrameSamples faceted = wallOf([angle](int x) { return angle * (x / 8); });
+    const NormalSurvey survey = surveyNormals(faceted, 2);
+    EXPECT_GT(survey.steps[0], 0) << angle;
+    EXPECT_EQ(survey.turns[0], 0) << angle;
+    EXPECT_NEAR(fittedCreaseAngle(faceted), 20, 1e-4) << angle;
+  }
+}
+
+TEST(SettingsFitCreaseAngle, AnEdgeJustBeyondACandidateCountsAsLostThere) {
+  // Steps of 21.5 degrees and, in as many pixels, gradual turns of 21.8: at 21 the steps would
+  // hang on less than a degree, so the angle stays at 20 although 22 would clear the turns.
+  const FrameSamples mixed = wallOf([](int x) { return x < 30 ? 21.5 * (x / 8) : 10.9 * x; });
+  EXPECT_NEAR(fittedCreaseAngle(mixed), 20, 1e-4);
+}
+
+TEST(SettingsFitCreaseAngle, TurnsThatCreaseClearingRemovesDoNotCount) {
+  // A curved strip 6 pixels wide between background: every turn is within 2 pixels of its
+  // border, where crease marks are cleared anyway.
+  const FrameSamples strip = wallOf([](int x) { return 20.0 * x; }, 10, 2);
+  const NormalSurvey survey = surveyNormals(strip, 2);
+  EXPECT_EQ(survey.turns[0], 0);
+  EXPECT_NEAR(fittedCreaseAngle(strip), 20, 1e-4);
+  EXPECT_GT(surveyNormals(strip, 0).turns[0], 0);
+}
+
+TEST(SettingsFitCreaseAngle, TheUsersAngleWins) {
+  SettingsModel user;
+  user.creaseAngle = inkridge::settings_table::stored(inkridge::settings_table::creaseAngle, 33);
+  const FrameSamples curved = wallOf([](int x) { return 13.75 * x; });
+  EXPECT_NEAR(fittedCreaseAngle(curved, user, {"creaseAngle"}), 33, 1e-4);
 }
 
 }  // namespace
