@@ -289,9 +289,9 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
           silhouetteWithin(smooth, frame.width, frame.height, x, y, radius)) {
         continue;
       }
-      auto& counts = turn.step ? survey.steps : survey.turns;
+      auto& tally = turn.step ? survey.steps : survey.turns;
       for (int i = 0; i < kCreaseAngleCount && turn.cosine < kCandidateCosines[i]; ++i) {
-        ++counts[i];
+        ++tally[i];
       }
     }
   }
@@ -313,8 +313,8 @@ void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& use
       chosen = i;
     }
   }
-  fit.settings.creaseAngle = inkridge::settings_table::stored(
-      inkridge::settings_table::creaseAngle, kSmallestFittedCreaseAngle + chosen);
+  fit.settings.creaseAngle = inkridge::settings_table::stored(inkridge::settings_table::creaseAngle,
+                                                              kSmallestFittedCreaseAngle + chosen);
 }
 
 DepthSurvey surveyDepths(const FrameSamples& frame) {

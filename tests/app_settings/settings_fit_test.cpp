@@ -227,7 +227,6 @@ TEST(SettingsFit, TheCreaseClearingRadiusFollowsTheHeight) {
   }
 }
 
-
 // A wall of one object at 5 units whose normal at column x leans by `lean(x)` degrees about
 // the vertical, with `border` columns of background on either side.
 FrameSamples wallOf(const std::function<double(int)>& lean, int width = 60, int border = 0) {
