@@ -9,9 +9,11 @@
 // edges, one pixel wide: every edge is sampled every quarter pixel along its projection; a
 // sample marks its pixel when some pixel of its 3x3 block shows background or a surface at
 // least as far as the sample less 0.5% (a sample hidden behind a surface finds only nearer
-// ones). The drawn lines are the drawing's dark pixels (mean of red, green and blue below
-// 128). With the tolerance r = 2 pixels at a height of 240, in proportion to the height:
-// precision is the share of drawn pixels within r of a reference pixel, recall the share of
+// ones). The drawn lines are the drawing's inked pixels: those at least a third covered (mean of
+// red, green and blue below 170), since a line one pixel wide that runs between two rows or
+// columns puts about half its ink into each of them, and the faint rims of anti-aliased lines
+// stay below a third. With the tolerance r = 2 pixels at a height of 240, in proportion to the
+// height: precision is the share of drawn pixels within r of a reference pixel, recall the share of
 // reference pixels within r of a drawn pixel, F1 their harmonic mean. It prints the three
 // in percent; OVERLAY.png shows drawn pixels near the reference in black, the others in red,
 // and the reference pixels that no drawn pixel is near in blue.
@@ -35,6 +37,7 @@ using inkhost::FrameSamples;
 constexpr double kHiddenTolerance = 0.005;
 constexpr double kSampleStep = 0.25;  // pixels along the projected edge
 constexpr double kToleranceAt240 = 2;
+constexpr int kInkedBelow = 170;  // the mean of red, green and blue of a pixel a third inked
 
 struct Point3 {
   double x, y, z;
@@ -127,7 +130,7 @@ std::vector<bool> darkPixels(const std::string& path, int w, int h) {
   std::vector<bool> dark(static_cast<std::size_t>(w) * h);
   for (std::size_t i = 0; i < dark.size(); ++i) {
     const unsigned char* p = &pixels[i * spec.nchannels];
-    dark[i] = p[0] + p[1] + p[2] < 3 * 128;
+    dark[i] = p[0] + p[1] + p[2] < 3 * kInkedBelow;
   }
   return dark;
 }
