@@ -206,13 +206,20 @@ constexpr std::array<double, kCreaseAngleCount> kCandidateCosines = [] {
   return cosines;
 }();
 
-constexpr double kUnevenShare = 1.0 / 16;
+constexpr double kConcentratedGrowth = 1.25 * 1.25;
 constexpr std::int64_t kStepWeight = 5;
 
 double dot(const PixelSample& a, const PixelSample& b) {
   return static_cast<double>(a.normal[0]) * b.normal[0] +
          static_cast<double>(a.normal[1]) * b.normal[1] +
          static_cast<double>(a.normal[2]) * b.normal[2];
+}
+
+// Whether `other` shows the object of `pixel` without a jump between them.
+bool onSurfaceOf(const PixelSample& pixel, const PixelSample& other) {
+  return counts(other) && other.objectId == pixel.objectId &&
+         std::max(pixel.distance, other.distance) <=
+             std::min(pixel.distance, other.distance) * kJumpRatio;
 }
 
 // Whether the 3 x 3 block around `centre` shows one object without a depth jump, where edge
@@ -233,24 +240,33 @@ bool smoothBlock(const FrameSamples& frame, std::size_t centre) {
 
 // The largest turn of the normal between opposite neighbours of a pixel, as edge detection
 // compares them (below and above, right and left, lower right and upper left): its cosine, and
-// whether it is a step, where the pixel between shows nearly the normal of one end (its turn
-// to that end, by 1 - cosine, below 1/16 of the whole: less than a quarter of the angle).
+// whether it is a step, the turn concentrated between the two neighbours: the pixels twice as
+// far out in the same direction turn by less than 1.25 times as much (by 1 - cosine, which
+// grows with the square of the angle, less than 1.5625 times), where a surface curving evenly
+// turns by about twice as much. It is a step too where those pixels show another object, lie
+// beyond a jump or outside the frame.
 struct NormalTurn {
   double cosine = 1;
   bool step = false;
 };
 
-NormalTurn normalTurnAt(const FrameSamples& frame, std::size_t centre) {
-  const std::ptrdiff_t w = frame.width;
-  const PixelSample& middle = frame.samples[centre];
+NormalTurn normalTurnAt(const FrameSamples& frame, std::int32_t x, std::int32_t y) {
+  const std::int32_t w = frame.width;
+  const auto at = [&frame, w](std::int32_t px, std::int32_t py) -> const PixelSample& {
+    return frame.samples[static_cast<std::size_t>(py) * w + px];
+  };
+  const PixelSample& middle = at(x, y);
   NormalTurn turn;
-  for (const std::ptrdiff_t offset : {w, std::ptrdiff_t{1}, w + 1}) {
-    const PixelSample& before = frame.samples[centre - offset];
-    const PixelSample& after = frame.samples[centre + offset];
-    const double cosine = dot(before, after);
+  for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}}) {
+    const double cosine = dot(at(x - dx, y - dy), at(x + dx, y + dy));
     if (!(cosine < turn.cosine)) continue;
-    const double smallerHalf = std::min(1 - dot(before, middle), 1 - dot(middle, after));
-    turn = {cosine, smallerHalf < kUnevenShare * (1 - cosine)};
+    turn = {cosine, true};
+    const std::int32_t bx = x - 2 * dx, by = y - 2 * dy, ax = x + 2 * dx, ay = y + 2 * dy;
+    if (bx < 0 || by < 0 || ax >= w || ay >= frame.height) continue;
+    const PixelSample& before = at(bx, by);
+    const PixelSample& after = at(ax, ay);
+    if (!onSurfaceOf(middle, before) || !onSurfaceOf(middle, after)) continue;
+    turn.step = 1 - dot(before, after) < kConcentratedGrowth * (1 - cosine);
   }
   return turn;
 }
@@ -284,7 +300,7 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
     for (std::int32_t x = 1; x + 1 < frame.width; ++x) {
       const std::size_t centre = static_cast<std::size_t>(y) * frame.width + x;
       if (!counts(frame.samples[centre]) || !smooth[centre]) continue;
-      const NormalTurn turn = normalTurnAt(frame, centre);
+      const NormalTurn turn = normalTurnAt(frame, x, y);
       if (turn.cosine >= kCandidateCosines[0] ||
           silhouetteWithin(smooth, frame.width, frame.height, x, y, radius)) {
         continue;

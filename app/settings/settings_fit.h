@@ -37,16 +37,17 @@
 //   of 720 pixels, in proportion to the height, 1 to 10.
 // - creaseAngle, from the normals (fitCreaseAngle): edge detection marks a crease where the
 //   normals of opposite neighbours turn by more than the angle, on one object without a depth
-//   jump. At an edge between flat faces the normal steps: the pixel between shows nearly the
-//   normal of one end. On a strongly curved smooth surface it turns gradually, by more the
-//   fewer pixels the surface covers, and at small sizes by more than 20 degrees (a torus, a
-//   brow). For every whole angle from 20 to 45 degrees the survey counts the pixels turning by
-//   more, steps and gradual turns apart, leaving out those that crease clearing removes. The
-//   angle is the one (the smallest, of equal ones) with the fewest gradual turns beyond it
-//   plus five times the steps it loses (those up to a degree beyond it, so that no edge hangs
-//   on the last bit of a cosine): not every gradual turn is a false line (a smooth surface
-//   folding away from the camera shows its contour so), and a lost edge is always a true one.
-//   The cosines of the candidates are a table evaluated by the compiler from their series.
+//   jump. At an edge between flat faces, and where a smooth surface folds sharply, the turn is
+//   a step: the pixels twice as far out turn by hardly more. On a strongly curved smooth
+//   surface the normal turns evenly, by about twice as much over twice the distance, and by
+//   more the fewer pixels the surface covers: at small sizes by more than 20 degrees (a torus
+//   a dozen pixels thick). For every whole angle from 20 to 45 degrees the survey counts the
+//   pixels turning by more, steps and even turns apart, leaving out those that crease clearing
+//   removes. The angle is the one (the smallest, of equal ones) with the fewest even turns
+//   beyond it plus five times the steps it loses (those up to a degree beyond it, so that no
+//   edge hangs on the last bit of a cosine): a lost step is a lost edge or fold, while not
+//   every even turn draws a false line. The candidates' cosines are a table that the compiler
+//   evaluates from their series.
 // Whatever the user set stays as set: a user's mapping is kept and the other values fitted
 // on it; a user's distance in scene units is scaled with the plain mapping's scale.
 #pragma once
@@ -79,9 +80,9 @@ inline constexpr int kCreaseAngleCount = kLargestFittedCreaseAngle - kSmallestFi
 
 struct NormalSurvey {
   // For each candidate crease angle (kSmallestFittedCreaseAngle + i degrees), the pixels that
-  // edge detection would mark as creases at that angle, split by how their normals change:
-  // at a step (the middle pixel shows the normal of one end: an edge between flat faces) or
-  // gradually (a curved surface, or facets smaller than the pixels).
+  // edge detection would mark as creases at that angle and crease clearing keeps, split by how
+  // their normals turn: at a step (an edge between flat faces, a sharp fold) or evenly (a
+  // strongly curved surface, or facets smaller than the pixels).
   std::array<std::int64_t, kCreaseAngleCount> steps{};
   std::array<std::int64_t, kCreaseAngleCount> turns{};
 };

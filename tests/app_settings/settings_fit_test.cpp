@@ -257,27 +257,36 @@ double fittedCreaseAngle(const FrameSamples& frame, const SettingsModel& user = 
 }
 
 TEST(SettingsFitCreaseAngle, ASmoothSurfaceTurningFastGetsNoCreaseMarks) {
-  // 27.5 degrees between pixels two apart: the smallest whole angle beyond is 28.
-  const FrameSamples curved = wallOf([](int x) { return 13.75 * x; });
-  const NormalSurvey survey = surveyNormals(curved, 2);
+  // 27.5 degrees between pixels two apart, 55 between pixels four apart: an even turn, and the
+  // smallest whole angle beyond is 28. (Background at the sides: there, where the pixels four
+  // apart are not all on the wall, crease clearing removes the marks.)
+  const auto curvedBy = [](double degreesPerPixel) {
+    return wallOf([degreesPerPixel](int x) { return degreesPerPixel * x; }, 60, 3);
+  };
+  const NormalSurvey survey = surveyNormals(curvedBy(13.75), 2);
   EXPECT_GT(survey.turns[7], 0);  // beyond 27 degrees
   EXPECT_EQ(survey.turns[8], 0);  // beyond 28
   EXPECT_EQ(survey.steps[0], 0);
-  EXPECT_NEAR(fittedCreaseAngle(curved), 28, 1e-4);
-  EXPECT_NEAR(fittedCreaseAngle(wallOf([](int x) { return 19.75 * x; })), 40, 1e-4);
+  EXPECT_NEAR(fittedCreaseAngle(curvedBy(13.75)), 28, 1e-4);
+  EXPECT_NEAR(fittedCreaseAngle(curvedBy(19.75)), 40, 1e-4);
   // Beyond the largest candidate no angle clears a mark, and the smallest stays.
-  EXPECT_NEAR(fittedCreaseAngle(wallOf([](int x) { return 30.0 * x; })), 20, 1e-4);
+  EXPECT_NEAR(fittedCreaseAngle(curvedBy(30)), 20, 1e-4);
 }
 
-TEST(SettingsFitCreaseAngle, EdgesBetweenFlatFacesKeepTheDefaultAngle) {
-  // Faces 8 columns wide, each turned by 21.5 degrees from the last, and a wall of 90-degree
-  // folds: steps, which a larger angle would lose.
-  for (double angle : {21.5, 90.0}) {
-    const FrameSamples faceted = wallOf([angle](int x) { return angle * (x / 8); });
-    const NormalSurvey survey = surveyNormals(faceted, 2);
-    EXPECT_GT(survey.steps[0], 0) << angle;
-    EXPECT_EQ(survey.turns[0], 0) << angle;
-    EXPECT_NEAR(fittedCreaseAngle(faceted), 20, 1e-4) << angle;
+TEST(SettingsFitCreaseAngle, EdgesAndSharpFoldsKeepTheDefaultAngle) {
+  // Faces 8 columns wide, each turned by 21.5 or by 90 degrees from the last, and smooth folds
+  // of 30 degrees over one pixel every 8 columns: steps, which a larger angle would lose.
+  const std::pair<const char*, std::function<double(int)>> cases[] = {
+      {"faces 21.5 degrees apart", [](int x) { return 21.5 * (x / 8); }},
+      {"faces 90 degrees apart", [](int x) { return 90.0 * (x / 8); }},
+      {"sharp folds", [](int x) { return 30.0 * (x / 8) + (x % 8 == 0 ? 15 : 30); }},
+  };
+  for (const auto& [name, lean] : cases) {
+    const FrameSamples frame = wallOf(lean);
+    const NormalSurvey survey = surveyNormals(frame, 2);
+    EXPECT_GT(survey.steps[0], 0) << name;
+    EXPECT_EQ(survey.turns[0], 0) << name;
+    EXPECT_NEAR(fittedCreaseAngle(frame), 20, 1e-4) << name;
   }
 }
 
