@@ -1,7 +1,8 @@
 // Settings fitted to the passes of one frame (`--fit`): the host looks at the distances of
 // the surfaces in the frame and chooses the depth mapping and the distance settings, in the
-// frame's own units, and the crease clearing radius for its resolution. A shot is fitted on
-// its first frame only, so that its settings stay the same from frame to frame.
+// frame's own units, the crease clearing radius for its resolution and, from the normals,
+// the crease angle for the sizes of its curved surfaces. A shot is fitted on its first frame
+// only, so that its settings stay the same from frame to frame.
 //
 // The rules, all in double precision with reproducibleLog, so that the same frame gives the
 // same settings on every machine:
