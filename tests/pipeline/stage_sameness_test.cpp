@@ -9,12 +9,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "edges/edge_detection.h"
 #include "edges/thinning.h"
 #include "frame/render_job.h"
 #include "frame/saturating_trunc.h"
@@ -202,6 +204,72 @@ TEST(StageSameness, RandomFramesGiveTheReferenceStagesWithEveryStyle) {
       auto job = randomJob(seed, width, height);
       const EffectSettings settings = settingsWithStyle(style);
       expectReferenceStages(*job, settings, runStages(*job, settings));
+    }
+  }
+}
+
+// Samples drawn from small pools, so that equal distances, ids and normals meet in one block,
+// with what no renderer should give among them: undefined, infinite and negative distances
+// of both zero signs, ids at the 32-bit limits and negative ids other than the background's,
+// zero and huge normals.
+std::unique_ptr<RenderJob> oddSamplesJob(std::mt19937& random, std::int32_t width,
+                                         std::int32_t height) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float distances[] = {kNaN, kInf,  -kInf, 0.0f, -0.0f, -5.0f, 1e-30f,
+                             3e38f, 10.0f, 20.0f, 20.5f, 30.0f, 505.0f, 1000.0f};
+  const std::int32_t ids[] = {-1, -1, -1, 0, 1, 2, -7, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max()};
+  const float components[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.6f, 0.8f, 0.70710678f, 2e30f, kNaN};
+  auto job = std::make_unique<RenderJob>(width, height);
+  // Most pixels take a neighbour's sample or a small change of it, as surfaces do.
+  for (std::size_t i = 0; i < job->pixelCount(); ++i) {
+    const bool fresh = i == 0 || draw(random, 4) == 0;
+    const std::size_t from = fresh ? i : i - 1;
+    job->hitId[i] = fresh ? ids[draw(random, std::size(ids))] : job->hitId[from];
+    job->distance[i] = fresh ? distances[draw(random, std::size(distances))]
+                             : job->distance[from] + static_cast<float>(draw(random, 3));
+    job->normalX[i] = components[draw(random, std::size(components))];
+    job->normalY[i] = fresh ? components[draw(random, std::size(components))] : 0.6f;
+    job->normalZ[i] = fresh ? components[draw(random, std::size(components))] : 0.8f;
+  }
+  return job;
+}
+
+struct DetectionParameters {
+  double depthThreshold, creaseAngle, fadeNear, fadeFar;
+};
+
+TEST(StageSameness, OddSamplesAndParametersDetectAsTheReferenceForm) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const DetectionParameters parameterSets[] = {
+      {10.0, 0.34906584, 10.0, 1000.0}, {0.0, 0.0, 0.0, 0.0},       {-1.0, 3.0, 100.0, 100.0},
+      {kNaN, kNaN, kNaN, 1000.0},       {kInf, 1.0, 1000.0, 10.0},  {10.0, 0.5, -kInf, kInf},
+      {0.5, -0.0, 20.0, kNaN},          {1e-40, 1.5, -0.0, -0.0},   {-kInf, 0.2, 20.0, 20.5}};
+  std::mt19937 random(11);
+  // Widths from one pixel to past several of the production form's column strips.
+  const std::int32_t widths[] = {1, 2, 3, 4, 5, 17, 64, 255, 256, 257, 258, 700};
+  for (std::int32_t width : widths) {
+    for (std::uint32_t round = 0; round < 4; ++round) {
+      const std::int32_t height = 1 + static_cast<std::int32_t>(draw(random, 12));
+      auto job = oddSamplesJob(random, width, height);
+      for (const DetectionParameters& p : parameterSets) {
+        for (bool idChangeIsCrease : {false, true}) {
+          ByteImage expected, actual;
+          for (ByteImage* map : {&expected, &actual})
+            map->create(static_cast<std::uint16_t>(width + 2),
+                        static_cast<std::uint16_t>(height + 2), 0);
+          inktest::referenceDetectEdges(expected, *job, p.depthThreshold, p.creaseAngle,
+                                        p.fadeNear, p.fadeFar, idChangeIsCrease);
+          detectEdges(actual, *job, p.depthThreshold, p.creaseAngle, p.fadeNear, p.fadeFar,
+                      idChangeIsCrease);
+          ASSERT_TRUE(bytesOf(actual) == bytesOf(expected))
+              << width << " x " << height << ", threshold " << p.depthThreshold << ", angle "
+              << p.creaseAngle << ", fade " << p.fadeNear << ".." << p.fadeFar
+              << (idChangeIsCrease ? ", id changes as creases" : "");
+        }
+      }
     }
   }
 }
