@@ -3,82 +3,30 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
-#include <type_traits>
 
 namespace inkridge {
 namespace {
+
+// Every pixel's result depends only on its 3 x 3 block, so the frame is cut into strips of
+// columns, each walked from top to bottom. A row of samples is summarised once for the
+// strip, the three rows of a block are combined column by column, and then the three columns
+// of each block; every step is a plain loop over short arrays that the compiler runs several
+// pixels at a time (SSE2 alone on x86). The strip's arrays live on the stack, in the
+// first-level cache, so detection allocates nothing.
+//
+// The loops are free of branches, and a test that needs a choice is written as arithmetic on
+// flags that are floats, 1 or 0: with SSE2 alone the compiler runs comparisons of doubles side
+// by side only when their results land in floating-point lanes.
 
 constexpr std::uint8_t kMark = 255;
 constexpr std::int32_t kNoSurface = -1;
 constexpr std::int32_t kLowestId = std::numeric_limits<std::int32_t>::min();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-constexpr float kUndefined = std::numeric_limits<float>::quiet_NaN();
 
-// Pixels per strip of a row: the strip's column summaries stay in the first-level cache, and
-// on the stack, so detection allocates nothing.
-constexpr std::size_t kStripWidth = 256;
-
-// One channel of the three rows of samples around a row of centres, each pointing at the
-// column left of the strip's first centre.
-template <class T>
-struct ThreeRows {
-  const T* above;
-  const T* centre;
-  const T* below;
-};
-
-struct StripSamples {
-  ThreeRows<std::int32_t> id;
-  ThreeRows<float> distance;
-  ThreeRows<float> normalX;
-  ThreeRows<float> normalY;
-  ThreeRows<float> normalZ;
-};
-
-// What the three samples of each column of a strip's blocks hold: the nearest and farthest
-// distance of the surface samples (infinitely far and near without one), the highest surface
-// id (the lowest id without one), and whether one of them is background. The block's own
-// comparisons pass over an undefined distance, so the summaries do too.
-struct ColumnSummaries {
-  float nearest[kStripWidth + 2];
-  float farthest[kStripWidth + 2];
-  std::int32_t highestId[kStripWidth + 2];
-  std::int32_t background[kStripWidth + 2];  // 0 or 1
-};
-
-struct ColumnSummary {
-  void include(std::int32_t id, float distance) {
-    const bool surface = id != kNoSurface;
-    const float v = surface ? distance : kUndefined;
-    nearest = v < nearest ? v : nearest;
-    farthest = v > farthest ? v : farthest;
-    const std::int32_t surfaceId = surface ? id : kLowestId;
-    highestId = surfaceId > highestId ? surfaceId : highestId;
-    background |= surface ? 0 : 1;
-  }
-
-  float nearest = kInfinity;
-  float farthest = -kInfinity;
-  std::int32_t highestId = kLowestId;
-  std::int32_t background = 0;
-};
-
-// Branch-free, so that the compiler runs the columns side by side. Minimum and maximum of
-// surface samples do not depend on the order they are met in, except for the sign of a zero
-// distance, which no use of the block's distances can tell apart.
-void summariseColumns(const StripSamples& s, std::size_t columns, ColumnSummaries& out) {
-  for (std::size_t c = 0; c < columns; ++c) {
-    ColumnSummary summary;
-    summary.include(s.id.above[c], s.distance.above[c]);
-    summary.include(s.id.centre[c], s.distance.centre[c]);
-    summary.include(s.id.below[c], s.distance.below[c]);
-    out.nearest[c] = summary.nearest;
-    out.farthest[c] = summary.farthest;
-    out.highestId[c] = summary.highestId;
-    out.background[c] = summary.background;
-  }
-}
+constexpr std::size_t kStripWidth = 256;  // centres; the strip's samples are two columns wider
+constexpr std::size_t kStripColumns = kStripWidth + 2;
 
 template <class T>
 T smaller(T a, T b) {
@@ -97,20 +45,97 @@ struct Limits {
   bool idChangeIsCrease;
 };
 
-// 255 at or nearer than fadeNear, 0 at or beyond fadeFar. The clamp also catches the infinite
-// or undefined quotient of fadeNear == fadeFar before it is converted.
-std::int32_t depthValue(double nearest, const Limits& limits) {
-  double q = ((limits.fadeFar - nearest) * 255.0) / (limits.fadeFar - limits.fadeNear);
-  q = q >= 0.5 ? q : 0.5;  // an undefined quotient too
-  q = q < 255.5 ? q : 255.5;
-  return static_cast<std::int32_t>(q);
+// One row of samples, as the blocks use them: the distance of a surface sample both as a
+// candidate nearest (infinitely far for background and undefined distances, which the block's
+// comparisons pass over) and as a candidate farthest, the id of a surface sample as a
+// candidate highest id (the lowest id for background), and whether it is background. Each
+// row is summarised once, for the three rows of blocks it belongs to.
+struct RowSummary {
+  explicit RowSummary(std::size_t width)
+      : nearest(width), farthest(width), highestId(width), background(width) {}
+
+  HostArray<float> nearest;
+  HostArray<float> farthest;
+  HostArray<std::int32_t> highestId;
+  HostArray<std::int32_t> background;  // 0 or 1
+  // Whether every surface normal of the row is within the size the float estimate of the
+  // normal test is bounded for.
+  bool normalsBounded = false;
+};
+
+// Normals of surfaces have components of at most 1; the float estimate of a dot product is
+// bounded for components up to this size.
+constexpr float kBoundedComponent = 1.5f;
+
+struct SampleRow {
+  const std::int32_t* id;
+  const float* distance;
+  const float* normalX;
+  const float* normalY;
+  const float* normalZ;
+};
+
+void summariseRow(const SampleRow& row, std::size_t columns, RowSummary& summary) {
+  const std::int32_t* ids = row.id;
+  const float* distances = row.distance;
+  float* nearest = summary.nearest.data();
+  float* farthest = summary.farthest.data();
+  std::int32_t* highestId = summary.highestId.data();
+  std::int32_t* background = summary.background.data();
+  for (std::size_t c = 0; c < columns; ++c) {
+    const float d = distances[c];
+    const bool surface = ids[c] != kNoSurface;
+    const bool counted = surface & (d == d);
+    nearest[c] = counted ? d : kInfinity;
+    farthest[c] = counted ? d : -kInfinity;
+    highestId[c] = surface ? ids[c] : kLowestId;
+    background[c] = surface ? 0 : 1;
+  }
+  const float* x = row.normalX;
+  const float* y = row.normalY;
+  const float* z = row.normalZ;
+  std::int32_t unbounded = 0;
+  for (std::size_t c = 0; c < columns; ++c) {
+    const float size = larger(larger(std::fabs(x[c]), std::fabs(y[c])), std::fabs(z[c]));
+    unbounded |= (ids[c] != kNoSurface) & !(size <= kBoundedComponent) ? 1 : 0;
+  }
+  summary.normalsBounded = unbounded == 0;
+}
+
+// The three rows of each column of a strip's blocks, combined.
+struct ColumnSummaries {
+  float nearest[kStripColumns];
+  float farthest[kStripColumns];
+  std::int32_t highestId[kStripColumns];
+  std::int32_t background[kStripColumns];
+};
+
+// Columns from `first` on.
+// Each quantity in a loop of its own: the compiler vectorises a loop of one kind of lanes
+// more readily.
+void combineRows(const RowSummary* const (&rows)[3], std::size_t first, std::size_t columns,
+                 ColumnSummaries& out) {
+  auto row = [&](int r, const auto& array) { return array(*rows[r]) + first; };
+  const auto nearest = [](const RowSummary& s) { return s.nearest.data(); };
+  const auto farthest = [](const RowSummary& s) { return s.farthest.data(); };
+  const auto highestId = [](const RowSummary& s) { return s.highestId.data(); };
+  const auto background = [](const RowSummary& s) { return s.background.data(); };
+  const float *n0 = row(0, nearest), *n1 = row(1, nearest), *n2 = row(2, nearest);
+  for (std::size_t i = 0; i < columns; ++i)
+    out.nearest[i] = smaller(smaller(n0[i], n1[i]), n2[i]);
+  const float *f0 = row(0, farthest), *f1 = row(1, farthest), *f2 = row(2, farthest);
+  for (std::size_t i = 0; i < columns; ++i)
+    out.farthest[i] = larger(larger(f0[i], f1[i]), f2[i]);
+  const std::int32_t *h0 = row(0, highestId), *h1 = row(1, highestId), *h2 = row(2, highestId);
+  for (std::size_t i = 0; i < columns; ++i)
+    out.highestId[i] = larger(larger(h0[i], h1[i]), h2[i]);
+  const std::int32_t *b0 = row(0, background), *b1 = row(1, background), *b2 = row(2, background);
+  for (std::size_t i = 0; i < columns; ++i) out.background[i] = b0[i] | b1[i] | b2[i];
 }
 
 // What each centre of a strip takes from its block: the nearest and farthest distance (the
 // centre's own when it is undefined, as no comparison moves away from it), and whether a
-// surface of higher id or background is near. Flags are floats, 1 or 0, for the compiler's
-// sake: with SSE2 alone it runs comparisons of doubles side by side only when their results
-// land in floating-point lanes.
+// surface of higher id or background is near.
 struct BlockSummaries {
   float nearest[kStripWidth];
   float farthest[kStripWidth];
@@ -119,11 +144,14 @@ struct BlockSummaries {
   float surface[kStripWidth];
 };
 
-void summariseBlocks(const StripSamples& s, const ColumnSummaries& col, std::size_t count,
+// Minimum and maximum over the block's surface samples do not depend on the order the samples
+// are met in, except for the sign of a zero distance, which no use of the block's distances
+// can tell apart.
+void summariseBlocks(const SampleRow& centre, const ColumnSummaries& col, std::size_t count,
                      BlockSummaries& out) {
   for (std::size_t i = 0; i < count; ++i) {
-    const float d = s.distance.centre[i + 1];
-    const std::int32_t id = s.id.centre[i + 1];
+    const float d = centre.distance[i + 1];
+    const std::int32_t id = centre.id[i + 1];
     const float nearest = smaller(smaller(col.nearest[i], col.nearest[i + 1]), col.nearest[i + 2]);
     const float farthest =
         larger(larger(col.farthest[i], col.farthest[i + 1]), col.farthest[i + 2]);
@@ -139,62 +167,108 @@ void summariseBlocks(const StripSamples& s, const ColumnSummaries& col, std::siz
   }
 }
 
-// Whether the normals of opposite neighbours turn by more than the crease angle: below, right
-// and lower right against their opposites, each product summed x, z, y. The fourth diagonal
-// is deliberately not compared.
-void markNormalCreases(const StripSamples& s, std::size_t count, double cosLimit,
-                       float* crease) {
-  const float* ax = s.normalX.above;
-  const float* ay = s.normalY.above;
-  const float* az = s.normalZ.above;
-  const float* cx = s.normalX.centre;
-  const float* cy = s.normalY.centre;
-  const float* cz = s.normalZ.centre;
-  const float* bx = s.normalX.below;
-  const float* by = s.normalY.below;
-  const float* bz = s.normalZ.below;
+struct Marks {
+  float silhouette[kStripWidth];
+  float crease[kStripWidth];
+  // Surface pixels that neither the depths nor the ids mark, or keep unmarked: the normals
+  // decide them.
+  float normalTest[kStripWidth];
+};
+
+// Silhouette: a farther surface beyond the threshold, background, or a higher id near (when
+// borders are silhouettes). Otherwise, unless the pixel is on the far side of a jump, a crease
+// for a higher id near, and for the rest the normal test decides.
+void decideByDepthsAndIds(const SampleRow& centre, const BlockSummaries& blocks,
+                          std::size_t count, const Limits& limits, Marks& marks) {
+  const float idBorder = limits.idChangeIsCrease ? 0.0f : 1.0f;
   for (std::size_t i = 0; i < count; ++i) {
-    const double vertical = static_cast<double>(bx[i + 1]) * static_cast<double>(ax[i + 1]) +
-                            static_cast<double>(bz[i + 1]) * static_cast<double>(az[i + 1]) +
-                            static_cast<double>(by[i + 1]) * static_cast<double>(ay[i + 1]);
-    const double horizontal = static_cast<double>(cx[i + 2]) * static_cast<double>(cx[i]) +
-                              static_cast<double>(cz[i + 2]) * static_cast<double>(cz[i]) +
-                              static_cast<double>(cy[i + 2]) * static_cast<double>(cy[i]);
-    const double diagonal = static_cast<double>(bx[i + 2]) * static_cast<double>(ax[i]) +
-                            static_cast<double>(bz[i + 2]) * static_cast<double>(az[i]) +
-                            static_cast<double>(by[i + 2]) * static_cast<double>(ay[i]);
+    const double d = centre.distance[i + 1];
+    const double nearest = blocks.nearest[i];
+    const double farthest = blocks.farthest[i];
+    const float nearSide = d < farthest - limits.depthThreshold ? 1.0f : 0.0f;
+    const float closeBlock = farthest - nearest > limits.depthThreshold ? 0.0f : 1.0f;
+    const float border = smaller(blocks.higherIdNear[i], idBorder);
+    const float silhouette =
+        smaller(blocks.surface[i], larger(larger(nearSide, blocks.touchesBackground[i]), border));
+    const float undecided = smaller(smaller(blocks.surface[i], 1.0f - silhouette), closeBlock);
+    marks.silhouette[i] = silhouette;
+    marks.crease[i] = smaller(undecided, blocks.higherIdNear[i]);
+    marks.normalTest[i] = smaller(undecided, 1.0f - blocks.higherIdNear[i]);
+  }
+}
+
+// The three rows of normals around a row of centres.
+struct NormalRows {
+  const float* x[3];
+  const float* y[3];
+  const float* z[3];
+};
+
+// The normal test: the smallest cosine between opposite neighbours (below, right and lower
+// right against their opposites, each product summed x, z, y, in doubles) below cosLimit. The
+// fourth diagonal is deliberately not compared.
+void testNormalsExactly(const NormalRows& n, std::size_t count, double cosLimit,
+                        float* crease) {
+  for (std::size_t i = 0; i < count; ++i) {
+    auto dot = [&](std::size_t rowP, std::size_t p, std::size_t rowQ, std::size_t q) {
+      return static_cast<double>(n.x[rowP][p]) * static_cast<double>(n.x[rowQ][q]) +
+             static_cast<double>(n.z[rowP][p]) * static_cast<double>(n.z[rowQ][q]) +
+             static_cast<double>(n.y[rowP][p]) * static_cast<double>(n.y[rowQ][q]);
+    };
     double dotMin = 1.0;
-    dotMin = vertical < dotMin ? vertical : dotMin;
-    dotMin = horizontal < dotMin ? horizontal : dotMin;
-    dotMin = diagonal < dotMin ? diagonal : dotMin;
+    dotMin = smaller(dot(2, i + 1, 0, i + 1), dotMin);
+    dotMin = smaller(dot(1, i + 2, 1, i), dotMin);
+    dotMin = smaller(dot(2, i + 2, 0, i), dotMin);
     crease[i] = dotMin < cosLimit ? 1.0f : 0.0f;
   }
 }
 
-struct Marks {
-  float silhouette[kStripWidth];
-  float crease[kStripWidth];
-};
-
-void decideMarks(const StripSamples& s, const BlockSummaries& blocks, std::size_t count,
-                 const Limits& limits, Marks& marks) {
-  const float idBorder = limits.idChangeIsCrease ? 0.0f : 1.0f;
+// The normal test estimated in floats, four pixels to a vector instead of two. For components
+// of at most 1.5 the products sum to at most 6.75 in size, and the float sum lies within
+// 21 * 2^-24 * 6.75 < 1e-5 of the exact one (the doubles' own rounding is far below that), so
+// an estimate more than that away from cosLimit decides as the exact test does. Returns
+// whether every pixel was decided; the crease flags are then set.
+bool testNormalsEstimated(const NormalRows& n, const Marks& marks, std::size_t count,
+                          double cosLimit, float* crease) {
+  constexpr double kMargin = 1e-5;
+  const auto creaseBelow = static_cast<float>(cosLimit - kMargin);
+  const auto plainAbove = static_cast<float>(cosLimit + kMargin);
+  std::int32_t undecided = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    const double d = s.distance.centre[i + 1];
-    const double nearest = blocks.nearest[i];
-    const double farthest = blocks.farthest[i];
-    const float nearSide = d < farthest - limits.depthThreshold ? 1.0f : 0.0f;
-    const float silhouette = blocks.surface[i] *
-        larger(larger(nearSide, blocks.touchesBackground[i]), blocks.higherIdNear[i] * idBorder);
-    const float closeBlock = farthest - nearest > limits.depthThreshold ? 0.0f : 1.0f;
-    const float crease = blocks.surface[i] * (1.0f - silhouette) * closeBlock *
-                         larger(blocks.higherIdNear[i], marks.crease[i]);
-    marks.silhouette[i] = silhouette;
-    marks.crease[i] = crease;
+    auto dot = [&](std::size_t rowP, std::size_t p, std::size_t rowQ, std::size_t q) {
+      return n.x[rowP][p] * n.x[rowQ][q] + n.z[rowP][p] * n.z[rowQ][q] +
+             n.y[rowP][p] * n.y[rowQ][q];
+    };
+    float dotMin = dot(2, i + 1, 0, i + 1);
+    dotMin = smaller(dot(1, i + 2, 1, i), dotMin);
+    dotMin = smaller(dot(2, i + 2, 0, i), dotMin);
+    const float sure = dotMin < creaseBelow ? 1.0f : 0.0f;
+    const float close = smaller(dotMin > plainAbove ? 0.0f : 1.0f, 1.0f - sure);
+    undecided |= smaller(close, marks.normalTest[i]) != 0.0f ? 1 : 0;
+    crease[i] = sure;
   }
+  return undecided == 0;
 }
 
-void computeDepthValues(const BlockSummaries& blocks, std::size_t count, const Limits& limits,
+void testNormals(const NormalRows& n, bool bounded, std::size_t count, const Limits& limits,
+                 Marks& marks) {
+  float crease[kStripWidth];
+  if (!bounded || !testNormalsEstimated(n, marks, count, limits.cosLimit, crease))
+    testNormalsExactly(n, count, limits.cosLimit, crease);
+  for (std::size_t i = 0; i < count; ++i)
+    marks.crease[i] = larger(marks.crease[i], smaller(marks.normalTest[i], crease[i]));
+}
+
+// 255 at or nearer than fadeNear, 0 at or beyond fadeFar. The clamp also catches the infinite
+// or undefined quotient of fadeNear == fadeFar before it is converted.
+std::int32_t depthValue(double nearest, const Limits& limits) {
+  double q = ((limits.fadeFar - nearest) * 255.0) / (limits.fadeFar - limits.fadeNear);
+  q = q >= 0.5 ? q : 0.5;  // an undefined quotient too
+  q = q < 255.5 ? q : 255.5;
+  return static_cast<std::int32_t>(q);
+}
+
+void depthValuesExactly(const BlockSummaries& blocks, std::size_t count, const Limits& limits,
                         std::int32_t* depth) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::int32_t value = depthValue(blocks.nearest[i], limits);
@@ -202,25 +276,96 @@ void computeDepthValues(const BlockSummaries& blocks, std::size_t count, const L
   }
 }
 
-void storeMarks(const Marks& marks, const std::int32_t* depth, std::size_t count,
-                std::uint8_t* pixels) {
+// The quotient by a multiplication with the reciprocal, which is much cheaper than a
+// division. The two differ by a few units in the last place at most, so they clamp and
+// truncate alike unless the quotient lies within a hair of a whole number from 1 to 255;
+// undefined and infinite quotients come out alike too, as long as the reciprocal itself is
+// finite and not zero. Returns whether no surface pixel's quotient was that near a whole
+// number; the depth values are then set.
+bool depthValuesByReciprocal(const BlockSummaries& blocks, std::size_t count,
+                             const Limits& limits, double reciprocal, std::int32_t* depth) {
+  constexpr double kHair = 0x1p-20;
+  constexpr double kRounding = 0x1p52;  // adding and subtracting it rounds to a whole number
+  float nearWhole[kStripWidth];
   for (std::size_t i = 0; i < count; ++i) {
-    pixels[3 * i] = marks.silhouette[i] != 0.0f ? kMark : 0;
-    pixels[3 * i + 1] = marks.crease[i] != 0.0f ? kMark : 0;
-    pixels[3 * i + 2] = static_cast<std::uint8_t>(depth[i]);
+    const double quotient = ((limits.fadeFar - blocks.nearest[i]) * 255.0) * reciprocal;
+    const double offWhole = quotient - ((quotient + kRounding) - kRounding);
+    // Flags combined by their minimum: the compiler keeps that free of branches.
+    const float inRange = smaller(quotient >= 0.75 ? 1.0f : 0.0f, quotient <= 255.25 ? 1.0f : 0.0f);
+    const float near = smaller(offWhole < kHair ? 1.0f : 0.0f, offWhole > -kHair ? 1.0f : 0.0f);
+    nearWhole[i] = smaller(smaller(inRange, near), blocks.surface[i]);
+    double q = quotient >= 0.5 ? quotient : 0.5;
+    q = q < 255.5 ? q : 255.5;
+    depth[i] = static_cast<std::int32_t>(q);
   }
+  std::int32_t anyNearWhole = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    anyNearWhole |= nearWhole[i] != 0.0f ? 1 : 0;
+    depth[i] = blocks.surface[i] != 0.0f ? depth[i] : 0;
+  }
+  return anyNearWhole == 0;
 }
 
-void detectStrip(std::uint8_t* pixels, const StripSamples& s, const ColumnSummaries& columns,
-                 std::size_t count, const Limits& limits) {
+// Each pixel's three bytes go out as one four-byte store whose fourth byte, 0, the next
+// pixel's store overwrites; after the row's last centre it lands on a pixel that detection
+// leaves 0.
+void storeMarks(const Marks& marks, const std::int32_t* depth, std::size_t count,
+                std::uint8_t* pixels) {
+  std::uint32_t words[kStripWidth];
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t silhouette = marks.silhouette[i] != 0.0f ? kMark : 0;
+    const std::uint32_t crease = marks.crease[i] != 0.0f ? kMark : 0;
+    words[i] = silhouette | crease << 8 | static_cast<std::uint32_t>(depth[i]) << 16;
+  }
+  for (std::size_t i = 0; i < count; ++i) std::memcpy(pixels + 3 * i, &words[i], 4);
+}
+
+struct Frame {
+  const RenderJob& job;
+  ByteImage& edgeMap;
+  Limits limits;
+  double reciprocal;
+
+  SampleRow row(std::int32_t y, std::size_t first) const {
+    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(job.width) + first;
+    return SampleRow{job.hitId.data() + at, job.distance.data() + at, job.normalX.data() + at,
+                     job.normalY.data() + at, job.normalZ.data() + at};
+  }
+};
+
+// Centres `first` to `first + count - 1` of row y, whose rows of samples are summarised.
+void detectStrip(const Frame& frame, std::int32_t y, const RowSummary* const (&rows)[3],
+                 std::size_t first, std::size_t count) {
+  ColumnSummaries columnSummaries;
+  combineRows(rows, first - 1, count + 2, columnSummaries);
+  const SampleRow samples = frame.row(y, first - 1);
   BlockSummaries blocks;
-  summariseBlocks(s, columns, count, blocks);
+  summariseBlocks(samples, columnSummaries, count, blocks);
   Marks marks;
-  markNormalCreases(s, count, limits.cosLimit, marks.crease);
-  decideMarks(s, blocks, count, limits, marks);
+  decideByDepthsAndIds(samples, blocks, count, frame.limits, marks);
+  const SampleRow above = frame.row(y - 1, first - 1), below = frame.row(y + 1, first - 1);
+  const NormalRows normals{{above.normalX, samples.normalX, below.normalX},
+                           {above.normalY, samples.normalY, below.normalY},
+                           {above.normalZ, samples.normalZ, below.normalZ}};
+  const bool bounded =
+      rows[0]->normalsBounded && rows[1]->normalsBounded && rows[2]->normalsBounded;
+  testNormals(normals, bounded, count, frame.limits, marks);
   std::int32_t depth[kStripWidth];
-  computeDepthValues(blocks, count, limits, depth);
+  if (frame.reciprocal == 0.0 ||
+      !depthValuesByReciprocal(blocks, count, frame.limits, frame.reciprocal, depth))
+    depthValuesExactly(blocks, count, frame.limits, depth);
+  std::uint8_t* pixels =
+      frame.edgeMap.pixels + static_cast<std::size_t>(y) * frame.edgeMap.stride + 3 * first;
   storeMarks(marks, depth, count, pixels);
+}
+
+// The reciprocal of the fade range where multiplying by it gives what dividing gives, but for
+// quotients within a hair of a whole number; 0 where it does not (a range of 0, infinite or
+// undefined, or so small or large that its reciprocal loses precision or range).
+double fadeReciprocal(const Limits& limits) {
+  const double range = std::fabs(limits.fadeFar - limits.fadeNear);
+  if (!(range >= 0x1p-1000 && range <= 0x1p1000)) return 0.0;
+  return 1.0 / (limits.fadeFar - limits.fadeNear);
 }
 
 }  // namespace
@@ -229,28 +374,19 @@ void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold
                  double creaseAngle, double fadeNear, double fadeFar, bool idChangeIsCrease) {
   const Limits limits{depthThreshold, std::cos(creaseAngle), fadeNear, fadeFar,
                       idChangeIsCrease};
-  const std::int32_t* ids = job.hitId.data();
-  const float* distances = job.distance.data();
-  const float* normalX = job.normalX.data();
-  const float* normalY = job.normalY.data();
-  const float* normalZ = job.normalZ.data();
+  if (job.width < 3 || job.height < 3) return;
+  const Frame frame{job, edgeMap, limits, fadeReciprocal(limits)};
   const auto width = static_cast<std::size_t>(job.width);
-  ColumnSummaries columns;
+  RowSummary summaries[3] = {RowSummary(width), RowSummary(width), RowSummary(width)};
+  summariseRow(frame.row(0, 0), width, summaries[0]);
+  summariseRow(frame.row(1, 0), width, summaries[1]);
   for (std::int32_t y = 1; y <= job.height - 2; ++y) {
-    std::uint8_t* mapRow = edgeMap.pixels + static_cast<std::size_t>(y) * edgeMap.stride;
-    const std::size_t rowStart = static_cast<std::size_t>(y) * width;
-    for (std::size_t x = 1; x + 1 < width; x += kStripWidth) {
-      const std::size_t count = width - 1 - x < kStripWidth ? width - 1 - x : kStripWidth;
-      const std::size_t at = rowStart + x - 1;
-      auto rows = [&](const auto* channel) {
-        return ThreeRows<std::remove_cv_t<std::remove_reference_t<decltype(*channel)>>>{
-            channel + at - width, channel + at, channel + at + width};
-      };
-      const StripSamples samples{rows(ids), rows(distances), rows(normalX), rows(normalY),
-                                 rows(normalZ)};
-      summariseColumns(samples, count + 2, columns);
-      detectStrip(mapRow + 3 * x, samples, columns, count, limits);
-    }
+    // The row below takes the place of the row two above, which no block needs any more.
+    RowSummary& below = summaries[(y + 1) % 3];
+    summariseRow(frame.row(y + 1, 0), width, below);
+    const RowSummary* const ordered[3] = {&summaries[(y - 1) % 3], &summaries[y % 3], &below};
+    for (std::size_t first = 1; first + 1 < width; first += kStripWidth)
+      detectStrip(frame, y, ordered, first, smaller(kStripWidth, width - 1 - first));
   }
 }
 
