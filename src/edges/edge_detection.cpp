@@ -268,42 +268,12 @@ std::int32_t depthValue(double nearest, const Limits& limits) {
   return static_cast<std::int32_t>(q);
 }
 
-void depthValuesExactly(const BlockSummaries& blocks, std::size_t count, const Limits& limits,
+void depthValues(const BlockSummaries& blocks, std::size_t count, const Limits& limits,
                         std::int32_t* depth) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::int32_t value = depthValue(blocks.nearest[i], limits);
     depth[i] = blocks.surface[i] != 0.0f ? value : 0;
   }
-}
-
-// The quotient by a multiplication with the reciprocal, which is much cheaper than a
-// division. The two differ by a few units in the last place at most, so they clamp and
-// truncate alike unless the quotient lies within a hair of a whole number from 1 to 255;
-// undefined and infinite quotients come out alike too, as long as the reciprocal itself is
-// finite and not zero. Returns whether no surface pixel's quotient was that near a whole
-// number; the depth values are then set.
-bool depthValuesByReciprocal(const BlockSummaries& blocks, std::size_t count,
-                             const Limits& limits, double reciprocal, std::int32_t* depth) {
-  constexpr double kHair = 0x1p-20;
-  constexpr double kRounding = 0x1p52;  // adding and subtracting it rounds to a whole number
-  float nearWhole[kStripWidth];
-  for (std::size_t i = 0; i < count; ++i) {
-    const double quotient = ((limits.fadeFar - blocks.nearest[i]) * 255.0) * reciprocal;
-    const double offWhole = quotient - ((quotient + kRounding) - kRounding);
-    // Flags combined by their minimum: the compiler keeps that free of branches.
-    const float inRange = smaller(quotient >= 0.75 ? 1.0f : 0.0f, quotient <= 255.25 ? 1.0f : 0.0f);
-    const float near = smaller(offWhole < kHair ? 1.0f : 0.0f, offWhole > -kHair ? 1.0f : 0.0f);
-    nearWhole[i] = smaller(smaller(inRange, near), blocks.surface[i]);
-    double q = quotient >= 0.5 ? quotient : 0.5;
-    q = q < 255.5 ? q : 255.5;
-    depth[i] = static_cast<std::int32_t>(q);
-  }
-  std::int32_t anyNearWhole = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    anyNearWhole |= nearWhole[i] != 0.0f ? 1 : 0;
-    depth[i] = blocks.surface[i] != 0.0f ? depth[i] : 0;
-  }
-  return anyNearWhole == 0;
 }
 
 // Each pixel's three bytes go out as one four-byte store whose fourth byte, 0, the next
@@ -324,7 +294,6 @@ struct Frame {
   const RenderJob& job;
   ByteImage& edgeMap;
   Limits limits;
-  double reciprocal;
 
   SampleRow row(std::int32_t y, std::size_t first) const {
     const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(job.width) + first;
@@ -351,21 +320,10 @@ void detectStrip(const Frame& frame, std::int32_t y, const RowSummary* const (&r
       rows[0]->normalsBounded && rows[1]->normalsBounded && rows[2]->normalsBounded;
   testNormals(normals, bounded, count, frame.limits, marks);
   std::int32_t depth[kStripWidth];
-  if (frame.reciprocal == 0.0 ||
-      !depthValuesByReciprocal(blocks, count, frame.limits, frame.reciprocal, depth))
-    depthValuesExactly(blocks, count, frame.limits, depth);
+  depthValues(blocks, count, frame.limits, depth);
   std::uint8_t* pixels =
       frame.edgeMap.pixels + static_cast<std::size_t>(y) * frame.edgeMap.stride + 3 * first;
   storeMarks(marks, depth, count, pixels);
-}
-
-// The reciprocal of the fade range where multiplying by it gives what dividing gives, but for
-// quotients within a hair of a whole number; 0 where it does not (a range of 0, infinite or
-// undefined, or so small or large that its reciprocal loses precision or range).
-double fadeReciprocal(const Limits& limits) {
-  const double range = std::fabs(limits.fadeFar - limits.fadeNear);
-  if (!(range >= 0x1p-1000 && range <= 0x1p1000)) return 0.0;
-  return 1.0 / (limits.fadeFar - limits.fadeNear);
 }
 
 }  // namespace
@@ -375,7 +333,7 @@ void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold
   const Limits limits{depthThreshold, std::cos(creaseAngle), fadeNear, fadeFar,
                       idChangeIsCrease};
   if (job.width < 3 || job.height < 3) return;
-  const Frame frame{job, edgeMap, limits, fadeReciprocal(limits)};
+  const Frame frame{job, edgeMap, limits};
   const auto width = static_cast<std::size_t>(job.width);
   RowSummary summaries[3] = {RowSummary(width), RowSummary(width), RowSummary(width)};
   summariseRow(frame.row(0, 0), width, summaries[0]);
