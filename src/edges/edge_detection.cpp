@@ -25,7 +25,7 @@ constexpr std::int32_t kNoSurface = -1;
 constexpr std::int32_t kLowestId = std::numeric_limits<std::int32_t>::min();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-constexpr std::size_t kStripWidth = 256;  // centres; the strip's samples are two columns wider
+constexpr std::size_t kStripWidth = 128;  // centres; the strip's samples are two columns wider
 constexpr std::size_t kStripColumns = kStripWidth + 2;
 
 template <class T>
@@ -303,8 +303,17 @@ struct Frame {
 };
 
 // Centres `first` to `first + count - 1` of row y, whose rows of samples are summarised.
+// Whether background fills the centres from `first` on: detection leaves their bytes 0.
+bool allBackground(const RowSummary& row, std::size_t first, std::size_t count) {
+  const std::int32_t* background = row.background.data() + first;
+  std::int32_t all = 1;
+  for (std::size_t i = 0; i < count; ++i) all &= background[i];
+  return all != 0;
+}
+
 void detectStrip(const Frame& frame, std::int32_t y, const RowSummary* const (&rows)[3],
                  std::size_t first, std::size_t count) {
+  if (allBackground(*rows[1], first, count)) return;
   ColumnSummaries columnSummaries;
   combineRows(rows, first - 1, count + 2, columnSummaries);
   const SampleRow samples = frame.row(y, first - 1);
