@@ -9,23 +9,22 @@
 namespace inkridge {
 namespace {
 
-// Every pixel's result depends only on its 3 x 3 block, so the frame is cut into strips of
-// columns, each walked from top to bottom. A row of samples is summarised once for the
-// strip, the three rows of a block are combined column by column, and then the three columns
-// of each block; every step is a plain loop over short arrays that the compiler runs several
-// pixels at a time (SSE2 alone on x86). The strip's arrays live on the stack, in the
-// first-level cache, so detection allocates nothing.
-//
-// The loops are free of branches, and a test that needs a choice is written as arithmetic on
-// flags that are floats, 1 or 0: with SSE2 alone the compiler runs comparisons of doubles side
-// by side only when their results land in floating-point lanes.
+// Every pixel's result depends only on its 3 x 3 block, and the block's nearest and farthest
+// distance, highest id and background are minima, maxima and unions, which can be taken over
+// its three rows first and then over its three columns. So each row of samples is summarised
+// once, into one of three rows that the host lends for the frame; each row of centres then
+// goes in strips of a few dozen pixels through a chain of plain loops over short arrays on
+// the stack, which the compiler runs four or two pixels at a time with SSE2 alone. The loops
+// are free of branches: where a test needs a choice, its flags are floats, 1 or 0, combined by
+// minimum and maximum, since with SSE2 the compiler vectorises comparisons of doubles only
+// into floating-point lanes, and products of flags would bring branches back.
 
 constexpr std::uint8_t kMark = 255;
 constexpr std::int32_t kNoSurface = -1;
 constexpr std::int32_t kLowestId = std::numeric_limits<std::int32_t>::min();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-constexpr std::size_t kStripWidth = 128;  // centres; the strip's samples are two columns wider
+constexpr std::size_t kStripWidth = 64;  // centres; the strip's samples are two columns wider
 constexpr std::size_t kStripColumns = kStripWidth + 2;
 
 template <class T>
@@ -110,9 +109,8 @@ struct ColumnSummaries {
   std::int32_t background[kStripColumns];
 };
 
-// Columns from `first` on.
-// Each quantity in a loop of its own: the compiler vectorises a loop of one kind of lanes
-// more readily.
+// Columns from `first` on. Each quantity has a loop of its own, which the compiler
+// vectorises where one loop for all four would stay scalar.
 void combineRows(const RowSummary* const (&rows)[3], std::size_t first, std::size_t columns,
                  ColumnSummaries& out) {
   auto row = [&](int r, const auto& array) { return array(*rows[r]) + first; };
@@ -121,14 +119,11 @@ void combineRows(const RowSummary* const (&rows)[3], std::size_t first, std::siz
   const auto highestId = [](const RowSummary& s) { return s.highestId.data(); };
   const auto background = [](const RowSummary& s) { return s.background.data(); };
   const float *n0 = row(0, nearest), *n1 = row(1, nearest), *n2 = row(2, nearest);
-  for (std::size_t i = 0; i < columns; ++i)
-    out.nearest[i] = smaller(smaller(n0[i], n1[i]), n2[i]);
+  for (std::size_t i = 0; i < columns; ++i) out.nearest[i] = smaller(smaller(n0[i], n1[i]), n2[i]);
   const float *f0 = row(0, farthest), *f1 = row(1, farthest), *f2 = row(2, farthest);
-  for (std::size_t i = 0; i < columns; ++i)
-    out.farthest[i] = larger(larger(f0[i], f1[i]), f2[i]);
+  for (std::size_t i = 0; i < columns; ++i) out.farthest[i] = larger(larger(f0[i], f1[i]), f2[i]);
   const std::int32_t *h0 = row(0, highestId), *h1 = row(1, highestId), *h2 = row(2, highestId);
-  for (std::size_t i = 0; i < columns; ++i)
-    out.highestId[i] = larger(larger(h0[i], h1[i]), h2[i]);
+  for (std::size_t i = 0; i < columns; ++i) out.highestId[i] = larger(larger(h0[i], h1[i]), h2[i]);
   const std::int32_t *b0 = row(0, background), *b1 = row(1, background), *b2 = row(2, background);
   for (std::size_t i = 0; i < columns; ++i) out.background[i] = b0[i] | b1[i] | b2[i];
 }
@@ -178,8 +173,8 @@ struct Marks {
 // Silhouette: a farther surface beyond the threshold, background, or a higher id near (when
 // borders are silhouettes). Otherwise, unless the pixel is on the far side of a jump, a crease
 // for a higher id near, and for the rest the normal test decides.
-void decideByDepthsAndIds(const SampleRow& centre, const BlockSummaries& blocks,
-                          std::size_t count, const Limits& limits, Marks& marks) {
+void decideByDepthsAndIds(const SampleRow& centre, const BlockSummaries& blocks, std::size_t count,
+                          const Limits& limits, Marks& marks) {
   const float idBorder = limits.idChangeIsCrease ? 0.0f : 1.0f;
   for (std::size_t i = 0; i < count; ++i) {
     const double d = centre.distance[i + 1];
@@ -207,8 +202,7 @@ struct NormalRows {
 // The normal test: the smallest cosine between opposite neighbours (below, right and lower
 // right against their opposites, each product summed x, z, y, in doubles) below cosLimit. The
 // fourth diagonal is deliberately not compared.
-void testNormalsExactly(const NormalRows& n, std::size_t count, double cosLimit,
-                        float* crease) {
+void testNormalsExactly(const NormalRows& n, std::size_t count, double cosLimit, float* crease) {
   for (std::size_t i = 0; i < count; ++i) {
     auto dot = [&](std::size_t rowP, std::size_t p, std::size_t rowQ, std::size_t q) {
       return static_cast<double>(n.x[rowP][p]) * static_cast<double>(n.x[rowQ][q]) +
@@ -223,11 +217,13 @@ void testNormalsExactly(const NormalRows& n, std::size_t count, double cosLimit,
   }
 }
 
-// The normal test estimated in floats, four pixels to a vector instead of two. For components
-// of at most 1.5 the products sum to at most 6.75 in size, and the float sum lies within
-// 21 * 2^-24 * 6.75 < 1e-5 of the exact one (the doubles' own rounding is far below that), so
-// an estimate more than that away from cosLimit decides as the exact test does. Returns
-// whether every pixel was decided; the crease flags are then set.
+// The normal test estimated in floats, four pixels to a vector instead of two. With components
+// of at most 1.5 the three products of a pair are at most 6.75 in sum of sizes; rounding each
+// product and both sums to float moves the estimate by less than 3 * 6.75 * 2^-24 < 1.3e-6
+// from the exact dot product (flushing tiny values to zero by far less), and the doubles'
+// own rounding is smaller still. So an estimate more than kMargin away from cosLimit, with
+// room left for rounding the two limits to float, decides as the exact test does. Returns
+// whether every pixel that the normals decide was decided so; the crease flags are then set.
 bool testNormalsEstimated(const NormalRows& n, const Marks& marks, std::size_t count,
                           double cosLimit, float* crease) {
   constexpr double kMargin = 1e-5;
@@ -268,8 +264,10 @@ std::int32_t depthValue(double nearest, const Limits& limits) {
   return static_cast<std::int32_t>(q);
 }
 
+// Every quotient is worked out, as in a vector loop dividing costs less than keeping the last
+// one: a pure function of the nearest distance, it gives the same bytes either way.
 void depthValues(const BlockSummaries& blocks, std::size_t count, const Limits& limits,
-                        std::int32_t* depth) {
+                 std::int32_t* depth) {
   for (std::size_t i = 0; i < count; ++i) {
     const std::int32_t value = depthValue(blocks.nearest[i], limits);
     depth[i] = blocks.surface[i] != 0.0f ? value : 0;
@@ -296,13 +294,13 @@ struct Frame {
   Limits limits;
 
   SampleRow row(std::int32_t y, std::size_t first) const {
-    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(job.width) + first;
+    const std::size_t at =
+        static_cast<std::size_t>(y) * static_cast<std::size_t>(job.width) + first;
     return SampleRow{job.hitId.data() + at, job.distance.data() + at, job.normalX.data() + at,
                      job.normalY.data() + at, job.normalZ.data() + at};
   }
 };
 
-// Centres `first` to `first + count - 1` of row y, whose rows of samples are summarised.
 // Whether background fills the centres from `first` on: detection leaves their bytes 0.
 bool allBackground(const RowSummary& row, std::size_t first, std::size_t count) {
   const std::int32_t* background = row.background.data() + first;
@@ -311,6 +309,7 @@ bool allBackground(const RowSummary& row, std::size_t first, std::size_t count) 
   return all != 0;
 }
 
+// Centres `first` to `first + count - 1` of row y, whose three rows of samples are summarised.
 void detectStrip(const Frame& frame, std::int32_t y, const RowSummary* const (&rows)[3],
                  std::size_t first, std::size_t count) {
   if (allBackground(*rows[1], first, count)) return;
@@ -339,8 +338,7 @@ void detectStrip(const Frame& frame, std::int32_t y, const RowSummary* const (&r
 
 void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold,
                  double creaseAngle, double fadeNear, double fadeFar, bool idChangeIsCrease) {
-  const Limits limits{depthThreshold, std::cos(creaseAngle), fadeNear, fadeFar,
-                      idChangeIsCrease};
+  const Limits limits{depthThreshold, std::cos(creaseAngle), fadeNear, fadeFar, idChangeIsCrease};
   if (job.width < 3 || job.height < 3) return;
   const Frame frame{job, edgeMap, limits};
   const auto width = static_cast<std::size_t>(job.width);
