@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "edges/crease_suppression.h"
 #include "edges/edge_detection.h"
 #include "edges/thinning.h"
 #include "frame/render_job.h"
@@ -113,6 +114,9 @@ void expectReferenceStages(const RenderJob& job, const EffectSettings& settings,
                                 settings.fadeNear, settings.fadeFar,
                                 settings.idChangeIsCrease != 0);
   EXPECT_TRUE(bytesOf(detected) == record.detected) << "detection";
+  ByteImage suppressed(detected);
+  inktest::referenceSuppressCreases(suppressed, saturatingTrunc(settings.creaseClearRadius));
+  EXPECT_TRUE(bytesOf(suppressed) == record.suppressed) << "crease suppression";
   ASSERT_NE(record.suppressedMap, nullptr);
   ByteImage map(*record.suppressedMap);
   inktest::referenceThinEdges(map);
@@ -333,27 +337,50 @@ TEST(StageSameness, TheSyntheticBenchmarkFrameGivesTheReferenceStages) {
 }
 
 // Random marks in both channels, dense and sparse, border included, over random depths.
+ByteImage randomEdgeMap(std::mt19937& random) {
+  const auto width = static_cast<std::uint16_t>(1 + draw(random, 70));
+  const auto height = static_cast<std::uint16_t>(1 + draw(random, 50));
+  const std::uint32_t density = 1 + draw(random, 9);  // marks per ten pixels
+  ByteImage map;
+  map.create(width, height, 0);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      std::uint8_t* pixel = map.pixels + y * map.stride + 3 * x;
+      for (int c = 0; c < 2; ++c) pixel[c] = draw(random, 10) < density ? 255 : 0;
+      if (draw(random, 20) == 0) pixel[0] = static_cast<std::uint8_t>(draw(random, 255));
+      pixel[2] = static_cast<std::uint8_t>(random());
+    }
+  }
+  return map;
+}
+
+TEST(StageSameness, RandomEdgeMapsLoseTheCreasesOfTheReference) {
+  std::mt19937 random(3);
+  const std::int32_t radii[] = {-1, 0, 1, 2, 3, 5, 8, 40, std::numeric_limits<std::int32_t>::max()};
+  for (std::uint32_t round = 0; round < 40; ++round) {
+    ByteImage map = randomEdgeMap(random);
+    // Sparse silhouettes, so that many creases keep their marks.
+    for (std::size_t i = 0; i < map.byteCount(); i += 3)
+      if (draw(random, 4) != 0) map.pixels[i] = 0;
+    for (std::int32_t radius : radii) {
+      ByteImage actual(map), expected(map);
+      suppressCreases(actual, radius);
+      inktest::referenceSuppressCreases(expected, radius);
+      ASSERT_TRUE(bytesOf(actual) == bytesOf(expected))
+          << "round " << round << ": " << map.width << "x" << map.height << ", radius " << radius;
+    }
+  }
+}
+
 TEST(StageSameness, RandomEdgeMapsThinAsTheReferencePasses) {
   std::mt19937 random(7);
   for (std::uint32_t round = 0; round < 40; ++round) {
-    const auto width = static_cast<std::uint16_t>(1 + draw(random, 70));
-    const auto height = static_cast<std::uint16_t>(1 + draw(random, 50));
-    const std::uint32_t density = 1 + draw(random, 9);  // marks per ten pixels
-    ByteImage map;
-    map.create(width, height, 0);
-    for (std::int32_t y = 0; y < height; ++y) {
-      for (std::int32_t x = 0; x < width; ++x) {
-        std::uint8_t* pixel = map.pixels + y * map.stride + 3 * x;
-        for (int c = 0; c < 2; ++c) pixel[c] = draw(random, 10) < density ? 255 : 0;
-        if (draw(random, 20) == 0) pixel[0] = static_cast<std::uint8_t>(draw(random, 255));
-        pixel[2] = static_cast<std::uint8_t>(random());
-      }
-    }
+    ByteImage map = randomEdgeMap(random);
     ByteImage reference(map);
     thinEdges(map);
     inktest::referenceThinEdges(reference);
     ASSERT_TRUE(bytesOf(map) == bytesOf(reference))
-        << "round " << round << ": " << width << "x" << height << ", density " << density;
+        << "round " << round << ": " << map.width << "x" << map.height;
   }
 }
 
