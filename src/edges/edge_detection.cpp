@@ -14,7 +14,8 @@ namespace {
 // its three rows first and then over its three columns. So each row of samples is summarised
 // once, into one of three rows that the host lends for the frame; each row of centres then
 // goes in strips of a few dozen pixels through a chain of plain loops over short arrays on
-// the stack, which the compiler runs four or two pixels at a time with SSE2 alone. The loops
+// the stack, which the compiler runs four or two pixels at a time with SSE2 alone; a strip
+// whose centres are all background is passed over, as detection leaves it 0. The loops
 // are free of branches: where a test needs a choice, its flags are floats, 1 or 0, combined by
 // minimum and maximum, since with SSE2 the compiler vectorises comparisons of doubles only
 // into floating-point lanes, and products of flags would bring branches back.
@@ -45,10 +46,10 @@ struct Limits {
 };
 
 // One row of samples, as the blocks use them: the distance of a surface sample both as a
-// candidate nearest (infinitely far for background and undefined distances, which the block's
-// comparisons pass over) and as a candidate farthest, the id of a surface sample as a
-// candidate highest id (the lowest id for background), and whether it is background. Each
-// row is summarised once, for the three rows of blocks it belongs to.
+// candidate nearest and as a candidate farthest (infinitely far and infinitely near for
+// background and for undefined distances, which the block's comparisons pass over), the id of
+// a surface sample as a candidate highest id (the lowest id for background), and whether it
+// is background. Each row is summarised once, for the three rows of blocks it belongs to.
 struct RowSummary {
   explicit RowSummary(std::size_t width)
       : nearest(width), farthest(width), highestId(width), background(width) {}
@@ -141,7 +142,8 @@ struct BlockSummaries {
 
 // Minimum and maximum over the block's surface samples do not depend on the order the samples
 // are met in, except for the sign of a zero distance, which no use of the block's distances
-// can tell apart.
+// can tell apart. A surface of higher id is near when the block's highest surface id is above
+// the centre's.
 void summariseBlocks(const SampleRow& centre, const ColumnSummaries& col, std::size_t count,
                      BlockSummaries& out) {
   for (std::size_t i = 0; i < count; ++i) {
