@@ -61,9 +61,12 @@ class Frame {
     ByteImage map;
     map.create(static_cast<std::uint16_t>(job_->width + 2),
                static_cast<std::uint16_t>(job_->height + 2), 0);
+    detectInto(map, p);
+    return map;
+  }
+  void detectInto(ByteImage& map, const Parameters& p = {}) const {
     detectEdges(map, *job_, p.depthThreshold, p.creaseAngle, p.fadeNear, p.fadeFar,
                 p.idChangeIsCrease);
-    return map;
   }
 
  private:
@@ -98,6 +101,27 @@ TEST_F(EdgeDetection, FramesWithoutInteriorOrSurfacesWriteNothing) {
     if (c.anySurface) frame.paint(0, 0, c.width / 2, c.height - 1, 4, 50.0f);
     EXPECT_TRUE(allZero(frame.detect())) << c.width << " x " << c.height;
   }
+}
+
+TEST_F(EdgeDetection, ScratchTheHostRefusesFailsTheFrameBeforeAnyByteIsWritten) {
+  Frame frame(6, 5);
+  frame.paint(1, 1, 3, 3, 2, 505.0f);
+  ByteImage map;
+  map.create(8, 7, 0);
+  bool refused = false;
+  const std::int64_t allocations = inktest::forEachAllocationFailure([&](std::int64_t) {
+    try {
+      frame.detectInto(map);
+    } catch (const BadAllocation&) {
+      refused = true;
+      EXPECT_TRUE(allZero(map));
+    }
+  });
+  EXPECT_TRUE(refused);
+  EXPECT_GT(allocations, 0);
+  PixelSet ring = inktest::block(1, 1, 3, 3);
+  ring.erase({2, 2});
+  EXPECT_EQ(markedPixels(map, 0), ring);
 }
 
 TEST_F(EdgeDetection, LonePixelIsASilhouetteWithItsOwnDepth) {

@@ -61,6 +61,28 @@ inline bool referenceThinningPass(inkridge::ByteImage& map, std::int32_t channel
   return changed;
 }
 
+// Every crease mark with a silhouette mark of the map at most `radius` away, compared as the
+// squared distance, is cleared; the marks are read as they were before any clearing.
+inline void referenceSuppressCreases(inkridge::ByteImage& map, std::int32_t radius) {
+  auto byte = [&](std::int32_t x, std::int32_t y, std::int32_t c) -> std::uint8_t& {
+    return map.pixels[static_cast<std::size_t>(y) * map.stride + 3 * x + c];
+  };
+  const std::int64_t limit = static_cast<std::int64_t>(radius) * radius;
+  for (std::int32_t y = 0; y < map.height; ++y) {
+    for (std::int32_t x = 0; x < map.width; ++x) {
+      if (radius < 0 || byte(x, y, 1) != 255) continue;
+      bool near = false;
+      for (std::int32_t v = 0; v < map.height && !near; ++v) {
+        for (std::int32_t u = 0; u < map.width && !near; ++u) {
+          const std::int64_t du = u - x, dv = v - y;
+          near = byte(u, v, 0) == 255 && du * du + dv * dv <= limit;
+        }
+      }
+      if (near) byte(x, y, 1) = 0;
+    }
+  }
+}
+
 // Silhouettes until a pass deletes nothing, then creases.
 inline void referenceThinEdges(inkridge::ByteImage& map) {
   for (std::int32_t channel : {0, 1}) {

@@ -4,17 +4,21 @@
 // the digest it had before any stage was made faster.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "edges/crease_suppression.h"
+#include "edges/edge_detection.h"
 #include "edges/thinning.h"
 #include "frame/render_job.h"
 #include "frame/saturating_trunc.h"
@@ -110,6 +114,9 @@ void expectReferenceStages(const RenderJob& job, const EffectSettings& settings,
                                 settings.fadeNear, settings.fadeFar,
                                 settings.idChangeIsCrease != 0);
   EXPECT_TRUE(bytesOf(detected) == record.detected) << "detection";
+  ByteImage suppressed(detected);
+  inktest::referenceSuppressCreases(suppressed, saturatingTrunc(settings.creaseClearRadius));
+  EXPECT_TRUE(bytesOf(suppressed) == record.suppressed) << "crease suppression";
   ASSERT_NE(record.suppressedMap, nullptr);
   ByteImage map(*record.suppressedMap);
   inktest::referenceThinEdges(map);
@@ -206,6 +213,123 @@ TEST(StageSameness, RandomFramesGiveTheReferenceStagesWithEveryStyle) {
   }
 }
 
+// Samples drawn from small pools, so that equal distances, ids and normals meet in one block,
+// with what no renderer should give among them: undefined, infinite and negative distances
+// of both zero signs, ids at the 32-bit limits and negative ids other than the background's,
+// zero normals, and in some frames huge and undefined ones.
+std::unique_ptr<RenderJob> oddSamplesJob(std::mt19937& random, std::int32_t width,
+                                         std::int32_t height, bool oddNormals) {
+  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float distances[] = {kNaN,  kInf,  -kInf, 0.0f,  -0.0f, -5.0f,  1e-30f,
+                             3e38f, 10.0f, 20.0f, 20.5f, 30.0f, 505.0f, 1000.0f};
+  const std::int32_t ids[] = {-1,
+                              -1,
+                              -1,
+                              0,
+                              1,
+                              2,
+                              -7,
+                              std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max()};
+  const float components[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.6f, 0.8f, 0.70710678f};
+  const float oddComponents[] = {2e30f, kNaN, -1.6f, 1e-30f};
+  auto job = std::make_unique<RenderJob>(width, height);
+  // Most pixels take a neighbour's sample or a small change of it, as surfaces do.
+  for (std::size_t i = 0; i < job->pixelCount(); ++i) {
+    const bool fresh = i == 0 || draw(random, 4) == 0;
+    const std::size_t from = fresh ? i : i - 1;
+    job->hitId[i] = fresh ? ids[draw(random, std::size(ids))] : job->hitId[from];
+    job->distance[i] = fresh ? distances[draw(random, std::size(distances))]
+                             : job->distance[from] + static_cast<float>(draw(random, 3));
+    job->normalX[i] = oddNormals && draw(random, 64) == 0
+                          ? oddComponents[draw(random, std::size(oddComponents))]
+                          : components[draw(random, std::size(components))];
+    job->normalY[i] = fresh ? components[draw(random, std::size(components))] : 0.6f;
+    job->normalZ[i] = fresh ? components[draw(random, std::size(components))] : 0.8f;
+  }
+  return job;
+}
+
+struct DetectionParameters {
+  double depthThreshold, creaseAngle, fadeNear, fadeFar;
+};
+
+TEST(StageSameness, OddSamplesAndParametersDetectAsTheReferenceForm) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const DetectionParameters parameterSets[] = {
+      {10.0, 0.34906584, 10.0, 1000.0},
+      {0.0, 0.0, 0.0, 0.0},
+      {-1.0, 3.0, 100.0, 100.0},
+      {kNaN, kNaN, kNaN, 1000.0},
+      {kInf, 1.0, 1000.0, 10.0},
+      {10.0, 0.5, -kInf, kInf},
+      {0.5, -0.0, 20.0, kNaN},
+      {1e-40, 1.5, -0.0, -0.0},
+      {-kInf, 0.2, 20.0, 20.5},
+      // Crease limits at cosines that pairs of the normals below give, give or take the
+      // rounding of their components.
+      {10.0, std::acos(0.4), 10.0, 1000.0},
+      {10.0, std::acos(0.52), 10.0, 1000.0},
+      {10.0, std::acos(0.0), 10.0, 1000.0}};
+  std::mt19937 random(11);
+  // Widths from one pixel to past several of the production form's column strips.
+  const std::int32_t widths[] = {1, 2, 3, 4, 5, 17, 64, 255, 256, 257, 258, 700};
+  for (std::int32_t width : widths) {
+    for (std::uint32_t round = 0; round < 4; ++round) {
+      const std::int32_t height = 1 + static_cast<std::int32_t>(draw(random, 12));
+      auto job = oddSamplesJob(random, width, height, round % 2 == 1);
+      for (const DetectionParameters& p : parameterSets) {
+        for (bool idChangeIsCrease : {false, true}) {
+          ByteImage expected, actual;
+          for (ByteImage* map : {&expected, &actual})
+            map->create(static_cast<std::uint16_t>(width + 2),
+                        static_cast<std::uint16_t>(height + 2), 0);
+          inktest::referenceDetectEdges(expected, *job, p.depthThreshold, p.creaseAngle, p.fadeNear,
+                                        p.fadeFar, idChangeIsCrease);
+          detectEdges(actual, *job, p.depthThreshold, p.creaseAngle, p.fadeNear, p.fadeFar,
+                      idChangeIsCrease);
+          ASSERT_TRUE(bytesOf(actual) == bytesOf(expected))
+              << width << " x " << height << ", threshold " << p.depthThreshold << ", angle "
+              << p.creaseAngle << ", fade " << p.fadeNear << ".." << p.fadeFar
+              << (idChangeIsCrease ? ", id changes as creases" : "");
+        }
+      }
+    }
+  }
+}
+
+// One surface whose normals, all leaning the same way in y, turn by the crease angle, give or
+// take a few units in the last place of a float, between every pixel's left and right
+// neighbours: the float estimate of the normal test cannot tell these apart, so the exact test
+// must.
+TEST(StageSameness, NormalsAtTheCreaseAngleDetectAsTheReferenceForm) {
+  constexpr double kTurn = 0.5, kLean = 0.4;
+  const double creaseAngle = std::acos(std::cos(kLean) * std::cos(kLean) * std::cos(kTurn) +
+                                       std::sin(kLean) * std::sin(kLean));
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> jitter(-1e-5, 1e-5);
+  RenderJob job(203, 41);
+  for (std::int32_t y = 0; y < job.height; ++y) {
+    for (std::int32_t x = 0; x < job.width; ++x) {
+      const double half = ((x >> 1) & 1) != 0 ? kTurn / 2 : -kTurn / 2;
+      const double turn = half + jitter(random);
+      const std::size_t i = job.pixelIndex(x, y);
+      job.hitId[i] = 1;
+      job.distance[i] = 300.0f;
+      job.normalX[i] = static_cast<float>(std::sin(turn) * std::cos(kLean));
+      job.normalY[i] = static_cast<float>(std::sin(kLean));
+      job.normalZ[i] = static_cast<float>(std::cos(turn) * std::cos(kLean));
+    }
+  }
+  ByteImage expected, actual;
+  for (ByteImage* map : {&expected, &actual}) map->create(205, 43, 0);
+  inktest::referenceDetectEdges(expected, job, 10.0, creaseAngle, 10.0, 1000.0, false);
+  detectEdges(actual, job, 10.0, creaseAngle, 10.0, 1000.0, false);
+  EXPECT_TRUE(bytesOf(actual) == bytesOf(expected));
+}
+
 TEST(StageSameness, TheSyntheticBenchmarkFrameGivesTheReferenceStages) {
   auto job = inkbench::makeSyntheticJob(1920, 1080);
   const EffectSettings settings = settingsWithStyle(0);
@@ -213,27 +337,50 @@ TEST(StageSameness, TheSyntheticBenchmarkFrameGivesTheReferenceStages) {
 }
 
 // Random marks in both channels, dense and sparse, border included, over random depths.
+ByteImage randomEdgeMap(std::mt19937& random) {
+  const auto width = static_cast<std::uint16_t>(1 + draw(random, 70));
+  const auto height = static_cast<std::uint16_t>(1 + draw(random, 50));
+  const std::uint32_t density = 1 + draw(random, 9);  // marks per ten pixels
+  ByteImage map;
+  map.create(width, height, 0);
+  for (std::int32_t y = 0; y < height; ++y) {
+    for (std::int32_t x = 0; x < width; ++x) {
+      std::uint8_t* pixel = map.pixels + y * map.stride + 3 * x;
+      for (int c = 0; c < 2; ++c) pixel[c] = draw(random, 10) < density ? 255 : 0;
+      if (draw(random, 20) == 0) pixel[0] = static_cast<std::uint8_t>(draw(random, 255));
+      pixel[2] = static_cast<std::uint8_t>(random());
+    }
+  }
+  return map;
+}
+
+TEST(StageSameness, RandomEdgeMapsLoseTheCreasesOfTheReference) {
+  std::mt19937 random(3);
+  const std::int32_t radii[] = {-1, 0, 1, 2, 3, 5, 8, 40, std::numeric_limits<std::int32_t>::max()};
+  for (std::uint32_t round = 0; round < 40; ++round) {
+    ByteImage map = randomEdgeMap(random);
+    // Sparse silhouettes, so that many creases keep their marks.
+    for (std::size_t i = 0; i < map.byteCount(); i += 3)
+      if (draw(random, 4) != 0) map.pixels[i] = 0;
+    for (std::int32_t radius : radii) {
+      ByteImage actual(map), expected(map);
+      suppressCreases(actual, radius);
+      inktest::referenceSuppressCreases(expected, radius);
+      ASSERT_TRUE(bytesOf(actual) == bytesOf(expected))
+          << "round " << round << ": " << map.width << "x" << map.height << ", radius " << radius;
+    }
+  }
+}
+
 TEST(StageSameness, RandomEdgeMapsThinAsTheReferencePasses) {
   std::mt19937 random(7);
   for (std::uint32_t round = 0; round < 40; ++round) {
-    const auto width = static_cast<std::uint16_t>(1 + draw(random, 70));
-    const auto height = static_cast<std::uint16_t>(1 + draw(random, 50));
-    const std::uint32_t density = 1 + draw(random, 9);  // marks per ten pixels
-    ByteImage map;
-    map.create(width, height, 0);
-    for (std::int32_t y = 0; y < height; ++y) {
-      for (std::int32_t x = 0; x < width; ++x) {
-        std::uint8_t* pixel = map.pixels + y * map.stride + 3 * x;
-        for (int c = 0; c < 2; ++c) pixel[c] = draw(random, 10) < density ? 255 : 0;
-        if (draw(random, 20) == 0) pixel[0] = static_cast<std::uint8_t>(draw(random, 255));
-        pixel[2] = static_cast<std::uint8_t>(random());
-      }
-    }
+    ByteImage map = randomEdgeMap(random);
     ByteImage reference(map);
     thinEdges(map);
     inktest::referenceThinEdges(reference);
     ASSERT_TRUE(bytesOf(map) == bytesOf(reference))
-        << "round " << round << ": " << width << "x" << height << ", density " << density;
+        << "round " << round << ": " << map.width << "x" << map.height;
   }
 }
 
