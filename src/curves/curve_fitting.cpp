@@ -156,9 +156,20 @@ struct CoordinateFits {
   double m1[N], m2[N], error[N];
 };
 
+// Where the processor has 256-bit vectors, the lanes run four at a time instead of two. Each
+// lane still goes through the same separate multiplies, adds and divides (no fused
+// multiply-add: the build forbids contraction), so its bits are those of the plain build.
+// Choosing the version at load time needs the ELF loader's indirect functions.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__)
+#define INKRIDGE_WIDER_LANES __attribute__((target_clones("avx", "default")))
+#else
+#define INKRIDGE_WIDER_LANES
+#endif
+
 template <std::size_t N>
-void fitCoordinate(const double (&first)[4], const double (&second)[4], const JunctionLanes<N>& w,
-                   CoordinateFits<N>& fits) {
+INKRIDGE_WIDER_LANES void fitCoordinate(const double (&first)[4], const double (&second)[4],
+                                        const JunctionLanes<N>& w,
+                                        CoordinateFits<N>& __restrict fits) {
   const double m0 = first[0], m3 = second[3];
   for (std::size_t j = 0; j < N; ++j) {
     // What the inner controls must make up for, per term: target - alpha*M0 - delta*M3.
@@ -206,10 +217,10 @@ void mixDepth(const BezierSegment& first, const BezierSegment& second, BezierSeg
 // --- Simplification --------------------------------------------------------------------------
 
 // The junction parameters tried for every pair: 0.02 upward in steps of 0.02 accumulated in
-// double precision while below 1 (the last is 0.9800000000000005). One more lane, a copy of
-// the last, makes the lanes an even count; its fit is never looked at.
+// double precision while below 1 (the last is 0.9800000000000005). Three more lanes, copies of
+// the last, make the lanes a multiple of four; their fits are never looked at.
 constexpr std::size_t kJunctionCount = 49;
-constexpr std::size_t kLaneCount = 50;
+constexpr std::size_t kLaneCount = 52;
 
 JunctionLanes<kLaneCount> makeJunctionLanes() {
   JunctionLanes<kLaneCount> lanes;
