@@ -74,6 +74,25 @@ SubpixelBuffer::SubpixelBuffer(std::int64_t width, std::int64_t height)
   std::memset(touched_.data(), 0, touched_.size());
 }
 
+void SubpixelBuffer::markRow(std::int64_t by, std::int64_t first, std::int64_t last) {
+  if (by < 0 || by >= height_) return;
+  first = std::max<std::int64_t>(first, 0);
+  last = std::min(last, width_ - 1);
+  if (first > last) return;
+  std::memset(bytes_.data() + index(first, by), 1, static_cast<std::size_t>(last - first + 1));
+  for (std::int64_t stretch = first / kStretch; stretch <= last / kStretch; ++stretch)
+    touched_[stretchIndex(stretch, by)] = 1;
+}
+
+std::int64_t wholeSquareRoot(std::int64_t n) {
+  // The double root is within one of the answer for every n a disc can have; the steps settle
+  // it exactly.
+  auto k = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
+  while (k > 0 && k * k > n) --k;
+  while ((k + 1) * (k + 1) <= n) ++k;
+  return k;
+}
+
 void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& image,
                      double gamma) {
   // The shade depends only on how many of the s * s sub-pixels are covered.

@@ -36,6 +36,8 @@ class SubpixelBuffer {
   void mark(std::int64_t bx, std::int64_t by) {
     if (contains(bx, by)) at(bx, by) = 1;
   }
+  // Sets bytes first to last of row by to 1, the part that lies inside; a stamp's row at once.
+  void markRow(std::int64_t by, std::int64_t first, std::int64_t last);
   // False when no byte of stretch `stretch` (columns from stretch * kStretch on) of row by was
   // ever handed out for writing: it is all 0.
   bool stretchTouched(std::int64_t stretch, std::int64_t by) const {
@@ -67,6 +69,9 @@ struct OffsetSpan {
   std::int64_t last;
 };
 OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size);
+
+// The largest k from 0 on with k * k <= n, for n >= 0: how far a disc's row reaches.
+std::int64_t wholeSquareRoot(std::int64_t n);
 
 // Darkens each pixel of the image by the share of its s x s block of sub-pixels that the
 // coverage marks, along a gamma curve. s is 1 to 4; the buffer is s times the image's size
