@@ -84,7 +84,20 @@ void SubpixelBuffer::markRow(std::int64_t by, std::int64_t first, std::int64_t l
     touched_[stretchIndex(stretch, by)] = 1;
 }
 
-std::int64_t wholeSquareRoot(std::int64_t n) {
+// Made by the compiler: each n's root is the last one's, or one more from a whole square on.
+constexpr std::array<std::uint16_t, kTabledRoots> tabledRoots() {
+  std::array<std::uint16_t, kTabledRoots> roots{};
+  std::uint16_t k = 0;
+  for (std::int64_t n = 0; n < kTabledRoots; ++n) {
+    if ((k + 1) * (k + 1) <= n) ++k;
+    roots[static_cast<std::size_t>(n)] = k;
+  }
+  return roots;
+}
+
+const std::array<std::uint16_t, kTabledRoots> kWholeSquareRoots = tabledRoots();
+
+std::int64_t wholeSquareRootOfLarge(std::int64_t n) {
   // The double root is within one of the answer for every n a disc can have; the steps settle
   // it exactly.
   auto k = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
@@ -125,15 +138,6 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
       resolveRun(rows, s, bufferWidth, shadeFor, line, x, end);
     }
   }
-}
-
-OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size) {
-  if (!std::isfinite(p)) return {-r, r};
-  const double first = std::max(static_cast<double>(-r), std::floor(-p) - 2);
-  const double last =
-      std::min(static_cast<double>(r), std::ceil(static_cast<double>(size) - p) + 2);
-  if (first > last) return {1, 0};
-  return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)};
 }
 
 }  // namespace inkridge

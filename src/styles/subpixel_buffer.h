@@ -4,6 +4,10 @@
 // little of a picture.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "frame/byte_image.h"
@@ -68,10 +72,24 @@ struct OffsetSpan {
   std::int64_t first;
   std::int64_t last;
 };
-OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size);
+inline OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size) {
+  if (!std::isfinite(p)) return {-r, r};
+  const double first = std::max(static_cast<double>(-r), std::floor(-p) - 2);
+  const double last =
+      std::min(static_cast<double>(r), std::ceil(static_cast<double>(size) - p) + 2);
+  if (first > last) return {1, 0};
+  return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)};
+}
 
-// The largest k from 0 on with k * k <= n, for n >= 0: how far a disc's row reaches.
-std::int64_t wholeSquareRoot(std::int64_t n);
+// The largest k from 0 on with k * k <= n, for n >= 0: how far a disc's row reaches. Most
+// discs are small, so the roots of small n come from a table.
+constexpr std::int64_t kTabledRoots = 4096;
+extern const std::array<std::uint16_t, kTabledRoots> kWholeSquareRoots;
+std::int64_t wholeSquareRootOfLarge(std::int64_t n);
+inline std::int64_t wholeSquareRoot(std::int64_t n) {
+  return n < kTabledRoots ? kWholeSquareRoots[static_cast<std::size_t>(n)]
+                          : wholeSquareRootOfLarge(n);
+}
 
 // Darkens each pixel of the image by the share of its s x s block of sub-pixels that the
 // coverage marks, along a gamma curve. s is 1 to 4; the buffer is s times the image's size

@@ -139,19 +139,19 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
   LastDiscs last;
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     setup.walk(strokes.curve(c), lines.stepDivisor(),
-                  [&](const BezierSegment& segment, double t, double) {
-                    const StrokeSample at = setup.sampleAt(segment, t);
-                    const std::int64_t r = lines.radiusAt(at.depth);
-                    lines.moveTo(at);
-                    // Undisplaced, every line's disc is the same one.
-                    const std::int32_t discs = lines.displaced() ? lines.lineCount() : 1;
-                    for (std::int32_t k = 0; k < discs; ++k) {
-                      std::int64_t x;
-                      std::int64_t y;
-                      lines.centre(k, x, y);
-                      if (last.isNew(k, {x, y, r})) stampDisc(coverage, x, y, r);
-                    }
-                  });
+               [&](const BezierSegment& segment, double t, double) {
+                 const StrokeSample at = setup.sampleAt(segment, t);
+                 const std::int64_t r = lines.radiusAt(at.depth);
+                 lines.moveTo(at);
+                 // Undisplaced, every line's disc is the same one.
+                 const std::int32_t discs = lines.displaced() ? lines.lineCount() : 1;
+                 for (std::int32_t k = 0; k < discs; ++k) {
+                   std::int64_t x;
+                   std::int64_t y;
+                   lines.centre(k, x, y);
+                   if (last.isNew(k, {x, y, r})) stampDisc(coverage, x, y, r);
+                 }
+               });
   }
   resolveCoverage(coverage, setup.supersampling, image, gamma);
 }
