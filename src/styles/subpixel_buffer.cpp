@@ -23,17 +23,20 @@ bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t 
   return any == 0;
 }
 
-// Darkens pixels x to end - 1 of one image row by the coverage of their blocks, whose s rows
-// start at rows[0..s-1]; x is left at end, or beyond it after a skip over zero words.
-void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bufferWidth,
-                const std::int32_t* shadeFor, std::uint8_t* line, std::int32_t& x,
+// Darkens pixels x to end - 1 of one image row, all in one stretch, by the coverage of their
+// blocks. rows[0..s-1] point at the stretch's first byte in each of the block's s rows, and
+// `bytes` bytes from there belong to the stretch; words are read only inside it, since the
+// bytes beyond may be unwritten.
+void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bytes,
+                const std::int32_t* shadeFor, std::uint8_t* line, std::int32_t x,
                 std::int32_t end) {
   const std::int32_t pixelsPerWord = 8 / s;
+  const std::int32_t firstPixel = x;
   while (x < end) {
     // Strokes cover little of the picture: whole words of uncovered sub-pixels are passed
     // over at once. An uncovered pixel stays as it is, since (c * 255 + 127) div 255 is c.
-    const std::int64_t bx = static_cast<std::int64_t>(s) * x;
-    if (bx + 8 <= bufferWidth && wordsAreZero(rows, s, bx)) {
+    const std::int64_t bx = static_cast<std::int64_t>(s) * (x - firstPixel);
+    if (bx + 8 <= bytes && wordsAreZero(rows, s, bx)) {
       x += pixelsPerWord;
       continue;
     }
@@ -70,7 +73,6 @@ SubpixelBuffer::SubpixelBuffer(std::int64_t width, std::int64_t height)
       stretches_((width + kStretch - 1) / kStretch),
       bytes_(byteCountFor(width, height)),
       touched_(byteCountFor(stretches_, height)) {
-  std::memset(bytes_.data(), 0, bytes_.size());
   std::memset(touched_.data(), 0, touched_.size());
 }
 
@@ -79,9 +81,9 @@ void SubpixelBuffer::markRow(std::int64_t by, std::int64_t first, std::int64_t l
   first = std::max<std::int64_t>(first, 0);
   last = std::min(last, width_ - 1);
   if (first > last) return;
-  std::memset(bytes_.data() + index(first, by), 1, static_cast<std::size_t>(last - first + 1));
   for (std::int64_t stretch = first / kStretch; stretch <= last / kStretch; ++stretch)
-    touched_[stretchIndex(stretch, by)] = 1;
+    touch(stretch, by);
+  std::memset(bytes_.data() + index(first, by), 1, static_cast<std::size_t>(last - first + 1));
 }
 
 // Made by the compiler: each n's root is the last one's, or one more from a whole square on.
@@ -116,26 +118,27 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
     shadeFor[n] = saturatingTrunc(255 * std::pow(uncovered, 1 / gamma) + 0.5);
   }
   // Every pixel is computed on its own, so rows may go outermost for the sake of the cache.
+  // A block row whose stretch was never written reads as these zeros.
+  static constexpr std::array<std::uint8_t, SubpixelBuffer::kStretch> kUnwritten{};
   const std::int64_t bufferWidth = coverage.width();
-  const std::uint8_t* rows[kMaxSupersampling];
   const std::int64_t stretchPixels = SubpixelBuffer::kStretch / s;
   for (std::int32_t y = 0; y < image.height; ++y) {
-    for (std::int32_t r = 0; r < s; ++r)
-      rows[r] = coverage.row(static_cast<std::int64_t>(s) * y + r);
     std::uint8_t* line = image.pixels + static_cast<std::size_t>(y) * image.stride;
-    // A skip over a zero word may run past a stretch's end, never past a pixel it should see.
-    std::int32_t x = 0;
     for (std::int64_t stretch = 0; stretch < coverage.stretchCount(); ++stretch) {
+      const std::int64_t first = stretch * SubpixelBuffer::kStretch;
+      const std::uint8_t* rows[kMaxSupersampling];
+      bool touched = false;
+      for (std::int32_t r = 0; r < s; ++r) {
+        const std::int64_t by = static_cast<std::int64_t>(s) * y + r;
+        const bool written = coverage.stretchTouched(stretch, by);
+        rows[r] = written ? coverage.row(by) + first : kUnwritten.data();
+        touched = touched || written;
+      }
+      if (!touched) continue;
       const auto end = static_cast<std::int32_t>(
           std::min<std::int64_t>(image.width, (stretch + 1) * stretchPixels));
-      bool touched = false;
-      for (std::int32_t r = 0; r < s; ++r)
-        touched = touched || coverage.stretchTouched(stretch, static_cast<std::int64_t>(s) * y + r);
-      if (!touched) {
-        x = std::max(x, end);
-        continue;
-      }
-      resolveRun(rows, s, bufferWidth, shadeFor, line, x, end);
+      resolveRun(rows, s, std::min(SubpixelBuffer::kStretch, bufferWidth - first), shadeFor, line,
+                 static_cast<std::int32_t>(stretch * stretchPixels), end);
     }
   }
 }

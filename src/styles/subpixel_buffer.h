@@ -1,7 +1,8 @@
 // One byte per sub-pixel of the supersampled line image: the coverage that the styles stamp,
 // and the pencil's pressure. It remembers which stretches of kStretch bytes of each row were
 // ever written, so that passes over the buffer can leave out those still all 0: strokes cover
-// little of a picture.
+// little of a picture. For the same reason a stretch is cleared only when it is first written:
+// most of the buffer's memory is never even touched.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/byte_image.h"
 #include "host/host_memory.h"
@@ -31,10 +33,14 @@ class SubpixelBuffer {
   }
   // (bx, by) must lie inside. Handing out the byte counts as writing its stretch.
   std::uint8_t& at(std::int64_t bx, std::int64_t by) {
-    touched_[stretchIndex(bx / kStretch, by)] = 1;
+    touch(bx / kStretch, by);
     return bytes_[index(bx, by)];
   }
-  std::uint8_t at(std::int64_t bx, std::int64_t by) const { return bytes_[index(bx, by)]; }
+  std::uint8_t at(std::int64_t bx, std::int64_t by) const {
+    return stretchTouched(bx / kStretch, by) ? bytes_[index(bx, by)] : 0;
+  }
+  // Row by's bytes as stored: only those of its written stretches hold their values, any other
+  // byte is unspecified (it reads as 0 through at).
   const std::uint8_t* row(std::int64_t by) const { return bytes_.data() + index(0, by); }
   // Sets the byte to 1 when (bx, by) lies inside; stamps that overlap the border are clipped.
   void mark(std::int64_t bx, std::int64_t by) {
@@ -55,6 +61,14 @@ class SubpixelBuffer {
   }
   std::size_t stretchIndex(std::int64_t stretch, std::int64_t by) const {
     return static_cast<std::size_t>(stretch + by * stretches_);
+  }
+  void touch(std::int64_t stretch, std::int64_t by) {
+    std::uint8_t& touched = touched_[stretchIndex(stretch, by)];
+    if (touched != 0) return;
+    touched = 1;
+    const std::int64_t first = stretch * kStretch;
+    std::memset(bytes_.data() + index(first, by), 0,
+                static_cast<std::size_t>(std::min(kStretch, width_ - first)));
   }
 
   std::int64_t width_;
