@@ -12,12 +12,12 @@ namespace {
 
 constexpr std::int32_t kMaxSupersampling = 4;
 
-// True when the eight bytes from column bx are 0 in each of the s rows.
-bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bx) {
+// True when the eight bytes from position i are 0 in each of the s rows.
+bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t i) {
   std::uint64_t any = 0;
   for (std::int32_t r = 0; r < s; ++r) {
     std::uint64_t word;
-    std::memcpy(&word, rows[r] + bx, sizeof word);
+    std::memcpy(&word, rows[r] + i, sizeof word);
     any |= word;
   }
   return any == 0;
@@ -124,7 +124,14 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
   const std::int64_t stretchPixels = SubpixelBuffer::kStretch / s;
   for (std::int32_t y = 0; y < image.height; ++y) {
     std::uint8_t* line = image.pixels + static_cast<std::size_t>(y) * image.stride;
+    const std::uint8_t* flags[kMaxSupersampling];
+    for (std::int32_t r = 0; r < s; ++r)
+      flags[r] = coverage.stretchFlags(static_cast<std::int64_t>(s) * y + r);
     for (std::int64_t stretch = 0; stretch < coverage.stretchCount(); ++stretch) {
+      // Most of a row was never written: eight stretches whose flags are all 0 go at once.
+      while (stretch + 8 <= coverage.stretchCount() && wordsAreZero(flags, s, stretch))
+        stretch += 8;
+      if (stretch >= coverage.stretchCount()) break;
       const std::int64_t first = stretch * SubpixelBuffer::kStretch;
       const std::uint8_t* rows[kMaxSupersampling];
       bool touched = false;

@@ -54,6 +54,11 @@ class SubpixelBuffer {
     return touched_[stretchIndex(stretch, by)] != 0;
   }
   std::int64_t stretchCount() const { return stretches_; }
+  // Row by's written-flags, one byte per stretch (0: never written), for passes that skip
+  // many unwritten stretches at a time.
+  const std::uint8_t* stretchFlags(std::int64_t by) const {
+    return touched_.data() + stretchIndex(0, by);
+  }
 
  private:
   std::size_t index(std::int64_t bx, std::int64_t by) const {
