@@ -126,7 +126,9 @@ void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const doubl
       const StrokeSample at = setup.sampleAt(segment, t);
       const double ring = depthFactor(at.depth, ringPercentage);
       const double fade = 1 - ((done / total) * fadePercentage) * 0.01;
-      for (std::size_t h = 0; h < n; ++h) {
+      // Once every sub-pixel is covered, no hair can change anything.
+      const std::size_t stamped = coverage.full() ? 0 : n;
+      for (std::size_t h = 0; h < stamped; ++h) {
         const std::int64_t cx = saturatingTrunc(ring * hairs.dx[h] + at.x + 0.5);
         const std::int64_t cy = saturatingTrunc(ring * hairs.dy[h] + at.y + 0.5);
         trails.stamp(coverage, h, cx, cy, fade * hairs.radius[h]);

@@ -40,6 +40,8 @@ void PenStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* va
 
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     setup.walk(strokes.curve(c), 1, [&](const BezierSegment& segment, double t, double) {
+      // Once every sub-pixel is covered, no disc can change anything.
+      if (coverage.full()) return;
       const StrokeSample at = setup.sampleAt(segment, t);
       stampDisc(coverage, at, depthScaledRadius(at.depth, depthPercentage, r0));
     });

@@ -72,8 +72,16 @@ SubpixelBuffer::SubpixelBuffer(std::int64_t width, std::int64_t height)
       height_(height),
       stretches_((width + kStretch - 1) / kStretch),
       bytes_(byteCountFor(width, height)),
-      touched_(byteCountFor(stretches_, height)) {
+      touched_(byteCountFor(stretches_, height)),
+      marked_(byteCountFor(height, 1)) {
   std::memset(touched_.data(), 0, touched_.size());
+  std::memset(marked_.data(), 0, marked_.size() * sizeof(MarkedRun));
+}
+
+void SubpixelBuffer::setRun(std::int64_t by, std::int64_t first, std::int64_t end) {
+  for (std::int64_t stretch = first / kStretch; stretch <= (end - 1) / kStretch; ++stretch)
+    touch(stretch, by);
+  std::memset(bytes_.data() + index(first, by), 1, static_cast<std::size_t>(end - first));
 }
 
 void SubpixelBuffer::markRow(std::int64_t by, std::int64_t first, std::int64_t last) {
@@ -81,9 +89,24 @@ void SubpixelBuffer::markRow(std::int64_t by, std::int64_t first, std::int64_t l
   first = std::max<std::int64_t>(first, 0);
   last = std::min(last, width_ - 1);
   if (first > last) return;
-  for (std::int64_t stretch = first / kStretch; stretch <= last / kStretch; ++stretch)
-    touch(stretch, by);
-  std::memset(bytes_.data() + index(first, by), 1, static_cast<std::size_t>(last - first + 1));
+  const std::int64_t end = last + 1;
+  // Short runs cost little however often they repeat: only long ones are kept track of.
+  if (end - first < kTrackedRun) {
+    setRun(by, first, end);
+    return;
+  }
+  MarkedRun& known = marked_[static_cast<std::size_t>(by)];
+  if (first >= known.first && end <= known.end) return;
+  setRun(by, first, end);
+  // Runs that overlap or meet make one; otherwise the longer is kept. Rows are narrower than
+  // 2^31 bytes: a buffer is at most four times a picture's 65535 pixels wide.
+  if (first <= known.end && end >= known.first) {
+    known = {static_cast<std::int32_t>(std::min<std::int64_t>(first, known.first)),
+             static_cast<std::int32_t>(std::max<std::int64_t>(end, known.end))};
+  } else if (end - first > known.end - known.first) {
+    known = {static_cast<std::int32_t>(first), static_cast<std::int32_t>(end)};
+  }
+  if (known.first == 0 && known.end == width_) ++fullRows_;
 }
 
 // Made by the compiler: each n's root is the last one's, or one more from a whole square on.

@@ -47,7 +47,12 @@ class SubpixelBuffer {
     if (contains(bx, by)) at(bx, by) = 1;
   }
   // Sets bytes first to last of row by to 1, the part that lies inside; a stamp's row at once.
+  // A long run inside one already marked costs nothing, so that large stamps over one another
+  // do not write the same bytes again and again.
   void markRow(std::int64_t by, std::int64_t first, std::int64_t last);
+  // True once markRow has set every byte in long runs: no stamp can change the buffer any
+  // more. (Small stamps cost little; it is large ones that can cover everything many times.)
+  bool full() const { return fullRows_ == height_; }
   // False when no byte of stretch `stretch` (columns from stretch * kStretch on) of row by was
   // ever handed out for writing: it is all 0.
   bool stretchTouched(std::int64_t stretch, std::int64_t by) const {
@@ -81,6 +86,18 @@ class SubpixelBuffer {
   std::int64_t stretches_;  // per row
   HostArray<std::uint8_t> bytes_;
   HostArray<std::uint8_t> touched_;  // one per stretch, row by row
+  void setRun(std::int64_t by, std::int64_t first, std::int64_t end);
+
+  // Runs of at least this many bytes are remembered.
+  static constexpr std::int64_t kTrackedRun = 64;
+  // Per row, columns from `first` to before `end` that markRow has set: the longest run of
+  // long runs it knows of. Bytes once set to 1 by markRow stay 1, so what it knows stays true.
+  struct MarkedRun {
+    std::int32_t first;
+    std::int32_t end;
+  };
+  HostArray<MarkedRun> marked_;
+  std::int64_t fullRows_ = 0;  // rows whose known run is the whole row
 };
 
 // The offsets from -r to r of a stamp at position p (along one axis) that can land on

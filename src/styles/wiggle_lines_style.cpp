@@ -140,6 +140,8 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     setup.walk(strokes.curve(c), lines.stepDivisor(),
                [&](const BezierSegment& segment, double t, double) {
+                 // Once every sub-pixel is covered, no disc can change anything.
+                 if (coverage.full()) return;
                  const StrokeSample at = setup.sampleAt(segment, t);
                  const std::int64_t r = lines.radiusAt(at.depth);
                  lines.moveTo(at);
