@@ -23,20 +23,51 @@ bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t 
   return any == 0;
 }
 
+// Counts, for each of the eight sub-pixel columns from bx, how many of the s rows mark it;
+// false when none does. A byte is folded onto its lowest bit, so that any nonzero byte counts
+// once, and the eight counts are summed side by side in one word (each at most 4).
+bool columnCounts(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bx,
+                  std::uint8_t (&counts)[8]) {
+  std::uint64_t sum = 0;
+  for (std::int32_t r = 0; r < s; ++r) {
+    std::uint64_t word;
+    std::memcpy(&word, rows[r] + bx, sizeof word);
+    word |= word >> 4;
+    word |= word >> 2;
+    word |= word >> 1;
+    sum += word & 0x0101010101010101ull;
+  }
+  std::memcpy(counts, &sum, sizeof counts);
+  return sum != 0;
+}
+
+void shadePixel(std::uint8_t* line, std::int32_t x, std::int32_t a) {
+  std::uint8_t* pixel = line + 3 * x;
+  for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
+}
+
 // Darkens pixels x to end - 1 of one image row, all in one stretch, by the coverage of their
 // blocks. rows[0..s-1] point at the stretch's first byte in each of the block's s rows, and
 // `bytes` bytes from there belong to the stretch; words are read only inside it, since the
-// bytes beyond may be unwritten.
+// bytes beyond may be unwritten. An uncovered pixel stays as it is, since (c * 255 + 127)
+// div 255 is c.
 void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bytes,
                 const std::int32_t* shadeFor, std::uint8_t* line, std::int32_t x,
                 std::int32_t end) {
   const std::int32_t pixelsPerWord = 8 / s;
   const std::int32_t firstPixel = x;
   while (x < end) {
-    // Strokes cover little of the picture: whole words of uncovered sub-pixels are passed
-    // over at once. An uncovered pixel stays as it is, since (c * 255 + 127) div 255 is c.
     const std::int64_t bx = static_cast<std::int64_t>(s) * (x - firstPixel);
-    if (bx + 8 <= bytes && wordsAreZero(rows, s, bx)) {
+    // The pixels of a whole word at once; strokes cover little, so most words are empty.
+    if (bx + 8 <= bytes) {
+      std::uint8_t counts[8];
+      if (columnCounts(rows, s, bx, counts)) {
+        for (std::int32_t p = 0; p < pixelsPerWord; ++p) {
+          std::int32_t n = 0;
+          for (std::int32_t i = 0; i < s; ++i) n += counts[p * s + i];
+          if (n != 0) shadePixel(line, x + p, shadeFor[n]);
+        }
+      }
       x += pixelsPerWord;
       continue;
     }
@@ -44,11 +75,7 @@ void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t by
     for (std::int32_t r = 0; r < s; ++r) {
       for (std::int32_t i = 0; i < s; ++i) n += rows[r][bx + i] != 0 ? 1 : 0;
     }
-    if (n != 0) {
-      const std::int32_t a = shadeFor[n];
-      std::uint8_t* pixel = line + 3 * x;
-      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
-    }
+    if (n != 0) shadePixel(line, x, shadeFor[n]);
     ++x;
   }
 }
