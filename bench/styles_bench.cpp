@@ -83,7 +83,7 @@ void BM_StyleDrawAtTheRangesEnds(benchmark::State& state) {
   auto curve = std::make_unique<StrokeCurve>();
   const double x[4] = {150, 152, 154, 156}, y[4] = {120, 121, 122, 123};
   const double depth[4] = {255, 255, 255, 255};
-  curve->appendSegment(std::make_unique<BezierSegment>(x, y, depth));
+  curve->appendSegment(BezierSegment(x, y, depth));
   strokes.append(std::move(curve));
   ByteImage lineImage;
   lineImage.create(320, 240, 255);

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <memory>
 #include <utility>
 
 #include "curves/bezier_segment.h"
@@ -13,7 +12,7 @@
 namespace inkridge {
 namespace {
 
-using SegmentList = HostVector<std::unique_ptr<BezierSegment>>;
+using SegmentList = HostVector<BezierSegment>;
 
 constexpr int kSmoothingPasses = 20;
 constexpr double kOneThird = 0.3333333333333333;
@@ -74,12 +73,12 @@ void straightControls(double from, double to, double (&controls)[4]) {
   controls[3] = to;
 }
 
-std::unique_ptr<BezierSegment> straightSegment(const PointArrays& p, std::size_t i) {
+BezierSegment straightSegment(const PointArrays& p, std::size_t i) {
   double x[4], y[4], depth[4];
   straightControls(p.x[i], p.x[i + 1], x);
   straightControls(p.y[i], p.y[i + 1], y);
   straightControls(p.depth[i], p.depth[i + 1], depth);
-  return std::make_unique<BezierSegment>(x, y, depth);
+  return BezierSegment(x, y, depth);
 }
 
 // --- Fitting one segment to two --------------------------------------------------------------
@@ -263,7 +262,7 @@ double bestPairFit(const BezierSegment& first, const BezierSegment& second, Bezi
 
 // One pass of pairwise merging from the start of the curve, done in place: results go to the
 // front of the list (never past the pair being read), and a merged pair's first segment
-// object takes the merged values, so a pass allocates nothing. Answers false, with the list
+// takes the merged values, so a pass allocates nothing. Answers false, with the list
 // unchanged, when no pair merged.
 bool mergePass(SegmentList& segments, HostVector<double>& errors, double tolerance) {
   const std::size_t n = segments.size();
@@ -272,16 +271,16 @@ bool mergePass(SegmentList& segments, HostVector<double>& errors, double toleran
   bool merged = false;
   bool lastConsumed = false;
   auto keep = [&](std::size_t from, double error) {
-    if (kept != from) segments[kept] = std::move(segments[from]);
+    if (kept != from) segments[kept] = segments[from];
     errors[kept] = error;
     ++kept;
   };
   while (k + 1 < n) {
     BezierSegment best{};  // written by bestPairFit whenever it finds a fit
-    const double fitError = bestPairFit(*segments[k], *segments[k + 1], best);
+    const double fitError = bestPairFit(segments[k], segments[k + 1], best);
     const double total = std::max(errors[k], errors[k + 1]) + fitError;
     if (fitError < kNoFit && total < tolerance) {
-      *segments[k] = best;
+      segments[k] = best;
       keep(k, total);
       if (k == n - 2) lastConsumed = true;
       merged = true;
