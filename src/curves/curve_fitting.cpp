@@ -37,24 +37,35 @@ void drawInEnd(const PointArrays& from, const PointArrays& to, std::size_t end, 
   to.depth[end] = (from.depth[end] + from.depth[end] + from.depth[inner]) * kOneThird;
 }
 
-// Cosine of the turn at point i, looking two points to either side where the chain allows.
-// A zero-length side gives 0: the dot product vanishes and the tiny term keeps the division
-// finite.
-double turnCosine(const PointArrays& p, std::size_t i, std::size_t n) {
-  const std::size_t prev = i == 1 ? i - 1 : i - 2;
-  const std::size_t next = i < n - 2 ? i + 2 : i + 1;
-  const double ax = p.x[i] - p.x[prev], ay = p.y[i] - p.y[prev];
-  const double bx = p.x[next] - p.x[i], by = p.y[next] - p.y[i];
-  const double lengths = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
-  return (ax * bx + ay * by) / (lengths + 1e-50);
+// The length of the side from point `from` to point `to`.
+double sideLength(const PointArrays& p, std::size_t from, std::size_t to) {
+  const double dx = p.x[to] - p.x[from], dy = p.y[to] - p.y[from];
+  return std::sqrt(dx * dx + dy * dy);
 }
 
-// One pass over n >= 2 points, reading only `from`.
-void smoothPass(const PointArrays& from, const PointArrays& to, std::size_t n) {
+// Cosine of the turn at point i, from point prev to point next, with the lengths of its two
+// sides. A zero-length side gives 0: the dot product vanishes and the tiny term keeps the
+// division finite.
+double turnCosine(const PointArrays& p, std::size_t i, std::size_t prev, std::size_t next,
+                  double before, double after) {
+  const double ax = p.x[i] - p.x[prev], ay = p.y[i] - p.y[prev];
+  const double bx = p.x[next] - p.x[i], by = p.y[next] - p.y[i];
+  return (ax * bx + ay * by) / (before * after + 1e-50);
+}
+
+// One pass over n >= 2 points, reading only `from`. The turn is measured two points to either
+// side where the chain allows, so a point's side ahead is the side behind of the point two
+// further on: each such side's length is taken once into twoStep (n - 2 of them).
+void smoothPass(const PointArrays& from, const PointArrays& to, std::size_t n, double* twoStep) {
+  for (std::size_t j = 0; j + 2 < n; ++j) twoStep[j] = sideLength(from, j, j + 2);
   drawInEnd(from, to, 0, 1);
   drawInEnd(from, to, n - 1, n - 2);
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    if (turnCosine(from, i, n) > kCornerCosine) {
+    const std::size_t prev = i == 1 ? i - 1 : i - 2;
+    const std::size_t next = i < n - 2 ? i + 2 : i + 1;
+    const double before = prev + 2 == i ? twoStep[prev] : sideLength(from, prev, i);
+    const double after = next == i + 2 ? twoStep[i] : sideLength(from, i, next);
+    if (turnCosine(from, i, prev, next, before, after) > kCornerCosine) {
       to.x[i] = (2 * from.x[i] + from.x[i - 1] + from.x[i + 1]) * 0.25;
       to.y[i] = (2 * from.y[i] + from.y[i - 1] + from.y[i + 1]) * 0.25;
       to.depth[i] = (2 * from.depth[i] + from.depth[i - 1] + from.depth[i + 1]) * 0.25;
@@ -319,11 +330,13 @@ void StrokeCurve::buildFromChain(const EdgeChain& chain) {
   const std::size_t n = static_cast<std::size_t>(std::max(chain.pointCount(), 0));
   if (n < 2) return;
 
-  // Two sets of arrays in one block: each pass reads one set and writes the other.
-  HostArray<double> storage(6 * n);
+  // Two sets of arrays in one block, each pass reading one set and writing the other, and the
+  // pass's side lengths.
+  HostArray<double> storage(7 * n);
   double* block = storage.data();
   PointArrays current{block, block + n, block + 2 * n};
   PointArrays next{block + 3 * n, block + 4 * n, block + 5 * n};
+  double* twoStep = block + 6 * n;
   for (std::size_t i = 0; i < n; ++i) {
     const ChainPoint& point = chain.point(static_cast<std::int32_t>(i));
     current.x[i] = point.x;
@@ -331,7 +344,7 @@ void StrokeCurve::buildFromChain(const EdgeChain& chain) {
     current.depth[i] = point.depth;
   }
   for (int pass = 0; pass < kSmoothingPasses; ++pass) {
-    smoothPass(current, next, n);
+    smoothPass(current, next, n, twoStep);
     std::swap(current, next);
   }
 
