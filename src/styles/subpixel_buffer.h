@@ -80,18 +80,18 @@ class SubpixelBuffer {
     std::memset(bytes_.data() + index(first, by), 0,
                 static_cast<std::size_t>(std::min(kStretch, width_ - first)));
   }
+  // Sets columns first to before end of row by, all inside, to 1.
+  void setRun(std::int64_t by, std::int64_t first, std::int64_t end);
 
   std::int64_t width_;
   std::int64_t height_;
   std::int64_t stretches_;  // per row
   HostArray<std::uint8_t> bytes_;
   HostArray<std::uint8_t> touched_;  // one per stretch, row by row
-  void setRun(std::int64_t by, std::int64_t first, std::int64_t end);
-
   // Runs of at least this many bytes are remembered.
   static constexpr std::int64_t kTrackedRun = 64;
   // Per row, columns from `first` to before `end` that markRow has set: the longest run of
-  // long runs it knows of. Bytes once set to 1 by markRow stay 1, so what it knows stays true.
+  // long runs it knows of. Coverage bytes are only ever set to 1, so what it knows stays true.
   struct MarkedRun {
     std::int32_t first;
     std::int32_t end;
