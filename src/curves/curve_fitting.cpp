@@ -169,8 +169,9 @@ struct CoordinateFits {
 // Where the processor has 256-bit vectors, the lanes run four at a time instead of two. Each
 // lane still goes through the same separate multiplies, adds and divides (no fused
 // multiply-add: the build forbids contraction), so its bits are those of the plain build.
-// Choosing the version at load time needs the ELF loader's indirect functions.
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__)
+// Choosing the version at load time needs the ELF loader's indirect functions, and clang
+// clones no templates.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__) && !defined(__clang__)
 #define INKRIDGE_WIDER_LANES __attribute__((target_clones("avx", "default")))
 #else
 #define INKRIDGE_WIDER_LANES
