@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "curves/stroke_set.h"
 #include "edges/chain_set.h"
@@ -61,5 +63,40 @@ void BM_StyleDraw(benchmark::State& state) {
   state.SetLabel(std::string(name.data(), name.size()));
 }
 BENCHMARK(BM_StyleDraw)->DenseRange(0, kStyleCount - 1)->Unit(benchmark::kMillisecond);
+
+// Each style with its parameters at the ends of their ranges that cost most (every maximum,
+// and the shortest wavelength), drawing one short stroke: the most work values stored in a
+// settings container can ask for, since drawing pulls every value into its range.
+void BM_StyleDrawAtTheRangesEnds(benchmark::State& state) {
+  inkbench::installHostServices();
+  const auto index = static_cast<std::int32_t>(state.range(0));
+  const StrokeStyle& style = *styleAt(index);
+  HostArray<double> values = style.cellsToValues(style.defaultCells().data());
+  for (std::int32_t i = 0; i < style.parameterCount(); ++i) values[i] = style.parameterMaximum(i);
+  if (index == settings_table::kWiggleLines) {
+    values[settings_table::wiggle_lines::kWavelength] =
+        style.parameterMinimum(settings_table::wiggle_lines::kWavelength);
+  }
+  StrokeSet strokes;
+  strokes.width = 320;
+  strokes.height = 240;
+  auto curve = std::make_unique<StrokeCurve>();
+  const double x[4] = {150, 152, 154, 156}, y[4] = {120, 121, 122, 123};
+  const double depth[4] = {255, 255, 255, 255};
+  curve->appendSegment(BezierSegment(x, y, depth));
+  strokes.append(std::move(curve));
+  ByteImage lineImage;
+  lineImage.create(320, 240, 255);
+  for (auto _ : state) {
+    std::memset(lineImage.pixels, 255, lineImage.byteCount());
+    style.draw(strokes, lineImage, values.data(), 1, 72, 2.2);
+    benchmark::DoNotOptimize(lineImage.pixels);
+  }
+  const HostString name = style.name();
+  state.SetLabel(std::string(name.data(), name.size()));
+}
+BENCHMARK(BM_StyleDrawAtTheRangesEnds)
+    ->DenseRange(0, kStyleCount - 1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

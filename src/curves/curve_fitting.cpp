@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <memory>
 #include <utility>
 
 #include "curves/bezier_segment.h"
@@ -13,7 +12,7 @@
 namespace inkridge {
 namespace {
 
-using SegmentList = HostVector<std::unique_ptr<BezierSegment>>;
+using SegmentList = HostVector<BezierSegment>;
 
 constexpr int kSmoothingPasses = 20;
 constexpr double kOneThird = 0.3333333333333333;
@@ -38,24 +37,35 @@ void drawInEnd(const PointArrays& from, const PointArrays& to, std::size_t end, 
   to.depth[end] = (from.depth[end] + from.depth[end] + from.depth[inner]) * kOneThird;
 }
 
-// Cosine of the turn at point i, looking two points to either side where the chain allows.
-// A zero-length side gives 0: the dot product vanishes and the tiny term keeps the division
-// finite.
-double turnCosine(const PointArrays& p, std::size_t i, std::size_t n) {
-  const std::size_t prev = i == 1 ? i - 1 : i - 2;
-  const std::size_t next = i < n - 2 ? i + 2 : i + 1;
-  const double ax = p.x[i] - p.x[prev], ay = p.y[i] - p.y[prev];
-  const double bx = p.x[next] - p.x[i], by = p.y[next] - p.y[i];
-  const double lengths = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
-  return (ax * bx + ay * by) / (lengths + 1e-50);
+// The length of the side from point `from` to point `to`.
+double sideLength(const PointArrays& p, std::size_t from, std::size_t to) {
+  const double dx = p.x[to] - p.x[from], dy = p.y[to] - p.y[from];
+  return std::sqrt(dx * dx + dy * dy);
 }
 
-// One pass over n >= 2 points, reading only `from`.
-void smoothPass(const PointArrays& from, const PointArrays& to, std::size_t n) {
+// Cosine of the turn at point i, from point prev to point next, with the lengths of its two
+// sides. A zero-length side gives 0: the dot product vanishes and the tiny term keeps the
+// division finite.
+double turnCosine(const PointArrays& p, std::size_t i, std::size_t prev, std::size_t next,
+                  double before, double after) {
+  const double ax = p.x[i] - p.x[prev], ay = p.y[i] - p.y[prev];
+  const double bx = p.x[next] - p.x[i], by = p.y[next] - p.y[i];
+  return (ax * bx + ay * by) / (before * after + 1e-50);
+}
+
+// One pass over n >= 2 points, reading only `from`. The turn is measured two points to either
+// side where the chain allows, so a point's side ahead is the side behind of the point two
+// further on: each such side's length is taken once into twoStep (n - 2 of them).
+void smoothPass(const PointArrays& from, const PointArrays& to, std::size_t n, double* twoStep) {
+  for (std::size_t j = 0; j + 2 < n; ++j) twoStep[j] = sideLength(from, j, j + 2);
   drawInEnd(from, to, 0, 1);
   drawInEnd(from, to, n - 1, n - 2);
   for (std::size_t i = 1; i + 1 < n; ++i) {
-    if (turnCosine(from, i, n) > kCornerCosine) {
+    const std::size_t prev = i == 1 ? i - 1 : i - 2;
+    const std::size_t next = i < n - 2 ? i + 2 : i + 1;
+    const double before = prev + 2 == i ? twoStep[prev] : sideLength(from, prev, i);
+    const double after = next == i + 2 ? twoStep[i] : sideLength(from, i, next);
+    if (turnCosine(from, i, prev, next, before, after) > kCornerCosine) {
       to.x[i] = (2 * from.x[i] + from.x[i - 1] + from.x[i + 1]) * 0.25;
       to.y[i] = (2 * from.y[i] + from.y[i - 1] + from.y[i + 1]) * 0.25;
       to.depth[i] = (2 * from.depth[i] + from.depth[i - 1] + from.depth[i + 1]) * 0.25;
@@ -74,12 +84,12 @@ void straightControls(double from, double to, double (&controls)[4]) {
   controls[3] = to;
 }
 
-std::unique_ptr<BezierSegment> straightSegment(const PointArrays& p, std::size_t i) {
+BezierSegment straightSegment(const PointArrays& p, std::size_t i) {
   double x[4], y[4], depth[4];
   straightControls(p.x[i], p.x[i + 1], x);
   straightControls(p.y[i], p.y[i + 1], y);
   straightControls(p.depth[i], p.depth[i + 1], depth);
-  return std::make_unique<BezierSegment>(x, y, depth);
+  return BezierSegment(x, y, depth);
 }
 
 // --- Fitting one segment to two --------------------------------------------------------------
@@ -156,9 +166,21 @@ struct CoordinateFits {
   double m1[N], m2[N], error[N];
 };
 
+// Where the processor has 256-bit vectors, the lanes run four at a time instead of two. Each
+// lane still goes through the same separate multiplies, adds and divides (no fused
+// multiply-add: the build forbids contraction), so its bits are those of the plain build.
+// Choosing the version at load time needs the ELF loader's indirect functions, and clang
+// clones no templates.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__) && !defined(__clang__)
+#define INKRIDGE_WIDER_LANES __attribute__((target_clones("avx", "default")))
+#else
+#define INKRIDGE_WIDER_LANES
+#endif
+
 template <std::size_t N>
-void fitCoordinate(const double (&first)[4], const double (&second)[4], const JunctionLanes<N>& w,
-                   CoordinateFits<N>& fits) {
+INKRIDGE_WIDER_LANES void fitCoordinate(const double (&first)[4], const double (&second)[4],
+                                        const JunctionLanes<N>& w,
+                                        CoordinateFits<N>& __restrict fits) {
   const double m0 = first[0], m3 = second[3];
   for (std::size_t j = 0; j < N; ++j) {
     // What the inner controls must make up for, per term: target - alpha*M0 - delta*M3.
@@ -206,10 +228,10 @@ void mixDepth(const BezierSegment& first, const BezierSegment& second, BezierSeg
 // --- Simplification --------------------------------------------------------------------------
 
 // The junction parameters tried for every pair: 0.02 upward in steps of 0.02 accumulated in
-// double precision while below 1 (the last is 0.9800000000000005). One more lane, a copy of
-// the last, makes the lanes an even count; its fit is never looked at.
+// double precision while below 1 (the last is 0.9800000000000005). Three more lanes, copies of
+// the last, make the lanes a multiple of four; their fits are never looked at.
 constexpr std::size_t kJunctionCount = 49;
-constexpr std::size_t kLaneCount = 50;
+constexpr std::size_t kLaneCount = 52;
 
 JunctionLanes<kLaneCount> makeJunctionLanes() {
   JunctionLanes<kLaneCount> lanes;
@@ -252,7 +274,7 @@ double bestPairFit(const BezierSegment& first, const BezierSegment& second, Bezi
 
 // One pass of pairwise merging from the start of the curve, done in place: results go to the
 // front of the list (never past the pair being read), and a merged pair's first segment
-// object takes the merged values, so a pass allocates nothing. Answers false, with the list
+// takes the merged values, so a pass allocates nothing. Answers false, with the list
 // unchanged, when no pair merged.
 bool mergePass(SegmentList& segments, HostVector<double>& errors, double tolerance) {
   const std::size_t n = segments.size();
@@ -261,16 +283,16 @@ bool mergePass(SegmentList& segments, HostVector<double>& errors, double toleran
   bool merged = false;
   bool lastConsumed = false;
   auto keep = [&](std::size_t from, double error) {
-    if (kept != from) segments[kept] = std::move(segments[from]);
+    if (kept != from) segments[kept] = segments[from];
     errors[kept] = error;
     ++kept;
   };
   while (k + 1 < n) {
     BezierSegment best{};  // written by bestPairFit whenever it finds a fit
-    const double fitError = bestPairFit(*segments[k], *segments[k + 1], best);
+    const double fitError = bestPairFit(segments[k], segments[k + 1], best);
     const double total = std::max(errors[k], errors[k + 1]) + fitError;
     if (fitError < kNoFit && total < tolerance) {
-      *segments[k] = best;
+      segments[k] = best;
       keep(k, total);
       if (k == n - 2) lastConsumed = true;
       merged = true;
@@ -309,11 +331,13 @@ void StrokeCurve::buildFromChain(const EdgeChain& chain) {
   const std::size_t n = static_cast<std::size_t>(std::max(chain.pointCount(), 0));
   if (n < 2) return;
 
-  // Two sets of arrays in one block: each pass reads one set and writes the other.
-  HostArray<double> storage(6 * n);
+  // Two sets of arrays in one block, each pass reading one set and writing the other, and the
+  // pass's side lengths.
+  HostArray<double> storage(7 * n);
   double* block = storage.data();
   PointArrays current{block, block + n, block + 2 * n};
   PointArrays next{block + 3 * n, block + 4 * n, block + 5 * n};
+  double* twoStep = block + 6 * n;
   for (std::size_t i = 0; i < n; ++i) {
     const ChainPoint& point = chain.point(static_cast<std::int32_t>(i));
     current.x[i] = point.x;
@@ -321,7 +345,7 @@ void StrokeCurve::buildFromChain(const EdgeChain& chain) {
     current.depth[i] = point.depth;
   }
   for (int pass = 0; pass < kSmoothingPasses; ++pass) {
-    smoothPass(current, next, n);
+    smoothPass(current, next, n, twoStep);
     std::swap(current, next);
   }
 

@@ -1,7 +1,5 @@
 #include "curves/stroke_curve.h"
 
-#include <utility>
-
 namespace inkridge {
 
 std::int32_t StrokeCurve::segmentCount() const {
@@ -9,11 +7,9 @@ std::int32_t StrokeCurve::segmentCount() const {
 }
 
 const BezierSegment& StrokeCurve::segment(std::int32_t i) const {
-  return *segments_[static_cast<std::size_t>(i)];
+  return segments_[static_cast<std::size_t>(i)];
 }
 
-void StrokeCurve::appendSegment(std::unique_ptr<BezierSegment> segment) {
-  segments_.push_back(std::move(segment));
-}
+void StrokeCurve::appendSegment(const BezierSegment& segment) { segments_.push_back(segment); }
 
 }  // namespace inkridge

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "curves/bezier_segment.h"
 #include "edges/edge_chain.h"
@@ -26,12 +25,13 @@ class StrokeCurve final : public HostAllocated {
   std::int32_t segmentCount() const;
   const BezierSegment& segment(std::int32_t i) const;
 
-  // Appends a segment, creating the list if there is none (curves built by hand).
-  void appendSegment(std::unique_ptr<BezierSegment> segment);
+  // Appends a copy of the segment, creating the list if there is none (curves built by hand).
+  void appendSegment(const BezierSegment& segment);
 
  private:
-  // Empty (and holding no memory) until the first build; the curve owns its segments.
-  HostVector<std::unique_ptr<BezierSegment>> segments_;
+  // Empty (and holding no memory) until the first build. The segments lie side by side in one
+  // block, so that building a curve makes one allocation, not one per chain point.
+  HostVector<BezierSegment> segments_;
 };
 
 }  // namespace inkridge

@@ -62,8 +62,6 @@ bool FrameDriver::run() {
   const auto width = static_cast<std::uint16_t>(job_.width);
   const auto height = static_cast<std::uint16_t>(job_.height);
   // The working objects, in the order they are made; they go in reverse on every way out.
-  ByteImage lineImage;
-  lineImage.create(width, height, 255);
   ByteImage edgeMap;
   edgeMap.create(static_cast<std::uint16_t>(width + 2), static_cast<std::uint16_t>(height + 2), 0);
   ChainSet silhouetteChains;
@@ -95,6 +93,11 @@ bool FrameDriver::run() {
 
   creaseChains.trace(edgeMap, LineKind::crease, linkThreshold, settings_.minChainLength);
   if (observer_ != nullptr) observer_->chainsTraced(LineKind::crease, creaseChains);
+  // The map is done with; the line image, made only now, can take over its memory, which the
+  // frame has already touched, instead of pages the system must first hand out and clear.
+  edgeMap.release();
+  ByteImage lineImage;
+  lineImage.create(width, height, 255);
   report(50);
   creaseStrokes.build(creaseChains, tolerance);
   if (observer_ != nullptr) observer_->strokesBuilt(LineKind::crease, creaseStrokes);

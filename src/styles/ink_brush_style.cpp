@@ -1,6 +1,5 @@
 #include "styles/ink_brush_style.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -22,36 +21,48 @@ struct Hairs {
   HostArray<double> radius;
 };
 
-// trunc(sqrt(n)) for the squared offsets of discs up to this radius, made once: most discs
-// are small, and the root of each offset was most of a brush's time.
-constexpr std::int64_t kTabledRadius = 64;
-constexpr std::size_t kTabledSquares = 2 * kTabledRadius * kTabledRadius + 1;
+// The rows of a hair's disc reach as far as the whole distance trunc(sqrt(k * k + l * l)) from
+// its whole-pixel centre stays within the unrounded faded radius f. That distance is the
+// whole square root, so an offset is inside when k * k + l * l < (trunc(f) + 1)^2: the disc
+// is the one of its whole radius, trunc(f).
+struct HairDisc {
+  std::int64_t x, y, radius;
+  bool operator==(const HairDisc&) const = default;
+};
 
-std::int32_t offsetDistance(std::int64_t squared) {
-  static const std::array<std::int32_t, kTabledSquares> table = [] {
-    std::array<std::int32_t, kTabledSquares> distances{};
-    for (std::size_t n = 0; n < kTabledSquares; ++n)
-      distances[n] = saturatingTrunc(std::sqrt(static_cast<double>(n)));
-    return distances;
-  }();
-  if (squared < static_cast<std::int64_t>(kTabledSquares)) {
-    return table[static_cast<std::size_t>(squared)];
-  }
-  return saturatingTrunc(std::sqrt(static_cast<double>(squared)));
-}
-
-// One hair's disc: the integer distance from its whole-pixel centre is compared with the
-// unrounded faded radius. Marking twice changes nothing, so the disc is walked row by row.
-void stampHair(SubpixelBuffer& coverage, std::int64_t cx, std::int64_t cy, double fadedRadius) {
-  const std::int64_t r = saturatingTrunc(std::ceil(fadedRadius));
-  const OffsetSpan ks = offsetsOver(r, static_cast<double>(cx), coverage.width());
-  const OffsetSpan ls = offsetsOver(r, static_cast<double>(cy), coverage.height());
+// Marking twice changes nothing, so each row is marked as one run.
+void stampHair(SubpixelBuffer& coverage, const HairDisc& disc) {
+  const std::int64_t within = (disc.radius + 1) * (disc.radius + 1) - 1;
+  const OffsetSpan ls = offsetsOver(disc.radius, static_cast<double>(disc.y), coverage.height());
   for (std::int64_t l = ls.first; l <= ls.last; ++l) {
-    for (std::int64_t k = ks.first; k <= ks.last; ++k) {
-      if (offsetDistance(k * k + l * l) <= fadedRadius) coverage.mark(k + cx, l + cy);
-    }
+    const std::int64_t reach = wholeSquareRoot(within - l * l);
+    coverage.markRow(l + disc.y, disc.x - reach, disc.x + reach);
   }
 }
+
+// Every hair's last disc: along a curve the same one often repeats, and is left out then.
+class HairTrails {
+ public:
+  explicit HairTrails(std::size_t n) : last_(n), valid_(n) {
+    for (std::size_t h = 0; h < n; ++h) valid_[h] = false;
+  }
+
+  // Stamps hair h's disc unless it is the one the hair stamped last. A faded radius that is
+  // below 0 or no number stamps nothing (no distance is within it).
+  void stamp(SubpixelBuffer& coverage, std::size_t h, std::int64_t cx, std::int64_t cy,
+             double fadedRadius) {
+    if (!(fadedRadius >= 0)) return;
+    const HairDisc disc{cx, cy, saturatingTrunc(fadedRadius)};
+    if (valid_[h] && last_[h] == disc) return;
+    valid_[h] = true;
+    last_[h] = disc;
+    stampHair(coverage, disc);
+  }
+
+ private:
+  HostArray<HairDisc> last_;
+  HostArray<bool> valid_;
+};
 
 }  // namespace
 
@@ -101,6 +112,7 @@ void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const doubl
     hairs.radius[h] = hair.radius;
   }
 
+  HairTrails trails(n);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     const StrokeCurve& curve = strokes.curve(c);
     // The fade runs over the curve's own length, so that length is measured first.
@@ -114,10 +126,12 @@ void InkBrushStyle::draw(const StrokeSet& strokes, ByteImage& image, const doubl
       const StrokeSample at = setup.sampleAt(segment, t);
       const double ring = depthFactor(at.depth, ringPercentage);
       const double fade = 1 - ((done / total) * fadePercentage) * 0.01;
-      for (std::size_t h = 0; h < n; ++h) {
+      // Once every sub-pixel is covered, no hair can change anything.
+      const std::size_t stamped = coverage.full() ? 0 : n;
+      for (std::size_t h = 0; h < stamped; ++h) {
         const std::int64_t cx = saturatingTrunc(ring * hairs.dx[h] + at.x + 0.5);
         const std::int64_t cy = saturatingTrunc(ring * hairs.dy[h] + at.y + 0.5);
-        stampHair(coverage, cx, cy, fade * hairs.radius[h]);
+        trails.stamp(coverage, h, cx, cy, fade * hairs.radius[h]);
       }
       done += speed;
     });

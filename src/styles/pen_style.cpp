@@ -10,16 +10,17 @@ namespace {
 using enum settings_table::pen::Parameter;
 
 // A filled disc centred on the unrounded sample position: the offsets go in before truncation.
+// Offsets k of one row land on the columns from trunc(p - K) to trunc(p + K) and on every
+// column between (truncation steps by 0 or 1 from one offset to the next), so each row is
+// marked as one run.
 void stampDisc(SubpixelBuffer& coverage, const StrokeSample& at, std::int64_t r) {
   const std::int64_t rr = r * r;
-  const OffsetSpan ks = offsetsOver(r, at.x, coverage.width());
   const OffsetSpan ls = offsetsOver(r, at.y, coverage.height());
-  for (std::int64_t k = ks.first; k <= ks.last; ++k) {
-    for (std::int64_t l = ls.first; l <= ls.last; ++l) {
-      if (k * k + l * l > rr) continue;
-      coverage.mark(saturatingTrunc(static_cast<double>(k) + at.x),
-                    saturatingTrunc(static_cast<double>(l) + at.y));
-    }
+  for (std::int64_t l = ls.first; l <= ls.last; ++l) {
+    const std::int64_t reach = wholeSquareRoot(rr - l * l);
+    coverage.markRow(saturatingTrunc(static_cast<double>(l) + at.y),
+                     saturatingTrunc(static_cast<double>(-reach) + at.x),
+                     saturatingTrunc(static_cast<double>(reach) + at.x));
   }
 }
 
@@ -39,6 +40,8 @@ void PenStyle::draw(const StrokeSet& strokes, ByteImage& image, const double* va
 
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     setup.walk(strokes.curve(c), 1, [&](const BezierSegment& segment, double t, double) {
+      // Once every sub-pixel is covered, no disc can change anything.
+      if (coverage.full()) return;
       const StrokeSample at = setup.sampleAt(segment, t);
       stampDisc(coverage, at, depthScaledRadius(at.depth, depthPercentage, r0));
     });

@@ -42,13 +42,13 @@ bool noPressureInWord(const SubpixelBuffer& pressure, std::int64_t i, std::int64
   return word == 0;
 }
 
-// Lets the paper decide sub-pixels i to end - 1 of row j; i is left at end, or beyond it
-// after a skip over zero words.
+// Lets the paper decide sub-pixels i to end - 1 of row j, one written stretch; words are
+// read only inside it, since the bytes beyond may be unwritten.
 void pressOnPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double g,
-                  std::int64_t j, std::int64_t& i, std::int64_t end) {
+                  std::int64_t j, std::int64_t i, std::int64_t end) {
   while (i < end) {
     // Pressure lies only along the strokes: words without any are passed over at once.
-    if (i + 8 <= pressure.width() && noPressureInWord(pressure, i, j)) {
+    if (i + 8 <= end && noPressureInWord(pressure, i, j)) {
       i += 8;
       continue;
     }
@@ -65,15 +65,11 @@ void pressOnPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, doub
 void applyPaper(const SubpixelBuffer& pressure, SubpixelBuffer& coverage, double g) {
   // Every sub-pixel is decided on its own, so rows may go outermost for the sake of the cache.
   for (std::int64_t j = 0; j < pressure.height(); ++j) {
-    std::int64_t i = 0;
     for (std::int64_t stretch = 0; stretch < pressure.stretchCount(); ++stretch) {
-      const std::int64_t end = std::min(pressure.width(), (stretch + 1) * SubpixelBuffer::kStretch);
-      // A skip over a zero word may run past the stretch's end, never past pressure.
-      if (!pressure.stretchTouched(stretch, j)) {
-        i = std::max(i, end);
-        continue;
-      }
-      pressOnPaper(pressure, coverage, g, j, i, end);
+      if (!pressure.stretchTouched(stretch, j)) continue;
+      const std::int64_t first = stretch * SubpixelBuffer::kStretch;
+      pressOnPaper(pressure, coverage, g, j, first,
+                   std::min(pressure.width(), first + SubpixelBuffer::kStretch));
     }
   }
 }

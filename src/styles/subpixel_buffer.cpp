@@ -12,28 +12,62 @@ namespace {
 
 constexpr std::int32_t kMaxSupersampling = 4;
 
-// True when the eight bytes from column bx are 0 in each of the s rows.
-bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bx) {
+// True when the eight bytes from position i are 0 in each of the s rows.
+bool wordsAreZero(const std::uint8_t* const* rows, std::int32_t s, std::int64_t i) {
   std::uint64_t any = 0;
   for (std::int32_t r = 0; r < s; ++r) {
     std::uint64_t word;
-    std::memcpy(&word, rows[r] + bx, sizeof word);
+    std::memcpy(&word, rows[r] + i, sizeof word);
     any |= word;
   }
   return any == 0;
 }
 
-// Darkens pixels x to end - 1 of one image row by the coverage of their blocks, whose s rows
-// start at rows[0..s-1]; x is left at end, or beyond it after a skip over zero words.
-void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bufferWidth,
-                const std::int32_t* shadeFor, std::uint8_t* line, std::int32_t& x,
+// Counts, for each of the eight sub-pixel columns from bx, how many of the s rows mark it;
+// false when none does. A byte is folded onto its lowest bit, so that any nonzero byte counts
+// once, and the eight counts are summed side by side in one word (each at most 4).
+bool columnCounts(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bx,
+                  std::uint8_t (&counts)[8]) {
+  std::uint64_t sum = 0;
+  for (std::int32_t r = 0; r < s; ++r) {
+    std::uint64_t word;
+    std::memcpy(&word, rows[r] + bx, sizeof word);
+    word |= word >> 4;
+    word |= word >> 2;
+    word |= word >> 1;
+    sum += word & 0x0101010101010101ull;
+  }
+  std::memcpy(counts, &sum, sizeof counts);
+  return sum != 0;
+}
+
+void shadePixel(std::uint8_t* line, std::int32_t x, std::int32_t a) {
+  std::uint8_t* pixel = line + 3 * x;
+  for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
+}
+
+// Darkens pixels x to end - 1 of one image row, all in one stretch, by the coverage of their
+// blocks. rows[0..s-1] point at the stretch's first byte in each of the block's s rows, and
+// `bytes` bytes from there belong to the stretch; words are read only inside it, since the
+// bytes beyond may be unwritten. An uncovered pixel stays as it is, since (c * 255 + 127)
+// div 255 is c.
+void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bytes,
+                const std::int32_t* shadeFor, std::uint8_t* line, std::int32_t x,
                 std::int32_t end) {
   const std::int32_t pixelsPerWord = 8 / s;
+  const std::int32_t firstPixel = x;
   while (x < end) {
-    // Strokes cover little of the picture: whole words of uncovered sub-pixels are passed
-    // over at once. An uncovered pixel stays as it is, since (c * 255 + 127) div 255 is c.
-    const std::int64_t bx = static_cast<std::int64_t>(s) * x;
-    if (bx + 8 <= bufferWidth && wordsAreZero(rows, s, bx)) {
+    const std::int64_t bx = static_cast<std::int64_t>(s) * (x - firstPixel);
+    // The pixels of a whole word at once; strokes cover little, so most words are empty.
+    if (bx + 8 <= bytes) {
+      std::uint8_t counts[8];
+      if (columnCounts(rows, s, bx, counts)) {
+        for (std::int32_t p = 0; p < pixelsPerWord; ++p) {
+          std::int32_t n = 0;
+          for (std::int32_t i = 0; i < s; ++i) n += counts[p * s + i];
+          if (n != 0) shadePixel(line, x + p, shadeFor[n]);
+        }
+      }
       x += pixelsPerWord;
       continue;
     }
@@ -41,11 +75,7 @@ void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bu
     for (std::int32_t r = 0; r < s; ++r) {
       for (std::int32_t i = 0; i < s; ++i) n += rows[r][bx + i] != 0 ? 1 : 0;
     }
-    if (n != 0) {
-      const std::int32_t a = shadeFor[n];
-      std::uint8_t* pixel = line + 3 * x;
-      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
-    }
+    if (n != 0) shadePixel(line, x, shadeFor[n]);
     ++x;
   }
 }
@@ -69,9 +99,63 @@ SubpixelBuffer::SubpixelBuffer(std::int64_t width, std::int64_t height)
       height_(height),
       stretches_((width + kStretch - 1) / kStretch),
       bytes_(byteCountFor(width, height)),
-      touched_(byteCountFor(stretches_, height)) {
-  std::memset(bytes_.data(), 0, bytes_.size());
+      touched_(byteCountFor(stretches_, height)),
+      marked_(byteCountFor(height, 1)) {
   std::memset(touched_.data(), 0, touched_.size());
+  std::memset(marked_.data(), 0, marked_.size() * sizeof(MarkedRun));
+}
+
+void SubpixelBuffer::setRun(std::int64_t by, std::int64_t first, std::int64_t end) {
+  for (std::int64_t stretch = first / kStretch; stretch <= (end - 1) / kStretch; ++stretch)
+    touch(stretch, by);
+  std::memset(bytes_.data() + index(first, by), 1, static_cast<std::size_t>(end - first));
+}
+
+void SubpixelBuffer::markRow(std::int64_t by, std::int64_t first, std::int64_t last) {
+  if (by < 0 || by >= height_) return;
+  first = std::max<std::int64_t>(first, 0);
+  last = std::min(last, width_ - 1);
+  if (first > last) return;
+  const std::int64_t end = last + 1;
+  // Short runs cost little however often they repeat: only long ones are kept track of.
+  if (end - first < kTrackedRun) {
+    setRun(by, first, end);
+    return;
+  }
+  MarkedRun& known = marked_[static_cast<std::size_t>(by)];
+  if (first >= known.first && end <= known.end) return;
+  setRun(by, first, end);
+  // Runs that overlap or meet make one; otherwise the longer is kept. Rows are narrower than
+  // 2^31 bytes: a buffer is at most four times a picture's 65535 pixels wide.
+  if (first <= known.end && end >= known.first) {
+    known = {static_cast<std::int32_t>(std::min<std::int64_t>(first, known.first)),
+             static_cast<std::int32_t>(std::max<std::int64_t>(end, known.end))};
+  } else if (end - first > known.end - known.first) {
+    known = {static_cast<std::int32_t>(first), static_cast<std::int32_t>(end)};
+  }
+  if (known.first == 0 && known.end == width_) ++fullRows_;
+}
+
+// Made by the compiler: each n's root is the last one's, or one more from a whole square on.
+constexpr std::array<std::uint16_t, kTabledRoots> tabledRoots() {
+  std::array<std::uint16_t, kTabledRoots> roots{};
+  std::uint16_t k = 0;
+  for (std::int64_t n = 0; n < kTabledRoots; ++n) {
+    if ((k + 1) * (k + 1) <= n) ++k;
+    roots[static_cast<std::size_t>(n)] = k;
+  }
+  return roots;
+}
+
+const std::array<std::uint16_t, kTabledRoots> kWholeSquareRoots = tabledRoots();
+
+std::int64_t wholeSquareRootOfLarge(std::int64_t n) {
+  // The double root is within one of the answer for every n a disc can have; the steps settle
+  // it exactly.
+  auto k = static_cast<std::int64_t>(std::sqrt(static_cast<double>(n)));
+  while (k > 0 && k * k > n) --k;
+  while ((k + 1) * (k + 1) <= n) ++k;
+  return k;
 }
 
 void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& image,
@@ -84,37 +168,36 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
     shadeFor[n] = saturatingTrunc(255 * std::pow(uncovered, 1 / gamma) + 0.5);
   }
   // Every pixel is computed on its own, so rows may go outermost for the sake of the cache.
+  // A block row whose stretch was never written reads as these zeros.
+  static constexpr std::array<std::uint8_t, SubpixelBuffer::kStretch> kUnwritten{};
   const std::int64_t bufferWidth = coverage.width();
-  const std::uint8_t* rows[kMaxSupersampling];
   const std::int64_t stretchPixels = SubpixelBuffer::kStretch / s;
   for (std::int32_t y = 0; y < image.height; ++y) {
-    for (std::int32_t r = 0; r < s; ++r)
-      rows[r] = coverage.row(static_cast<std::int64_t>(s) * y + r);
     std::uint8_t* line = image.pixels + static_cast<std::size_t>(y) * image.stride;
-    // A skip over a zero word may run past a stretch's end, never past a pixel it should see.
-    std::int32_t x = 0;
+    const std::uint8_t* flags[kMaxSupersampling];
+    for (std::int32_t r = 0; r < s; ++r)
+      flags[r] = coverage.stretchFlags(static_cast<std::int64_t>(s) * y + r);
     for (std::int64_t stretch = 0; stretch < coverage.stretchCount(); ++stretch) {
+      // Most of a row was never written: eight stretches whose flags are all 0 go at once.
+      while (stretch + 8 <= coverage.stretchCount() && wordsAreZero(flags, s, stretch))
+        stretch += 8;
+      if (stretch >= coverage.stretchCount()) break;
+      const std::int64_t first = stretch * SubpixelBuffer::kStretch;
+      const std::uint8_t* rows[kMaxSupersampling];
+      bool touched = false;
+      for (std::int32_t r = 0; r < s; ++r) {
+        const std::int64_t by = static_cast<std::int64_t>(s) * y + r;
+        const bool written = coverage.stretchTouched(stretch, by);
+        rows[r] = written ? coverage.row(by) + first : kUnwritten.data();
+        touched = touched || written;
+      }
+      if (!touched) continue;
       const auto end = static_cast<std::int32_t>(
           std::min<std::int64_t>(image.width, (stretch + 1) * stretchPixels));
-      bool touched = false;
-      for (std::int32_t r = 0; r < s; ++r)
-        touched = touched || coverage.stretchTouched(stretch, static_cast<std::int64_t>(s) * y + r);
-      if (!touched) {
-        x = std::max(x, end);
-        continue;
-      }
-      resolveRun(rows, s, bufferWidth, shadeFor, line, x, end);
+      resolveRun(rows, s, std::min(SubpixelBuffer::kStretch, bufferWidth - first), shadeFor, line,
+                 static_cast<std::int32_t>(stretch * stretchPixels), end);
     }
   }
-}
-
-OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size) {
-  if (!std::isfinite(p)) return {-r, r};
-  const double first = std::max(static_cast<double>(-r), std::floor(-p) - 2);
-  const double last =
-      std::min(static_cast<double>(r), std::ceil(static_cast<double>(size) - p) + 2);
-  if (first > last) return {1, 0};
-  return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)};
 }
 
 }  // namespace inkridge

@@ -1,10 +1,16 @@
 // One byte per sub-pixel of the supersampled line image: the coverage that the styles stamp,
 // and the pencil's pressure. It remembers which stretches of kStretch bytes of each row were
 // ever written, so that passes over the buffer can leave out those still all 0: strokes cover
-// little of a picture.
+// little of a picture. For the same reason a stretch is cleared only when it is first written:
+// most of the buffer's memory is never even touched.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "frame/byte_image.h"
 #include "host/host_memory.h"
@@ -27,21 +33,37 @@ class SubpixelBuffer {
   }
   // (bx, by) must lie inside. Handing out the byte counts as writing its stretch.
   std::uint8_t& at(std::int64_t bx, std::int64_t by) {
-    touched_[stretchIndex(bx / kStretch, by)] = 1;
+    touch(bx / kStretch, by);
     return bytes_[index(bx, by)];
   }
-  std::uint8_t at(std::int64_t bx, std::int64_t by) const { return bytes_[index(bx, by)]; }
+  std::uint8_t at(std::int64_t bx, std::int64_t by) const {
+    return stretchTouched(bx / kStretch, by) ? bytes_[index(bx, by)] : 0;
+  }
+  // Row by's bytes as stored: only those of its written stretches hold their values, any other
+  // byte is unspecified (it reads as 0 through at).
   const std::uint8_t* row(std::int64_t by) const { return bytes_.data() + index(0, by); }
   // Sets the byte to 1 when (bx, by) lies inside; stamps that overlap the border are clipped.
   void mark(std::int64_t bx, std::int64_t by) {
     if (contains(bx, by)) at(bx, by) = 1;
   }
+  // Sets bytes first to last of row by to 1, the part that lies inside; a stamp's row at once.
+  // A long run inside one already marked costs nothing, so that large stamps over one another
+  // do not write the same bytes again and again.
+  void markRow(std::int64_t by, std::int64_t first, std::int64_t last);
+  // True once markRow has set every byte in long runs: no stamp can change the buffer any
+  // more. (Small stamps cost little; it is large ones that can cover everything many times.)
+  bool full() const { return fullRows_ == height_; }
   // False when no byte of stretch `stretch` (columns from stretch * kStretch on) of row by was
   // ever handed out for writing: it is all 0.
   bool stretchTouched(std::int64_t stretch, std::int64_t by) const {
     return touched_[stretchIndex(stretch, by)] != 0;
   }
   std::int64_t stretchCount() const { return stretches_; }
+  // Row by's written-flags, one byte per stretch (0: never written), for passes that skip
+  // many unwritten stretches at a time.
+  const std::uint8_t* stretchFlags(std::int64_t by) const {
+    return touched_.data() + stretchIndex(0, by);
+  }
 
  private:
   std::size_t index(std::int64_t bx, std::int64_t by) const {
@@ -50,12 +72,32 @@ class SubpixelBuffer {
   std::size_t stretchIndex(std::int64_t stretch, std::int64_t by) const {
     return static_cast<std::size_t>(stretch + by * stretches_);
   }
+  void touch(std::int64_t stretch, std::int64_t by) {
+    std::uint8_t& touched = touched_[stretchIndex(stretch, by)];
+    if (touched != 0) return;
+    touched = 1;
+    const std::int64_t first = stretch * kStretch;
+    std::memset(bytes_.data() + index(first, by), 0,
+                static_cast<std::size_t>(std::min(kStretch, width_ - first)));
+  }
+  // Sets columns first to before end of row by, all inside, to 1.
+  void setRun(std::int64_t by, std::int64_t first, std::int64_t end);
 
   std::int64_t width_;
   std::int64_t height_;
   std::int64_t stretches_;  // per row
   HostArray<std::uint8_t> bytes_;
   HostArray<std::uint8_t> touched_;  // one per stretch, row by row
+  // Runs of at least this many bytes are remembered.
+  static constexpr std::int64_t kTrackedRun = 64;
+  // Per row, columns from `first` to before `end` that markRow has set: the longest run of
+  // long runs it knows of. Coverage bytes are only ever set to 1, so what it knows stays true.
+  struct MarkedRun {
+    std::int32_t first;
+    std::int32_t end;
+  };
+  HostArray<MarkedRun> marked_;
+  std::int64_t fullRows_ = 0;  // rows whose known run is the whole row
 };
 
 // The offsets from -r to r of a stamp at position p (along one axis) that can land on
@@ -66,7 +108,24 @@ struct OffsetSpan {
   std::int64_t first;
   std::int64_t last;
 };
-OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size);
+inline OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size) {
+  if (!std::isfinite(p)) return {-r, r};
+  const double first = std::max(static_cast<double>(-r), std::floor(-p) - 2);
+  const double last =
+      std::min(static_cast<double>(r), std::ceil(static_cast<double>(size) - p) + 2);
+  if (first > last) return {1, 0};
+  return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)};
+}
+
+// The largest k from 0 on with k * k <= n, for n >= 0: how far a disc's row reaches. Most
+// discs are small, so the roots of small n come from a table.
+constexpr std::int64_t kTabledRoots = 4096;
+extern const std::array<std::uint16_t, kTabledRoots> kWholeSquareRoots;
+std::int64_t wholeSquareRootOfLarge(std::int64_t n);
+inline std::int64_t wholeSquareRoot(std::int64_t n) {
+  return n < kTabledRoots ? kWholeSquareRoots[static_cast<std::size_t>(n)]
+                          : wholeSquareRootOfLarge(n);
+}
 
 // Darkens each pixel of the image by the share of its s x s block of sub-pixels that the
 // coverage marks, along a gamma curve. s is 1 to 4; the buffer is s times the image's size

@@ -12,16 +12,33 @@ namespace {
 
 using enum settings_table::wiggle_lines::Parameter;
 
-// A disc centred on the whole buffer pixel (ox, oy).
+// A disc centred on the whole buffer pixel (ox, oy), one run of columns per row.
 void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::int64_t r) {
-  const OffsetSpan ms = offsetsOver(r, static_cast<double>(ox), coverage.width());
   const OffsetSpan ns = offsetsOver(r, static_cast<double>(oy), coverage.height());
-  for (std::int64_t m = ms.first; m <= ms.last; ++m) {
-    for (std::int64_t n = ns.first; n <= ns.last; ++n) {
-      if (n * n + m * m <= r * r) coverage.mark(m + ox, n + oy);
-    }
+  for (std::int64_t n = ns.first; n <= ns.last; ++n) {
+    const std::int64_t reach = wholeSquareRoot(r * r - n * n);
+    coverage.markRow(n + oy, ox - reach, ox + reach);
   }
 }
+
+// The disc each line stamped last: marking is idempotent, so a disc that repeats the one
+// before it, as the dense samples of a wiggle often do, changes nothing and is left out.
+struct LastDiscs {
+  struct Disc {
+    std::int64_t x, y, r;
+    bool operator==(const Disc&) const = default;
+  };
+  // True when the disc differs from line k's last one, which it then becomes.
+  bool isNew(std::int32_t k, const Disc& disc) {
+    Disc& last = discs[static_cast<std::size_t>(k)];
+    if (valid[static_cast<std::size_t>(k)] && last == disc) return false;
+    valid[static_cast<std::size_t>(k)] = true;
+    last = disc;
+    return true;
+  }
+  std::array<Disc, WiggleDisplacement::kMaxLines> discs{};
+  std::array<bool, WiggleDisplacement::kMaxLines> valid{};
+};
 
 }  // namespace
 
@@ -119,21 +136,24 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
   SubpixelBuffer coverage(setup.bufferWidth, setup.bufferHeight);
 
   WiggleDisplacement lines(setup, time);
+  LastDiscs last;
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     setup.walk(strokes.curve(c), lines.stepDivisor(),
-                  [&](const BezierSegment& segment, double t, double) {
-                    const StrokeSample at = setup.sampleAt(segment, t);
-                    const std::int64_t r = lines.radiusAt(at.depth);
-                    lines.moveTo(at);
-                    // Undisplaced, every line's disc is the same one.
-                    const std::int32_t discs = lines.displaced() ? lines.lineCount() : 1;
-                    for (std::int32_t k = 0; k < discs; ++k) {
-                      std::int64_t x;
-                      std::int64_t y;
-                      lines.centre(k, x, y);
-                      stampDisc(coverage, x, y, r);
-                    }
-                  });
+               [&](const BezierSegment& segment, double t, double) {
+                 // Once every sub-pixel is covered, no disc can change anything.
+                 if (coverage.full()) return;
+                 const StrokeSample at = setup.sampleAt(segment, t);
+                 const std::int64_t r = lines.radiusAt(at.depth);
+                 lines.moveTo(at);
+                 // Undisplaced, every line's disc is the same one.
+                 const std::int32_t discs = lines.displaced() ? lines.lineCount() : 1;
+                 for (std::int32_t k = 0; k < discs; ++k) {
+                   std::int64_t x;
+                   std::int64_t y;
+                   lines.centre(k, x, y);
+                   if (last.isNew(k, {x, y, r})) stampDisc(coverage, x, y, r);
+                 }
+               });
   }
   resolveCoverage(coverage, setup.supersampling, image, gamma);
 }

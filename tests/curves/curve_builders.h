@@ -43,7 +43,7 @@ inline std::unique_ptr<inkridge::StrokeCurve> polyline(std::initializer_list<Poi
   auto curve = std::make_unique<inkridge::StrokeCurve>();
   const Point3* previous = nullptr;
   for (const Point3& point : points) {
-    if (previous) curve->appendSegment(straight(*previous, point));
+    if (previous) curve->appendSegment(*straight(*previous, point));
     previous = &point;
   }
   return curve;

@@ -116,9 +116,10 @@ TEST_F(StrokeSetTest, RefusedAllocationAnywhereInABuildLeaksNothing) {
     }
     EXPECT_EQ(liveBlocksNow(), before) << failing;
   });
-  // Each allocation of the second build failed once, and each failure was raised.
+  // Each allocation of the second build failed once, and each failure was raised: the curves,
+  // their point arrays and their segment and error lists, a few blocks per curve.
   EXPECT_EQ(failures, allocations - earlierAllocations);
-  EXPECT_GT(allocations, 20);
+  EXPECT_GT(allocations, 15);
 }
 
 }  // namespace

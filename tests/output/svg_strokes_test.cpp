@@ -60,7 +60,7 @@ TEST_F(SvgStrokes, PenWidthsFollowTheRadiusAndTheDepth) {
   nearing.width = 40;
   nearing.height = 30;
   auto ramp = std::make_unique<StrokeCurve>();
-  ramp->appendSegment(std::make_unique<BezierSegment>(x, y, depth));
+  ramp->appendSegment(BezierSegment(x, y, depth));
   nearing.append(std::move(ramp));
   const std::string cut = group(nearing, kPen);
   EXPECT_EQ(matches(cut, "stroke-width=\"([0-9.]+)\""), (std::vector<std::string>{"1.5", "2.5"}));

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "style_test_support.h"
 #include "styles/drawing_functions.h"
 
@@ -46,6 +49,33 @@ TEST_F(PenStyleTest, DiscOfRadiusRCoversItsIntegerPoints) {
       }
     }
   }
+}
+
+// The largest disc of the parameters' ranges, off-centre and reaching past two borders, is the
+// set of truncated offsets k, l with k * k + l * l <= r * r, whole rows at a time as one by one.
+TEST_F(PenStyleTest, TheLargestDiscIsExactlyItsTruncatedOffsets) {
+  const double x = 250.3, y = 40.6;
+  const std::int64_t r = depthScaledRadius(255, 100.1, 100);
+  ASSERT_EQ(r, 190);
+  StrokeSet strokes;
+  fill(strokes, 300, 300, segments(point(x, y, 255)));
+  ByteImage image;
+  drawInto(image, style(kPen), strokes,
+           valuesOf(style(kPen), {{kSupersampling, 1}, {kRadius, 100}, {kDepthToRadius, 100}}));
+  std::vector<int> expected(300 * 300, 255);
+  for (std::int64_t k = -r; k <= r; ++k) {
+    for (std::int64_t l = -r; l <= r; ++l) {
+      const auto px = static_cast<std::int64_t>(static_cast<double>(k) + x);
+      const auto py = static_cast<std::int64_t>(static_cast<double>(l) + y);
+      if (k * k + l * l <= r * r && px >= 0 && px < 300 && py >= 0 && py < 300)
+        expected[static_cast<std::size_t>(py * 300 + px)] = 0;
+    }
+  }
+  std::vector<int> drawn;
+  for (int py = 0; py < 300; ++py) {
+    for (int px = 0; px < 300; ++px) drawn.push_back(channel(image, px, py));
+  }
+  EXPECT_TRUE(drawn == expected);
 }
 
 TEST_F(PenStyleTest, DiscIsCentredOnTheUnroundedSample) {

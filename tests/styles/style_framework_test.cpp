@@ -212,6 +212,36 @@ TEST_F(StyleFramework, ResolveCoverageWithoutSupersamplingIsAllOrNothing) {
   }
 }
 
+// Bytes read as 0 until written, runs are clipped to the buffer, and the buffer counts as full
+// only once long runs have set every byte of every row.
+TEST_F(StyleFramework, RowRunsMarkWhatLiesInsideAndFillTheBuffer) {
+  SubpixelBuffer buffer(300, 3);
+  EXPECT_EQ(buffer.at(5, 0), 0);
+  buffer.markRow(0, -10, 4);    // short, clipped at the left
+  buffer.markRow(1, 250, 400);  // long, clipped at the right
+  buffer.markRow(7, 0, 299);    // no such row
+  for (int x = 0; x < 300; ++x) {
+    EXPECT_EQ(buffer.at(x, 0), x <= 4 ? 1 : 0) << x;
+    EXPECT_EQ(buffer.at(x, 1), x >= 250 ? 1 : 0) << x;
+    EXPECT_EQ(buffer.at(x, 2), 0) << x;
+  }
+  for (int y = 0; y < 3; ++y) {
+    buffer.markRow(y, 0, 99);
+    EXPECT_FALSE(buffer.full());
+    buffer.markRow(y, 90, 170);   // overlapping runs make one
+    buffer.markRow(y, 171, 320);  // and so do runs that meet
+    buffer.markRow(y, 20, 120);   // inside the known run: nothing to do
+  }
+  EXPECT_TRUE(buffer.full());
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 300; ++x) EXPECT_EQ(buffer.at(x, y), 1) << x << "," << y;
+  }
+  // Short runs are not kept track of: a row covered by them alone does not count as full.
+  SubpixelBuffer shortRuns(40, 1);
+  for (int x = 0; x < 40; x += 10) shortRuns.markRow(0, x, x + 9);
+  EXPECT_FALSE(shortRuns.full());
+}
+
 TEST_F(StyleFramework, ResolveCoverageMatchesCountingEveryBlock) {
   // Sparse runs and single sub-pixels at every supersampling, widths not a multiple of a word,
   // with bands of columns left empty, so that written and unwritten stretches of the rows

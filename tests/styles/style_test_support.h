@@ -34,39 +34,33 @@ class StyleTest : public inktest::HostMemoryTest {
 };
 
 // A straight segment from (x0, y0) to (x1, y1) at one depth, control points at the thirds.
-inline std::unique_ptr<BezierSegment> line(double x0, double y0, double x1, double y1,
-                                           double depth) {
+inline BezierSegment line(double x0, double y0, double x1, double y1, double depth) {
   const double x[4] = {x0, x0 + (x1 - x0) / 3, x0 + 2 * (x1 - x0) / 3, x1};
   const double y[4] = {y0, y0 + (y1 - y0) / 3, y0 + 2 * (y1 - y0) / 3, y1};
   const double d[4] = {depth, depth, depth, depth};
-  return std::make_unique<BezierSegment>(x, y, d);
+  return BezierSegment(x, y, d);
 }
 
 // A segment that stays at one point: its speed is 0, so the walk samples it once.
-inline std::unique_ptr<BezierSegment> point(double x, double y, double depth) {
-  return line(x, y, x, y, depth);
-}
+inline BezierSegment point(double x, double y, double depth) { return line(x, y, x, y, depth); }
 
-inline std::unique_ptr<StrokeCurve> curveOf(std::unique_ptr<BezierSegment> segment) {
+inline std::unique_ptr<StrokeCurve> curveOf(const BezierSegment& segment) {
   auto curve = std::make_unique<StrokeCurve>();
-  curve->appendSegment(std::move(segment));
+  curve->appendSegment(segment);
   return curve;
 }
 
 // A set of the given frame size holding one curve per segment.
 inline void fill(StrokeSet& strokes, std::int32_t width, std::int32_t height,
-                 std::vector<std::unique_ptr<BezierSegment>> segments) {
+                 const std::vector<BezierSegment>& segments) {
   strokes.width = width;
   strokes.height = height;
-  for (auto& segment : segments) strokes.append(curveOf(std::move(segment)));
+  for (const BezierSegment& segment : segments) strokes.append(curveOf(segment));
 }
 
-inline std::vector<std::unique_ptr<BezierSegment>> segments(
-    std::unique_ptr<BezierSegment> a, std::unique_ptr<BezierSegment> b = nullptr) {
-  std::vector<std::unique_ptr<BezierSegment>> all;
-  all.push_back(std::move(a));
-  if (b) all.push_back(std::move(b));
-  return all;
+inline std::vector<BezierSegment> segments(const BezierSegment& a) { return {a}; }
+inline std::vector<BezierSegment> segments(const BezierSegment& a, const BezierSegment& b) {
+  return {a, b};
 }
 
 inline const StrokeStyle& style(std::int32_t index) { return *inkridge::styleAt(index); }

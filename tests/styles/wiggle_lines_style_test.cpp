@@ -86,6 +86,21 @@ TEST_F(WiggleLinesStyleTest, LinesStayWithinHalfTheAmountOfTheCurve) {
   }
 }
 
+// The costliest ends of the ranges: twenty lines, the largest radius and amount and the
+// shortest wavelength sample the stroke 20,000 times per sub-pixel, each line's disc wider
+// than the picture. The discs soon cover everything, and the draw stops stamping then.
+TEST_F(WiggleLinesStyleTest, TheCostliestParametersCoverThePictureAndFinish) {
+  StrokeSet strokes;
+  fill(strokes, 80, 60, segments(line(30, 30, 50, 32, 255)));
+  const ByteImage image = wiggleDraw(strokes, {{kSupersampling, 4},
+                                               {kNumberOfLines, 20},
+                                               {kRadius, 100},
+                                               {kDepthToRadius, 100},
+                                               {kAmount, 1000},
+                                               {kWavelength, 0.1}});
+  EXPECT_EQ(darkPixels(image), 80 * 60);
+}
+
 TEST_F(WiggleLinesStyleTest, PatternChangesWithTimeOnlyWithVariation) {
   StrokeSet strokes;
   fill(strokes, 120, 60, segments(line(5, 30, 115, 25, 128), line(60, 5, 62, 55, 200)));
