@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "scene/camera.h"
 #include "scene/mesh_import.h"
@@ -104,15 +105,16 @@ std::string asciiPly(const std::string& vertexCount, const std::string& face) {
   return kPlyHeaderStart + vertexCount + kPlyHeaderEnd + "0 0 0\n1 0 0\n0 1 0\n" + face + "\n";
 }
 
-// A binary PLY of one triangle that declares `vertices` vertices of 12 bytes each.
-std::string binaryPly(std::uint32_t vertices) {
+// A binary PLY of three vertices and one face of `face`'s indices that declares `vertices`
+// vertices of 12 bytes each.
+std::string binaryPly(std::uint32_t vertices, const std::vector<std::uint32_t>& face = {0, 1, 2}) {
   std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " +
                     std::to_string(vertices) +
                     "\nproperty float x\nproperty float y\nproperty float z\n"
                     "element face 1\nproperty list uchar uint vertex_indices\nend_header\n";
   ply += triangleBytes();
-  ply += '\3';
-  for (std::uint32_t index : {0u, 1u, 2u}) ply += littleEndian32(index);
+  ply += static_cast<char>(face.size());
+  for (std::uint32_t index : face) ply += littleEndian32(index);
   return ply;
 }
 
@@ -146,6 +148,10 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        "the PLY header declares 1000000000 \"vertex\" elements of at least 6 bytes each, "
        "more than the 26 bytes after the header hold"},
       {"claims_more.ply", binaryPly(5), "declares 5 \"vertex\" elements of at least 12 bytes"},
+      // The importer's triangulation aborts on a face without vertices.
+      {"face_without_vertices.ply", asciiPly("3", "0"), "face 0 of mesh 0 lists no vertices"},
+      {"face_count_negative.ply", asciiPly("3", "-1 0 1 2"), "face 0 of mesh 0 lists no vertices"},
+      {"binary_face_without_vertices.ply", binaryPly(3, {}), "face 0 of mesh 0 lists no vertices"},
       {"count_overflows.ply", asciiPly("99999999999999999999", "3 0 1 2"),
        "is not a whole number a file could hold"},
       {"no_end.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n0 0 0\n",
