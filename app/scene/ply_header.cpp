@@ -1,5 +1,7 @@
 #include "scene/ply_header.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
 #include <sstream>
@@ -44,9 +46,17 @@ std::uint64_t leastPropertyBytes(std::istringstream& words, bool binary) {
 
 }  // namespace
 
+bool startsAsPly(std::string_view start) {
+  constexpr std::string_view kMagic = "ply";
+  return start.size() >= kMagic.size() &&
+         std::equal(kMagic.begin(), kMagic.end(), start.begin(), [](char magic, char byte) {
+           return magic == std::tolower(static_cast<unsigned char>(byte));
+         });
+}
+
 std::optional<PlyHeader> readPlyHeader(std::istream& file) {
   std::string line;
-  if (!std::getline(file, line) || line.rfind("ply", 0) != 0) return std::nullopt;
+  if (!std::getline(file, line) || !startsAsPly(line)) return std::nullopt;
   PlyHeader header;
   header.headerBytes = line.size() + 1;
   while (std::getline(file, line) && header.headerBytes <= kLongestHeaderBytes) {

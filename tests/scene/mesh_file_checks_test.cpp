@@ -148,6 +148,9 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        "the PLY header declares 1000000000 \"vertex\" elements of at least 6 bytes each, "
        "more than the 26 bytes after the header hold"},
       {"claims_more.ply", binaryPly(5), "declares 5 \"vertex\" elements of at least 12 bytes"},
+      // The importer takes the magic in any case, and reads on past the end of this one.
+      {"claims_more_upper_case.ply", "PLY" + binaryPly(5).substr(3),
+       "declares 5 \"vertex\" elements of at least 12 bytes"},
       // The importer's triangulation aborts on a face without vertices.
       {"face_without_vertices.ply", asciiPly("3", "0"), "face 0 of mesh 0 lists no vertices"},
       {"face_count_negative.ply", asciiPly("3", "-1 0 1 2"), "face 0 of mesh 0 lists no vertices"},
