@@ -159,6 +159,13 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        "is not a whole number a file could hold"},
       {"no_end.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n0 0 0\n",
        "the PLY header has a line it cannot have: \"0 0 0\""},
+      // The importer separates a header's words by spaces and tabs only: to it this header
+      // does not end, and it reads past the file's end (binary) or on without end (text).
+      {"end_header_and_vertical_tab.ply",
+       std::string("ply\nformat binary_big_endian 1.0\nend_header\v") + std::string(60, '\0'),
+       "the PLY header has a line it cannot have: \"end_header\v"},
+      {"text_end_header_and_vertical_tab.ply", "ply\nformat ascii 1.0\nend_header\v",
+       "the PLY header has a line it cannot have: \"end_header\v\""},
       {"endless.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n",
        "the PLY header has no end_header line"},
       {"deep.gltf", gltf("", nested(100000)),
