@@ -1,13 +1,17 @@
 #include "scene/mesh_import.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "scene/file_extension.h"
 #include "scene/mesh_file_checks.h"
@@ -156,12 +160,37 @@ std::runtime_error readError(const std::string& path, const Assimp::Importer& im
   return std::runtime_error(path + ": cannot read the mesh scene: " + reason);
 }
 
+// Where several readers take the file's extension (.gltf, .glb, .xml) and none of them
+// recognises its content, the importer hands the file to every reader it has, by content:
+// formats the file's name does not ask for, whose readers have failed on damaged files
+// (reading past their buffers, reserving terabytes). Such a file is refused instead.
+void checkContentMatchesExtension(const std::string& path, Assimp::Importer& importer) {
+  std::vector<Assimp::BaseImporter*> readers;
+  for (std::size_t r = 0; r < importer.GetImporterCount(); ++r) {
+    std::set<std::string> extensions;
+    importer.GetImporter(r)->GetExtensionList(extensions);
+    if (std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
+          return hasExtension(path, "." + extension);
+        })) {
+      readers.push_back(importer.GetImporter(r));
+    }
+  }
+  if (readers.size() < 2) return;
+  if (std::none_of(readers.begin(), readers.end(), [&](const Assimp::BaseImporter* reader) {
+        return reader->CanRead(path, importer.GetIOHandler(), true);
+      })) {
+    const std::size_t dot = path.find_last_of('.');
+    throw std::runtime_error(path + ": its content is not that of a " + path.substr(dot) + " file");
+  }
+}
+
 // The file as the importer reads it, in triangles. Validation runs first: the other steps
 // trust the importer's indices, and a face that names a vertex the mesh does not have would
 // take them outside their arrays. The faces are checked before the steps that take them apart.
 const aiScene& readTriangles(const std::string& path, Assimp::Importer& importer) {
   importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
                               aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  checkContentMatchesExtension(path, importer);
   const aiScene* file = importer.ReadFile(path, aiProcess_ValidateDataStructure);
   if (file == nullptr || file->mRootNode == nullptr) throw readError(path, importer);
   checkFacesHaveVertices(*file, path);

@@ -175,6 +175,11 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"slow.gltf", gltf("", nested(26)), "nests deeper than 8 levels in \"extensions\""},
       {"slow_extras.gltf", withExtras(gltf("", nested(26))),
        "nests deeper than 8 levels in \"extras\""},
+      // Neither glTF reader takes it, and the importer would try every other reader on it.
+      {"not_gltf.gltf",
+       std::string(R"(indexarray{"4444444444444444o00435280689"4444464)") + "\x10\x10\x10\x10" +
+           std::string(2, '\0') + "imat\"",
+       "its content is not that of a .gltf file"},
       {"deep_anywhere.gltf", std::string(1000, '[') + gltf("", "") + std::string(1000, ']'),
        "the glTF file nests deeper than 128 levels of objects and arrays"},
   };
