@@ -68,7 +68,7 @@ void checkContents(const std::string& path, std::uintmax_t fileBytes) {
   file.seekg(0);
   if (std::memcmp(magic.data(), "glTF", 4) == 0) {
     checkBinaryGltf(file, fileBytes);
-  } else if (std::memcmp(magic.data(), "ply", 3) == 0) {
+  } else if (startsAsPly({magic.data(), magic.size()})) {
     if (const std::optional<PlyHeader> header = readPlyHeader(file)) {
       checkPlyCounts(*header, fileBytes);
     }

@@ -1,13 +1,17 @@
 #include "scene/mesh_import.h"
 
+#include <assimp/BaseImporter.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "scene/file_extension.h"
 #include "scene/mesh_file_checks.h"
@@ -129,6 +133,73 @@ Vec3 upAxis(const aiScene& file, const std::string& path) {
   return hasExtension(path, ".stl") ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
 }
 
+// A face without vertices (a PLY face list can give one a count of 0) marks its mesh as
+// holding polygons; the importer's triangulation then finds none to split and aborts the
+// program when the other faces are triangles, lines or points.
+void checkFacesHaveVertices(const aiScene& file, const std::string& path) {
+  for (unsigned m = 0; m < file.mNumMeshes; ++m) {
+    const aiMesh& mesh = *file.mMeshes[m];
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+      if (mesh.mFaces[f].mNumIndices == 0) {
+        throw std::runtime_error(path + ": face " + std::to_string(f) + " of mesh " +
+                                 std::to_string(m) + " lists no vertices");
+      }
+    }
+  }
+}
+
+std::runtime_error readError(const std::string& path, const Assimp::Importer& importer) {
+  const std::string reason = importer.GetErrorString();
+  // Points and lines alone: validation finds meshes without faces, or the sorting step drops
+  // them and finds nothing left.
+  if (reason.find("contains no faces") != std::string::npos ||
+      reason.ends_with("No meshes remaining")) {
+    return std::runtime_error(
+        path + ": the scene has no triangles to draw (points and lines are not drawn)");
+  }
+  return std::runtime_error(path + ": cannot read the mesh scene: " + reason);
+}
+
+// Where several readers take the file's extension (.gltf, .glb, .xml) and none of them
+// recognises its content, the importer hands the file to every reader it has, by content:
+// formats the file's name does not ask for, whose readers have failed on damaged files
+// (reading past their buffers, reserving terabytes). Such a file is refused instead.
+void checkContentMatchesExtension(const std::string& path, Assimp::Importer& importer) {
+  std::vector<Assimp::BaseImporter*> readers;
+  for (std::size_t r = 0; r < importer.GetImporterCount(); ++r) {
+    std::set<std::string> extensions;
+    importer.GetImporter(r)->GetExtensionList(extensions);
+    if (std::any_of(extensions.begin(), extensions.end(), [&](const std::string& extension) {
+          return hasExtension(path, "." + extension);
+        })) {
+      readers.push_back(importer.GetImporter(r));
+    }
+  }
+  if (readers.size() < 2) return;
+  if (std::none_of(readers.begin(), readers.end(), [&](const Assimp::BaseImporter* reader) {
+        return reader->CanRead(path, importer.GetIOHandler(), true);
+      })) {
+    const std::size_t dot = path.find_last_of('.');
+    throw std::runtime_error(path + ": its content is not that of a " + path.substr(dot) + " file");
+  }
+}
+
+// The file as the importer reads it, in triangles. Validation runs first: the other steps
+// trust the importer's indices, and a face that names a vertex the mesh does not have would
+// take them outside their arrays. The faces are checked before the steps that take them apart.
+const aiScene& readTriangles(const std::string& path, Assimp::Importer& importer) {
+  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
+                              aiPrimitiveType_POINT | aiPrimitiveType_LINE);
+  checkContentMatchesExtension(path, importer);
+  const aiScene* file = importer.ReadFile(path, aiProcess_ValidateDataStructure);
+  if (file == nullptr || file->mRootNode == nullptr) throw readError(path, importer);
+  checkFacesHaveVertices(*file, path);
+  file = importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType |
+                                      aiProcess_JoinIdenticalVertices);
+  if (file == nullptr) throw readError(path, importer);
+  return *file;
+}
+
 }  // namespace
 
 OrbitView ImportedScene::automaticView(double aspect) const {
@@ -143,36 +214,19 @@ Camera FileCamera::forAspect(double aspect) const {
 ImportedScene importMeshScene(const std::string& path) {
   checkMeshFileBeforeImport(path);
   Assimp::Importer importer;
-  importer.SetPropertyInteger(AI_CONFIG_PP_SBP_REMOVE,
-                              aiPrimitiveType_POINT | aiPrimitiveType_LINE);
-  // Validation runs first: the other steps trust the importer's indices, and a face that
-  // names a vertex the mesh does not have would take them outside their arrays.
-  const aiScene* file =
-      importer.ReadFile(path, aiProcess_ValidateDataStructure | aiProcess_Triangulate |
-                                  aiProcess_SortByPType | aiProcess_JoinIdenticalVertices);
-  if (file == nullptr || file->mRootNode == nullptr) {
-    const std::string reason = importer.GetErrorString();
-    // Points and lines alone: validation finds meshes without faces, or the sorting step drops
-    // them and finds nothing left.
-    if (reason.find("contains no faces") != std::string::npos ||
-        reason.ends_with("No meshes remaining")) {
-      throw std::runtime_error(
-          path + ": the scene has no triangles to draw (points and lines are not drawn)");
-    }
-    throw std::runtime_error(path + ": cannot read the mesh scene: " + reason);
-  }
+  const aiScene& file = readTriangles(path, importer);
   ImportedScene imported;
   try {
     std::int32_t nodeIndex = 0;
-    collectMeshes(*file, *file->mRootNode, nodeIndex, imported.scene);
-    if (file->mNumCameras > 0) imported.camera = convertCamera(*file, *file->mCameras[0]);
+    collectMeshes(file, *file.mRootNode, nodeIndex, imported.scene);
+    if (file.mNumCameras > 0) imported.camera = convertCamera(file, *file.mCameras[0]);
   } catch (const std::runtime_error& error) {
     throw std::runtime_error(path + ": " + error.what());
   }
   if (!imported.scene.hasTriangles()) {
     throw std::runtime_error(path + ": the scene holds no triangles");
   }
-  imported.up = upAxis(*file, path);
+  imported.up = upAxis(file, path);
   return imported;
 }
 

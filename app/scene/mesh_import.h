@@ -32,8 +32,9 @@ struct ImportedScene {
 // Node indices count every node of the file's hierarchy, depth first from the root (0).
 // The up axis is the file's own where its metadata gives one, +Z for STL (written Z up by
 // the printing and modelling tools that make it), else +Y.
-// Throws std::runtime_error naming the file when it cannot be read, holds no triangles, or
-// places a vertex or its camera beyond what the ray caster takes.
+// Throws std::runtime_error naming the file when it cannot be read, has a face without
+// vertices, holds no triangles, or places a vertex or its camera beyond what the ray caster
+// takes.
 ImportedScene importMeshScene(const std::string& path);
 
 // Whether a file name's extension is one the mesh importer reads.

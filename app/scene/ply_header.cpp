@@ -1,9 +1,11 @@
 #include "scene/ply_header.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <map>
-#include <sstream>
 #include <stdexcept>
+#include <vector>
 
 namespace inkhost {
 namespace {
@@ -30,13 +32,26 @@ std::uint64_t parseCount(const std::string& text, const std::string& element) {
   return count;
 }
 
+// The words of a header line as the importer separates them: by spaces and tabs only, so
+// that a word such as "end_header" followed by another control character is not that word.
+std::vector<std::string> headerWords(const std::string& line) {
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < line.size();) {
+    const std::size_t start = line.find_first_not_of(" \t", at);
+    if (start == std::string::npos) break;
+    const std::size_t end = std::min(line.find_first_of(" \t", start), line.size());
+    words.push_back(line.substr(start, end - start));
+    at = end;
+  }
+  return words;
+}
+
 // One value of a text body is at least a digit and a separator; a binary value its type's
 // size, a list at least its length field.
-std::uint64_t leastPropertyBytes(std::istringstream& words, bool binary) {
-  std::string type, lengthType;
-  words >> type;
+std::uint64_t leastPropertyBytes(const std::vector<std::string>& words, bool binary) {
+  const std::string type = words.size() > 1 ? words[1] : "";
   if (type == "list") {
-    words >> lengthType;
+    const std::string lengthType = words.size() > 2 ? words[2] : "";
     return binary ? binarySize(lengthType) : 2;
   }
   return binary ? binarySize(type) : 2;
@@ -44,27 +59,31 @@ std::uint64_t leastPropertyBytes(std::istringstream& words, bool binary) {
 
 }  // namespace
 
+bool startsAsPly(std::string_view start) {
+  constexpr std::string_view kMagic = "ply";
+  return start.size() >= kMagic.size() &&
+         std::equal(kMagic.begin(), kMagic.end(), start.begin(), [](char magic, char byte) {
+           return magic == std::tolower(static_cast<unsigned char>(byte));
+         });
+}
+
 std::optional<PlyHeader> readPlyHeader(std::istream& file) {
   std::string line;
-  if (!std::getline(file, line) || line.rfind("ply", 0) != 0) return std::nullopt;
+  if (!std::getline(file, line) || !startsAsPly(line)) return std::nullopt;
   PlyHeader header;
   header.headerBytes = line.size() + 1;
   while (std::getline(file, line) && header.headerBytes <= kLongestHeaderBytes) {
     header.headerBytes += line.size() + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::istringstream words(line);
-    std::string keyword;
-    words >> keyword;
+    const std::vector<std::string> words = headerWords(line);
+    const std::string keyword = words.empty() ? "" : words[0];
     if (keyword == "end_header") return header;
     if (keyword == "format") {
-      std::string format;
-      words >> format;
-      header.binary = format.rfind("binary", 0) == 0;
+      header.binary = words.size() > 1 && words[1].starts_with("binary");
     } else if (keyword == "element") {
       PlyElement element;
-      std::string count;
-      words >> element.name >> count;
-      element.count = parseCount(count, element.name);
+      element.name = words.size() > 1 ? words[1] : "";
+      element.count = parseCount(words.size() > 2 ? words[2] : "", element.name);
       header.elements.push_back(element);
     } else if (keyword == "property" && !header.elements.empty()) {
       header.elements.back().leastBytes += leastPropertyBytes(words, header.binary);

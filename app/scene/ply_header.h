@@ -5,6 +5,7 @@
 #include <istream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace inkhost {
@@ -20,6 +21,10 @@ struct PlyHeader {
   bool binary = false;
   std::vector<PlyElement> elements;
 };
+
+// Whether `start`, a file's first bytes, begins as a PLY file does: "ply" in any case, as the
+// importer takes it.
+bool startsAsPly(std::string_view start);
 
 // Reads the header at the stream's start; nothing when it is no PLY header. Throws
 // std::runtime_error for a header without end_header, a line a header cannot have (both make

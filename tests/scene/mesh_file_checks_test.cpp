@@ -11,6 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "scene/camera.h"
 #include "scene/mesh_import.h"
@@ -104,15 +105,16 @@ std::string asciiPly(const std::string& vertexCount, const std::string& face) {
   return kPlyHeaderStart + vertexCount + kPlyHeaderEnd + "0 0 0\n1 0 0\n0 1 0\n" + face + "\n";
 }
 
-// A binary PLY of one triangle that declares `vertices` vertices of 12 bytes each.
-std::string binaryPly(std::uint32_t vertices) {
+// A binary PLY of three vertices and one face of `face`'s indices that declares `vertices`
+// vertices of 12 bytes each.
+std::string binaryPly(std::uint32_t vertices, const std::vector<std::uint32_t>& face = {0, 1, 2}) {
   std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " +
                     std::to_string(vertices) +
                     "\nproperty float x\nproperty float y\nproperty float z\n"
                     "element face 1\nproperty list uchar uint vertex_indices\nend_header\n";
   ply += triangleBytes();
-  ply += '\3';
-  for (std::uint32_t index : {0u, 1u, 2u}) ply += littleEndian32(index);
+  ply += static_cast<char>(face.size());
+  for (std::uint32_t index : face) ply += littleEndian32(index);
   return ply;
 }
 
@@ -146,10 +148,24 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        "the PLY header declares 1000000000 \"vertex\" elements of at least 6 bytes each, "
        "more than the 26 bytes after the header hold"},
       {"claims_more.ply", binaryPly(5), "declares 5 \"vertex\" elements of at least 12 bytes"},
+      // The importer takes the magic in any case, and reads on past the end of this one.
+      {"claims_more_upper_case.ply", "PLY" + binaryPly(5).substr(3),
+       "declares 5 \"vertex\" elements of at least 12 bytes"},
+      // The importer's triangulation aborts on a face without vertices.
+      {"face_without_vertices.ply", asciiPly("3", "0"), "face 0 of mesh 0 lists no vertices"},
+      {"face_count_negative.ply", asciiPly("3", "-1 0 1 2"), "face 0 of mesh 0 lists no vertices"},
+      {"binary_face_without_vertices.ply", binaryPly(3, {}), "face 0 of mesh 0 lists no vertices"},
       {"count_overflows.ply", asciiPly("99999999999999999999", "3 0 1 2"),
        "is not a whole number a file could hold"},
       {"no_end.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n0 0 0\n",
        "the PLY header has a line it cannot have: \"0 0 0\""},
+      // The importer separates a header's words by spaces and tabs only: to it this header
+      // does not end, and it reads past the file's end (binary) or on without end (text).
+      {"end_header_and_vertical_tab.ply",
+       std::string("ply\nformat binary_big_endian 1.0\nend_header\v") + std::string(60, '\0'),
+       "the PLY header has a line it cannot have: \"end_header\v"},
+      {"text_end_header_and_vertical_tab.ply", "ply\nformat ascii 1.0\nend_header\v",
+       "the PLY header has a line it cannot have: \"end_header\v\""},
       {"endless.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n",
        "the PLY header has no end_header line"},
       {"deep.gltf", gltf("", nested(100000)),
@@ -159,6 +175,11 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"slow.gltf", gltf("", nested(26)), "nests deeper than 8 levels in \"extensions\""},
       {"slow_extras.gltf", withExtras(gltf("", nested(26))),
        "nests deeper than 8 levels in \"extras\""},
+      // Neither glTF reader takes it, and the importer would try every other reader on it.
+      {"not_gltf.gltf",
+       std::string(R"(indexarray{"4444444444444444o00435280689"4444464)") + "\x10\x10\x10\x10" +
+           std::string(2, '\0') + "imat\"",
+       "its content is not that of a .gltf file"},
       {"deep_anywhere.gltf", std::string(1000, '[') + gltf("", "") + std::string(1000, ']'),
        "the glTF file nests deeper than 128 levels of objects and arrays"},
   };
