@@ -23,8 +23,12 @@ async function state(page) {
 async function pressAndSettle(page, locator) {
   const answered = page.waitForResponse((response) => response.url().includes('/api/press'));
   await locator.click();
-  // The answer names the picture that will show the press; the page may take it in only a
-  // moment after the answer arrives, so wait for that picture itself.
+  await settledOn(page, answered);
+}
+
+// The answer names the picture that will show the change; the page may take it in only a
+// moment after the answer arrives, so wait for that picture itself.
+async function settledOn(page, answered) {
   const { generation } = await (await answered).json();
   await page.waitForFunction((wanted) => Number(document.body.dataset.shown) >= wanted, generation);
   await settled(page);
@@ -185,8 +189,7 @@ test('the frame slider, the stages and the downloads show the frame on show', as
     const first = await previewPixels(page);
     const moved = page.waitForResponse((response) => response.url().includes('/api/frame'));
     await page.locator('#frame').fill('6');
-    await moved;
-    await settled(page);
+    await settledOn(page, moved);
     assert.equal(await page.locator('#frame-number').textContent(), '7');
     assert.notEqual(await previewPixels(page), first, 'the demo camera has moved');
 

@@ -10,7 +10,19 @@ const CANCEL = 2;
 const $ = (id) => document.getElementById(id);
 const withToken = (path) => `${path}${path.includes('?') ? '&' : '?'}token=${token}`;
 
-async function api(path, body) {
+// Edits and presses reach the server in the order they were made: a field's last edit before
+// Cancel must not arrive after the dialog has closed (the browser sends concurrent requests on
+// separate connections, which the server may take in any order).
+let pendingChanges = Promise.resolve();
+
+function api(path, body) {
+  if (body === undefined) return request(path, body);
+  const sent = pendingChanges.then(() => request(path, body));
+  pendingChanges = sent.catch(() => {});
+  return sent;
+}
+
+async function request(path, body) {
   const init = { headers: { 'X-Inkridge-Token': token } };
   if (body !== undefined) {
     init.method = 'POST';
