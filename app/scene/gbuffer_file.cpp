@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <atomic>
 
 #include "frame/saturating_trunc.h"
 #include "scene/gbuffer_channels.h"
@@ -21,6 +22,9 @@ namespace {
 constexpr float kBackgroundDepth = 1.0e9f;
 
 std::unique_ptr<OIIO::ImageInput> openInput(const std::string& path) {
+  // OpenEXR's own core decoder, which decodes a chunk straight into the caller's buffer, at
+  // half the time of the older one.
+  [[maybe_unused]] static const bool coreDecoder = OIIO::attribute("openexr:core", 1);
   auto input = OIIO::ImageInput::open(path);
   if (!input) {
     std::string reason = OIIO::geterror();
@@ -59,40 +63,6 @@ struct FieldSource {
 };
 constexpr int kOnes = -1;
 
-void store(FrameSamples& frame, std::size_t i, Field field, float value) {
-  PixelSample& sample = frame.samples[i];
-  std::uint8_t* pixel = &frame.rgba[i * 4];
-  switch (field) {
-    case Field::depth:
-      sample.distance = value;
-      break;
-    case Field::objectId:
-      sample.objectId = inkridge::saturatingTrunc(value);
-      break;
-    case Field::normalX:
-      sample.normal[0] = value;
-      break;
-    case Field::normalY:
-      sample.normal[1] = value;
-      break;
-    case Field::normalZ:
-      sample.normal[2] = value;
-      break;
-    case Field::red:
-      pixel[0] = floatLinearToSrgbByte(value);
-      break;
-    case Field::green:
-      pixel[1] = floatLinearToSrgbByte(value);
-      break;
-    case Field::blue:
-      pixel[2] = floatLinearToSrgbByte(value);
-      break;
-    case Field::alpha:
-      pixel[3] = unitToByte(value);
-      break;
-  }
-}
-
 // OpenImageIO hands an integer channel over as a fraction of its type's range when asked for
 // floats (an unsigned id 3 arrives as 3 / 4294967295, which truncates to 0) and a float holds
 // only 24 bits of an id anyway: such ids are read in their own type.
@@ -110,16 +80,6 @@ bool holdsIntegers(const OIIO::ImageSpec& spec, int channel) {
     default:
       return false;
   }
-}
-
-// Rows ybegin to yend of channels chbegin to chend, in `format`. OpenImageIO reads scanlines
-// only from scanline files: a tiled part is read whole, as one band.
-bool readRows(OIIO::ImageInput& input, int subimage, int ybegin, int yend, int chbegin, int chend,
-              OIIO::TypeDesc format, void* data) {
-  if (input.spec().tile_width > 0) {
-    return input.read_image(subimage, 0, chbegin, chend, format, data);
-  }
-  return input.read_scanlines(subimage, 0, ybegin, yend, 0, chbegin, chend, format, data);
 }
 
 template <class Integer>
@@ -156,14 +116,93 @@ std::int64_t integerAt(const unsigned char* bytes, OIIO::TypeDesc::BASETYPE type
   }
 }
 
-// The object ids of one band in the channel's own integer type (a conversion between integer
+// The threads that decode one file, set for the program by setConcurrentReads.
+std::atomic<int> decodingThreads{1};
+
+// Rows decoded at once per decoding thread: a scanline chunk of the usual compressions (16
+// rows of ZIP) each, so that the threads decode chunks side by side, and at least two such
+// chunks, so that a band stays small beside the frame.
+constexpr int kRowsPerThread = 16;
+constexpr int kLeastBandRows = 32;
+
+// How one part is read: the channels wanted from it, the one range of float channels that
+// covers them, and an integer id channel read on its own.
+struct PartReading {
+  int subimage = 0;
+  OIIO::ImageSpec spec;
+  std::vector<FieldSource> wanted;
+  int first = 0;
+  int count = 0;         // float channels from `first` on
+  int idChannel = -1;    // an integer id channel, or -1
+  int firstColumn = 0;   // the columns of the data window that lie in the display window
+  int endColumn = 0;
+};
+
+PartReading preparePart(OIIO::ImageInput& input, const std::string& path, int subimage,
+                        const DisplayWindow& window, std::vector<FieldSource> wanted) {
+  if (!input.seek_subimage(subimage, 0)) throw std::runtime_error(path + ": " + input.geterror());
+  PartReading part;
+  part.subimage = subimage;
+  part.spec = input.spec();
+  if (part.spec.depth > 1) throw std::runtime_error(path + ": volume images are not render passes");
+  int first = part.spec.nchannels, last = -1;
+  for (const FieldSource& source : wanted) {
+    const int channel = source.channel.channel;
+    if (channel == kOnes) continue;
+    if (source.field == Field::objectId && holdsIntegers(part.spec, channel)) {
+      part.idChannel = channel;
+      continue;
+    }
+    first = std::min(first, channel);
+    last = std::max(last, channel);
+  }
+  part.first = first;
+  part.count = std::max(last - first + 1, 0);
+  part.wanted = std::move(wanted);
+  part.firstColumn = std::max(0, window.x - part.spec.x);
+  part.endColumn = std::min(part.spec.width, window.x + window.width - part.spec.x);
+  return part;
+}
+
+// Rows [ybegin, yend) of the part in file coordinates, widened to whole tiles in a tiled
+// part, whose tiles OpenImageIO reads only whole.
+struct RowSpan {
+  int ybegin = 0;
+  int yend = 0;
+};
+
+RowSpan decodedRows(const OIIO::ImageSpec& spec, int ybegin, int yend) {
+  ybegin = std::max(ybegin, spec.y);
+  yend = std::min(yend, spec.y + spec.height);
+  if (spec.tile_width <= 0 || ybegin >= yend) return {ybegin, yend};
+  const int tile = spec.tile_height;
+  const int firstTile = (ybegin - spec.y) / tile;
+  const int endTile = (yend - spec.y + tile - 1) / tile;
+  return {spec.y + firstTile * tile, std::min(spec.y + endTile * tile, spec.y + spec.height)};
+}
+
+bool readRows(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int subimage, RowSpan rows,
+              int chbegin, int chend, OIIO::TypeDesc format, void* data) {
+  if (spec.tile_width > 0) {
+    return input.read_tiles(subimage, 0, spec.x, spec.x + spec.width, rows.ybegin, rows.yend,
+                            spec.z, spec.z + std::max(spec.depth, 1), chbegin, chend, format,
+                            data);
+  }
+  return input.read_scanlines(subimage, 0, rows.ybegin, rows.yend, spec.z, chbegin, chend,
+                              format, data);
+}
+
+// The object ids of some rows in the channel's own integer type (a conversion between integer
 // types would rescale them too); an id beyond the 32-bit range that the effect keeps is an
 // input error.
-void readIntegerIds(OIIO::ImageInput& input, const std::string& path, int subimage, int channel,
-                    int ybegin, int yend, std::vector<std::int32_t>& ids) {
-  const OIIO::TypeDesc format = input.spec().channelformat(channel);
-  std::vector<unsigned char> raw(ids.size() * format.size());
-  if (!readRows(input, subimage, ybegin, yend, channel, channel + 1, format, raw.data())) {
+void readIntegerIds(OIIO::ImageInput& input, const std::string& path, const PartReading& part,
+                    RowSpan rows, std::vector<unsigned char>& raw,
+                    std::vector<std::int32_t>& ids) {
+  const OIIO::TypeDesc format = part.spec.channelformat(part.idChannel);
+  ids.resize(static_cast<std::size_t>(part.spec.width) * (rows.yend - rows.ybegin));
+  raw.resize(ids.size() * format.size());
+  if (!readRows(input, part.spec, part.subimage, rows, part.idChannel, part.idChannel + 1, format,
+                raw.data())) {
     throw std::runtime_error(path + ": " + input.geterror());
   }
   const auto type = static_cast<OIIO::TypeDesc::BASETYPE>(format.basetype);
@@ -178,64 +217,85 @@ void readIntegerIds(OIIO::ImageInput& input, const std::string& path, int subima
   }
 }
 
-// Rows decoded at once: many of the file's chunks, so that OpenEXR's threads decode them side
-// by side, and few enough that the band stays small beside the frame.
-constexpr int kBandRows = 128;
-
-// Reads the wanted channels of one part band by band, each band in one call for the range of
-// channels that covers them, and stores them straight into the frame.
-void readPart(OIIO::ImageInput& input, const std::string& path, int subimage,
-              const DisplayWindow& window, const std::vector<FieldSource>& wanted,
-              FrameSamples& frame) {
-  if (!input.seek_subimage(subimage, 0)) throw std::runtime_error(path + ": " + input.geterror());
-  const OIIO::ImageSpec spec = input.spec();
-  if (spec.depth > 1) throw std::runtime_error(path + ": volume images are not render passes");
-  int idChannel = -1;  // an integer id channel, read on its own
-  int first = spec.nchannels, last = -1;
-  for (const FieldSource& source : wanted) {
-    const int channel = source.channel.channel;
-    if (channel == kOnes) continue;
-    if (source.field == Field::objectId && holdsIntegers(spec, channel)) {
-      idChannel = channel;
-      continue;
-    }
-    first = std::min(first, channel);
-    last = std::max(last, channel);
-  }
-  const int count = std::max(last - first + 1, 0);
-  // The columns of the data window that lie in the display window.
-  const int firstColumn = std::max(0, window.x - spec.x);
-  const int endColumn = std::min(spec.width, window.x + window.width - spec.x);
-  const int bandRows = spec.tile_width > 0 ? spec.height : kBandRows;
-  std::vector<float> band(static_cast<std::size_t>(spec.width) * bandRows *
-                          static_cast<std::size_t>(std::max(count, 1)));
+// One band of the picture, rows [firstRow, firstRow + rowCount) of the display window, as the
+// parts fill it in.
+struct Band {
+  int firstRow = 0;
+  int rowCount = 0;
+  std::vector<PixelSample> samples;
+  std::vector<std::uint8_t> rgba;
+  // What the parts' rows are decoded into, kept from band to band.
+  std::vector<float> values;
+  std::vector<unsigned char> rawIds;
   std::vector<std::int32_t> ids;
-  for (int bandStart = 0; bandStart < spec.height; bandStart += bandRows) {
-    const int bandEnd = std::min(bandStart + bandRows, spec.height);
-    if (count > 0 && !readRows(input, subimage, spec.y + bandStart, spec.y + bandEnd, first,
-                               last + 1, OIIO::TypeDesc::FLOAT, band.data())) {
+};
+
+void store(Band& band, std::size_t i, Field field, float value) {
+  PixelSample& sample = band.samples[i];
+  std::uint8_t* pixel = &band.rgba[i * 4];
+  switch (field) {
+    case Field::depth:
+      sample.distance = value;
+      break;
+    case Field::objectId:
+      sample.objectId = inkridge::saturatingTrunc(value);
+      break;
+    case Field::normalX:
+      sample.normal[0] = value;
+      break;
+    case Field::normalY:
+      sample.normal[1] = value;
+      break;
+    case Field::normalZ:
+      sample.normal[2] = value;
+      break;
+    case Field::red:
+      pixel[0] = floatLinearToSrgbByte(value);
+      break;
+    case Field::green:
+      pixel[1] = floatLinearToSrgbByte(value);
+      break;
+    case Field::blue:
+      pixel[2] = floatLinearToSrgbByte(value);
+      break;
+    case Field::alpha:
+      pixel[3] = unitToByte(value);
+      break;
+  }
+}
+
+// Decodes the part's rows that fall in the band, each chunk once, and stores the wanted
+// channels straight into the band.
+void readPartBand(OIIO::ImageInput& input, const std::string& path, const PartReading& part,
+                  const DisplayWindow& window, Band& band) {
+  const OIIO::ImageSpec& spec = part.spec;
+  const RowSpan rows =
+      decodedRows(spec, window.y + band.firstRow, window.y + band.firstRow + band.rowCount);
+  if (rows.ybegin >= rows.yend) return;
+  const auto width = static_cast<std::size_t>(spec.width);
+  const auto rowCount = static_cast<std::size_t>(rows.yend - rows.ybegin);
+  if (part.count > 0) {
+    band.values.resize(width * rowCount * static_cast<std::size_t>(part.count));
+    if (!readRows(input, spec, part.subimage, rows, part.first, part.first + part.count,
+                  OIIO::TypeDesc::FLOAT, band.values.data())) {
       throw std::runtime_error(path + ": " + input.geterror());
     }
-    if (idChannel >= 0) {
-      ids.resize(static_cast<std::size_t>(spec.width) * (bandEnd - bandStart));
-      readIntegerIds(input, path, subimage, idChannel, spec.y + bandStart, spec.y + bandEnd, ids);
-    }
-    for (int row = bandStart; row < bandEnd; ++row) {
-      const int y = spec.y + row - window.y;
-      if (y < 0 || y >= window.height) continue;
-      for (int column = firstColumn; column < endColumn; ++column) {
-        const float* values =
-            &band[(static_cast<std::size_t>(row - bandStart) * spec.width + column) * count];
-        const std::size_t target =
-            static_cast<std::size_t>(y) * window.width + (spec.x + column - window.x);
-        for (const FieldSource& source : wanted) {
-          const int channel = source.channel.channel;
-          if (channel == idChannel && channel >= 0) {
-            frame.samples[target].objectId =
-                ids[static_cast<std::size_t>(row - bandStart) * spec.width + column];
-          } else {
-            store(frame, target, source.field, channel == kOnes ? 1.0f : values[channel - first]);
-          }
+  }
+  if (part.idChannel >= 0) readIntegerIds(input, path, part, rows, band.rawIds, band.ids);
+  for (int fileY = rows.ybegin; fileY < rows.yend; ++fileY) {
+    const int row = fileY - window.y - band.firstRow;
+    if (row < 0 || row >= band.rowCount) continue;
+    const std::size_t decodedRow = static_cast<std::size_t>(fileY - rows.ybegin) * width;
+    for (int column = part.firstColumn; column < part.endColumn; ++column) {
+      const float* values = band.values.data() + (decodedRow + column) * part.count;
+      const std::size_t target =
+          static_cast<std::size_t>(row) * window.width + (spec.x + column - window.x);
+      for (const FieldSource& source : part.wanted) {
+        const int channel = source.channel.channel;
+        if (channel == part.idChannel && channel >= 0) {
+          band.samples[target].objectId = band.ids[decodedRow + column];
+        } else {
+          store(band, target, source.field, channel == kOnes ? 1.0f : values[channel - part.first]);
         }
       }
     }
@@ -244,8 +304,8 @@ void readPart(OIIO::ImageInput& input, const std::string& path, int subimage,
 
 // Once every part is in: a pixel is a surface where its stored depth is finite and below the
 // background's, and everything else about a background pixel is 0.
-void settleDepths(FrameSamples& frame, double depthScale) {
-  for (PixelSample& sample : frame.samples) {
+void settleDepths(std::vector<PixelSample>& samples, double depthScale) {
+  for (PixelSample& sample : samples) {
     const float z = sample.distance;
     if (std::isfinite(z) && z < kBackgroundDepth) {
       sample.hit = true;
@@ -270,22 +330,9 @@ GBufferChannels findChannels(OIIO::ImageInput& input, const std::string& path) {
   }
 }
 
-}  // namespace
-
-PictureSize inspectGBufferFile(const std::string& path) {
-  auto input = openInput(path);
-  const DisplayWindow window = displayWindow(input->spec());
-  checkSize(path, window);
-  findChannels(*input, path);
-  return {window.width, window.height};
-}
-
-FrameSamples readGBufferFile(const std::string& path, double depthScale) {
-  auto input = openInput(path);
-  const DisplayWindow window = displayWindow(input->spec());
-  checkSize(path, window);
-  const GBufferChannels channels = findChannels(*input, path);
-
+// Where each value of a frame comes from: every field from its channel, alpha 1 where the
+// colour has no alpha channel.
+std::vector<FieldSource> fieldSources(const GBufferChannels& channels) {
   std::vector<FieldSource> sources{
       {channels.depth, Field::depth},       {channels.objectId, Field::objectId},
       {channels.normal[0], Field::normalX}, {channels.normal[1], Field::normalY},
@@ -298,38 +345,84 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
     alphaSource.channel = kOnes;
   }
   sources.push_back({alphaSource, Field::alpha});
+  return sources;
+}
+
+}  // namespace
+
+struct GBufferFile::Reading {
+  std::string path;
+  std::unique_ptr<OIIO::ImageInput> input;
+  DisplayWindow window;
+  GBufferChannels channels;
+};
+
+GBufferFile::GBufferFile(const std::string& path) : reading_(std::make_unique<Reading>()) {
+  reading_->path = path;
+  reading_->input = openInput(path);
+  reading_->window = displayWindow(reading_->input->spec());
+  checkSize(path, reading_->window);
+  reading_->channels = findChannels(*reading_->input, path);
+}
+
+GBufferFile::~GBufferFile() = default;
+
+PictureSize GBufferFile::size() const { return {reading_->window.width, reading_->window.height}; }
+
+void GBufferFile::read(double depthScale, FrameRows& rows) {
+  OIIO::ImageInput& input = *reading_->input;
+  const std::string& path = reading_->path;
+  const DisplayWindow& window = reading_->window;
+  const int threads = decodingThreads.load();
+  input.threads(threads);
+
+  const std::vector<FieldSource> sources = fieldSources(reading_->channels);
+  std::vector<PartReading> parts;
+  for (const FieldSource& source : sources) {
+    const int subimage = source.channel.subimage;
+    if (std::any_of(parts.begin(), parts.end(),
+                    [subimage](const PartReading& p) { return p.subimage == subimage; })) {
+      continue;
+    }
+    std::vector<FieldSource> wanted;
+    for (const FieldSource& other : sources) {
+      if (other.channel.subimage == subimage) wanted.push_back(other);
+    }
+    parts.push_back(preparePart(input, path, subimage, window, std::move(wanted)));
+  }
 
   // Outside a part's data window there is no surface and no picture.
-  const std::size_t pixels = static_cast<std::size_t>(window.width) * window.height;
-  FrameSamples frame;
-  frame.width = window.width;
-  frame.height = window.height;
   PixelSample outside;
   outside.distance = std::numeric_limits<float>::infinity();
-  frame.samples.assign(pixels, outside);
-  frame.rgba.assign(pixels * 4, 0);
+  const int bandRows = std::max(kLeastBandRows, kRowsPerThread * threads);
+  Band band;
+  for (band.firstRow = 0; band.firstRow < window.height; band.firstRow += bandRows) {
+    band.rowCount = std::min(bandRows, window.height - band.firstRow);
+    const std::size_t pixels = static_cast<std::size_t>(window.width) * band.rowCount;
+    band.samples.assign(pixels, outside);
+    band.rgba.assign(pixels * 4, 0);
+    for (const PartReading& part : parts) readPartBand(input, path, part, window, band);
+    settleDepths(band.samples, depthScale);
+    rows.rows(band.firstRow, band.samples, band.rgba);
+  }
+}
 
-  std::vector<int> parts;
-  for (const FieldSource& source : sources) {
-    if (std::find(parts.begin(), parts.end(), source.channel.subimage) == parts.end())
-      parts.push_back(source.channel.subimage);
-  }
-  for (int part : parts) {
-    std::vector<FieldSource> wanted;
-    for (const FieldSource& source : sources) {
-      if (source.channel.subimage == part) wanted.push_back(source);
-    }
-    readPart(*input, path, part, window, wanted, frame);
-  }
-  settleDepths(frame, depthScale);
-  return frame;
+PictureSize inspectGBufferFile(const std::string& path) { return GBufferFile(path).size(); }
+
+FrameSamples readGBufferFile(const std::string& path, double depthScale) {
+  GBufferFile file(path);
+  const PictureSize size = file.size();
+  FrameCollector collector(size.width, size.height);
+  file.read(depthScale, collector);
+  return std::move(collector.frame());
 }
 
 void setConcurrentReads(std::size_t readers) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t threads = readers <= 1 ? std::min<std::size_t>(4, cores) : cores / 2;
-  // OpenImageIO's -1: no thread pool, every file decoded on the thread that reads it.
-  OIIO::attribute("exr_threads", threads >= 2 ? static_cast<int>(threads) : -1);
+  // A lone reader's file is decoded by up to 8 threads (a band of 8 chunks of 16 rows); the
+  // readers of a parallel render, each one frame of a job, share the cores.
+  const std::size_t threads = std::clamp<std::size_t>(cores / std::max<std::size_t>(readers, 1), 1, 8);
+  decodingThreads.store(static_cast<int>(threads));
 }
 
 }  // namespace inkhost
