@@ -3,6 +3,7 @@
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,10 +11,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <atomic>
 
 #include "frame/saturating_trunc.h"
 #include "scene/gbuffer_channels.h"
+#include "scene/ordered_bands.h"
 #include "scene/pixel_conversion.h"
 
 namespace inkhost {
@@ -119,11 +120,25 @@ std::int64_t integerAt(const unsigned char* bytes, OIIO::TypeDesc::BASETYPE type
 // The threads that decode one file, set for the program by setConcurrentReads.
 std::atomic<int> decodingThreads{1};
 
-// Rows decoded at once per decoding thread: a scanline chunk of the usual compressions (16
-// rows of ZIP) each, so that the threads decode chunks side by side, and at least two such
-// chunks, so that a band stays small beside the frame.
-constexpr int kRowsPerThread = 16;
-constexpr int kLeastBandRows = 32;
+// The rows of the bands decoded at once, spread over the decoding threads: each call into
+// OpenImageIO costs about as much as decoding a few rows, so that a lone thread reads bands of
+// many rows, and a band of the frame stays small beside the frame. A band holds whole chunks.
+constexpr int kRowsInFlight = 128;
+
+// The rows that a part stores together, so that a band of them decodes each chunk once: a tile's
+// height, or the scanlines that the part's compression packs into one chunk.
+int chunkRows(const OIIO::ImageSpec& spec) {
+  if (spec.tile_width > 0) return std::max(spec.tile_height, 1);
+  std::string compression = spec.get_string_attribute("compression");
+  compression = compression.substr(0, compression.find(':'));  // without a level ("dwaa:45")
+  if (compression == "zip") return 16;
+  if (compression == "piz" || compression == "pxr24" || compression == "b44" ||
+      compression == "b44a" || compression == "dwaa") {
+    return 32;
+  }
+  if (compression == "dwab") return 256;
+  return 1;  // none, rle and zips
+}
 
 // How one part is read: the channels wanted from it, the one range of float channels that
 // covers them, and an integer id channel read on its own.
@@ -230,37 +245,40 @@ struct Band {
   std::vector<std::int32_t> ids;
 };
 
-void store(Band& band, std::size_t i, Field field, float value) {
-  PixelSample& sample = band.samples[i];
-  std::uint8_t* pixel = &band.rgba[i * 4];
+// Stores one channel's values of a row into the band's row: `values` holds `count` floats a
+// pixel, from the channel's own on.
+void storeRow(Field field, const float* values, std::size_t count, std::size_t pixels,
+              PixelSample* samples, std::uint8_t* rgba) {
+  const auto each = [&](auto&& storeOne) {
+    for (std::size_t i = 0; i < pixels; ++i) storeOne(values[i * count], samples[i], rgba + i * 4);
+  };
   switch (field) {
     case Field::depth:
-      sample.distance = value;
-      break;
+      return each([](float v, PixelSample& sample, std::uint8_t*) { sample.distance = v; });
     case Field::objectId:
-      sample.objectId = inkridge::saturatingTrunc(value);
-      break;
+      return each([](float v, PixelSample& sample, std::uint8_t*) {
+        sample.objectId = inkridge::saturatingTrunc(v);
+      });
     case Field::normalX:
-      sample.normal[0] = value;
-      break;
+      return each([](float v, PixelSample& sample, std::uint8_t*) { sample.normal[0] = v; });
     case Field::normalY:
-      sample.normal[1] = value;
-      break;
+      return each([](float v, PixelSample& sample, std::uint8_t*) { sample.normal[1] = v; });
     case Field::normalZ:
-      sample.normal[2] = value;
-      break;
+      return each([](float v, PixelSample& sample, std::uint8_t*) { sample.normal[2] = v; });
     case Field::red:
-      pixel[0] = floatLinearToSrgbByte(value);
-      break;
+      return each([](float v, PixelSample&, std::uint8_t* pixel) {
+        pixel[0] = floatLinearToSrgbByte(v);
+      });
     case Field::green:
-      pixel[1] = floatLinearToSrgbByte(value);
-      break;
+      return each([](float v, PixelSample&, std::uint8_t* pixel) {
+        pixel[1] = floatLinearToSrgbByte(v);
+      });
     case Field::blue:
-      pixel[2] = floatLinearToSrgbByte(value);
-      break;
+      return each([](float v, PixelSample&, std::uint8_t* pixel) {
+        pixel[2] = floatLinearToSrgbByte(v);
+      });
     case Field::alpha:
-      pixel[3] = unitToByte(value);
-      break;
+      return each([](float v, PixelSample&, std::uint8_t* pixel) { pixel[3] = unitToByte(v); });
   }
 }
 
@@ -282,21 +300,28 @@ void readPartBand(OIIO::ImageInput& input, const std::string& path, const PartRe
     }
   }
   if (part.idChannel >= 0) readIntegerIds(input, path, part, rows, band.rawIds, band.ids);
+  static const float kOne = 1.0f;
+  if (part.endColumn <= part.firstColumn) return;
+  const auto pixels = static_cast<std::size_t>(part.endColumn - part.firstColumn);
   for (int fileY = rows.ybegin; fileY < rows.yend; ++fileY) {
     const int row = fileY - window.y - band.firstRow;
     if (row < 0 || row >= band.rowCount) continue;
     const std::size_t decodedRow = static_cast<std::size_t>(fileY - rows.ybegin) * width;
-    for (int column = part.firstColumn; column < part.endColumn; ++column) {
-      const float* values = band.values.data() + (decodedRow + column) * part.count;
-      const std::size_t target =
-          static_cast<std::size_t>(row) * window.width + (spec.x + column - window.x);
-      for (const FieldSource& source : part.wanted) {
-        const int channel = source.channel.channel;
-        if (channel == part.idChannel && channel >= 0) {
-          band.samples[target].objectId = band.ids[decodedRow + column];
-        } else {
-          store(band, target, source.field, channel == kOnes ? 1.0f : values[channel - part.first]);
-        }
+    const std::size_t target = static_cast<std::size_t>(row) * window.width +
+                               (spec.x + part.firstColumn - window.x);
+    PixelSample* samples = &band.samples[target];
+    for (const FieldSource& source : part.wanted) {
+      const int channel = source.channel.channel;
+      if (channel == part.idChannel && channel >= 0) {
+        const std::int32_t* ids = &band.ids[decodedRow + part.firstColumn];
+        for (std::size_t i = 0; i < pixels; ++i) samples[i].objectId = ids[i];
+      } else if (channel == kOnes) {
+        storeRow(source.field, &kOne, 0, pixels, samples, &band.rgba[target * 4]);
+      } else {
+        const float* values = band.values.data() +
+                              (decodedRow + part.firstColumn) * part.count + (channel - part.first);
+        storeRow(source.field, values, static_cast<std::size_t>(part.count), pixels, samples,
+                 &band.rgba[target * 4]);
       }
     }
   }
@@ -348,6 +373,40 @@ std::vector<FieldSource> fieldSources(const GBufferChannels& channels) {
   return sources;
 }
 
+// The parts that hold the wanted channels, each with the channels wanted from it.
+std::vector<PartReading> prepareParts(OIIO::ImageInput& input, const std::string& path,
+                                      const DisplayWindow& window,
+                                      const GBufferChannels& channels) {
+  const std::vector<FieldSource> sources = fieldSources(channels);
+  std::vector<PartReading> parts;
+  for (const FieldSource& source : sources) {
+    const int subimage = source.channel.subimage;
+    if (std::any_of(parts.begin(), parts.end(),
+                    [subimage](const PartReading& p) { return p.subimage == subimage; })) {
+      continue;
+    }
+    std::vector<FieldSource> wanted;
+    for (const FieldSource& other : sources) {
+      if (other.channel.subimage == subimage) wanted.push_back(other);
+    }
+    parts.push_back(preparePart(input, path, subimage, window, std::move(wanted)));
+  }
+  return parts;
+}
+
+int largestChunkRows(const std::vector<PartReading>& parts) {
+  int rows = 1;
+  for (const PartReading& part : parts) rows = std::max(rows, chunkRows(part.spec));
+  return rows;
+}
+
+// What one decoding thread works with: its own open file (OpenImageIO reads one file on one
+// thread at a time) and its band.
+struct DecodingLane {
+  std::unique_ptr<OIIO::ImageInput> input;
+  Band band;
+};
+
 }  // namespace
 
 struct GBufferFile::Reading {
@@ -370,41 +429,35 @@ GBufferFile::~GBufferFile() = default;
 PictureSize GBufferFile::size() const { return {reading_->window.width, reading_->window.height}; }
 
 void GBufferFile::read(double depthScale, FrameRows& rows) {
-  OIIO::ImageInput& input = *reading_->input;
   const std::string& path = reading_->path;
   const DisplayWindow& window = reading_->window;
+  const std::vector<PartReading> parts = prepareParts(*reading_->input, path, window, reading_->channels);
   const int threads = decodingThreads.load();
-  input.threads(threads);
-
-  const std::vector<FieldSource> sources = fieldSources(reading_->channels);
-  std::vector<PartReading> parts;
-  for (const FieldSource& source : sources) {
-    const int subimage = source.channel.subimage;
-    if (std::any_of(parts.begin(), parts.end(),
-                    [subimage](const PartReading& p) { return p.subimage == subimage; })) {
-      continue;
-    }
-    std::vector<FieldSource> wanted;
-    for (const FieldSource& other : sources) {
-      if (other.channel.subimage == subimage) wanted.push_back(other);
-    }
-    parts.push_back(preparePart(input, path, subimage, window, std::move(wanted)));
-  }
+  const int chunk = largestChunkRows(parts);
+  const int bandRows = std::max(chunk, (kRowsInFlight / threads + chunk - 1) / chunk * chunk);
+  const auto bands = static_cast<std::size_t>((window.height + bandRows - 1) / bandRows);
+  std::vector<DecodingLane> lanes(std::min<std::size_t>(threads, bands));
+  lanes.front().input = std::move(reading_->input);
 
   // Outside a part's data window there is no surface and no picture.
   PixelSample outside;
   outside.distance = std::numeric_limits<float>::infinity();
-  const int bandRows = std::max(kLeastBandRows, kRowsPerThread * threads);
-  Band band;
-  for (band.firstRow = 0; band.firstRow < window.height; band.firstRow += bandRows) {
+  const auto decode = [&](DecodingLane& lane, std::size_t index) {
+    if (!lane.input) lane.input = openInput(path);
+    lane.input->threads(1);  // the lanes are the threads
+    Band& band = lane.band;
+    band.firstRow = static_cast<int>(index) * bandRows;
     band.rowCount = std::min(bandRows, window.height - band.firstRow);
     const std::size_t pixels = static_cast<std::size_t>(window.width) * band.rowCount;
     band.samples.assign(pixels, outside);
     band.rgba.assign(pixels * 4, 0);
-    for (const PartReading& part : parts) readPartBand(input, path, part, window, band);
+    for (const PartReading& part : parts) readPartBand(*lane.input, path, part, window, band);
     settleDepths(band.samples, depthScale);
-    rows.rows(band.firstRow, band.samples, band.rgba);
-  }
+  };
+  const auto deliver = [&rows](DecodingLane& lane, std::size_t) {
+    rows.rows(lane.band.firstRow, lane.band.samples, lane.band.rgba);
+  };
+  makeBandsInOrder(lanes, bands, decode, deliver);
 }
 
 PictureSize inspectGBufferFile(const std::string& path) { return GBufferFile(path).size(); }
@@ -419,8 +472,8 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
 
 void setConcurrentReads(std::size_t readers) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  // A lone reader's file is decoded by up to 8 threads (a band of 8 chunks of 16 rows); the
-  // readers of a parallel render, each one frame of a job, share the cores.
+  // A lone reader's file is decoded by up to 8 threads, a band each, as fast as by more;
+  // the readers of a parallel render, each one frame of a job, share the cores.
   const std::size_t threads = std::clamp<std::size_t>(cores / std::max<std::size_t>(readers, 1), 1, 8);
   decodingThreads.store(static_cast<int>(threads));
 }
