@@ -9,8 +9,7 @@ void FrameSource::streamFrame(std::int32_t frame, FrameRows& rows) const {
   rows.rows(0, whole.samples, whole.rgba);
 }
 
-FrameCollector::FrameCollector(std::int32_t width, std::int32_t height, bool samples,
-                               bool colour) {
+FrameCollector::FrameCollector(std::int32_t width, std::int32_t height, bool samples, bool colour) {
   frame_.width = width;
   frame_.height = height;
   const auto pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);

@@ -52,8 +52,7 @@ class FrameSource {
 // those that are wanted.
 class FrameCollector : public FrameRows {
  public:
-  FrameCollector(std::int32_t width, std::int32_t height, bool samples = true,
-                 bool colour = true);
+  FrameCollector(std::int32_t width, std::int32_t height, bool samples = true, bool colour = true);
   void rows(std::int32_t firstRow, std::span<PixelSample> samples,
             std::span<const std::uint8_t> rgba) override;
   FrameSamples& frame() { return frame_; }

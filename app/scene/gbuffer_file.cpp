@@ -147,9 +147,9 @@ struct PartReading {
   OIIO::ImageSpec spec;
   std::vector<FieldSource> wanted;
   int first = 0;
-  int count = 0;         // float channels from `first` on
-  int idChannel = -1;    // an integer id channel, or -1
-  int firstColumn = 0;   // the columns of the data window that lie in the display window
+  int count = 0;        // float channels from `first` on
+  int idChannel = -1;   // an integer id channel, or -1
+  int firstColumn = 0;  // the columns of the data window that lie in the display window
   int endColumn = 0;
 };
 
@@ -200,19 +200,17 @@ bool readRows(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int subimage
               int chbegin, int chend, OIIO::TypeDesc format, void* data) {
   if (spec.tile_width > 0) {
     return input.read_tiles(subimage, 0, spec.x, spec.x + spec.width, rows.ybegin, rows.yend,
-                            spec.z, spec.z + std::max(spec.depth, 1), chbegin, chend, format,
-                            data);
+                            spec.z, spec.z + std::max(spec.depth, 1), chbegin, chend, format, data);
   }
-  return input.read_scanlines(subimage, 0, rows.ybegin, rows.yend, spec.z, chbegin, chend,
-                              format, data);
+  return input.read_scanlines(subimage, 0, rows.ybegin, rows.yend, spec.z, chbegin, chend, format,
+                              data);
 }
 
 // The object ids of some rows in the channel's own integer type (a conversion between integer
 // types would rescale them too); an id beyond the 32-bit range that the effect keeps is an
 // input error.
 void readIntegerIds(OIIO::ImageInput& input, const std::string& path, const PartReading& part,
-                    RowSpan rows, std::vector<unsigned char>& raw,
-                    std::vector<std::int32_t>& ids) {
+                    RowSpan rows, std::vector<unsigned char>& raw, std::vector<std::int32_t>& ids) {
   const OIIO::TypeDesc format = part.spec.channelformat(part.idChannel);
   ids.resize(static_cast<std::size_t>(part.spec.width) * (rows.yend - rows.ybegin));
   raw.resize(ids.size() * format.size());
@@ -266,17 +264,14 @@ void storeRow(Field field, const float* values, std::size_t count, std::size_t p
     case Field::normalZ:
       return each([](float v, PixelSample& sample, std::uint8_t*) { sample.normal[2] = v; });
     case Field::red:
-      return each([](float v, PixelSample&, std::uint8_t* pixel) {
-        pixel[0] = floatLinearToSrgbByte(v);
-      });
+      return each(
+          [](float v, PixelSample&, std::uint8_t* pixel) { pixel[0] = floatLinearToSrgbByte(v); });
     case Field::green:
-      return each([](float v, PixelSample&, std::uint8_t* pixel) {
-        pixel[1] = floatLinearToSrgbByte(v);
-      });
+      return each(
+          [](float v, PixelSample&, std::uint8_t* pixel) { pixel[1] = floatLinearToSrgbByte(v); });
     case Field::blue:
-      return each([](float v, PixelSample&, std::uint8_t* pixel) {
-        pixel[2] = floatLinearToSrgbByte(v);
-      });
+      return each(
+          [](float v, PixelSample&, std::uint8_t* pixel) { pixel[2] = floatLinearToSrgbByte(v); });
     case Field::alpha:
       return each([](float v, PixelSample&, std::uint8_t* pixel) { pixel[3] = unitToByte(v); });
   }
@@ -307,8 +302,8 @@ void readPartBand(OIIO::ImageInput& input, const std::string& path, const PartRe
     const int row = fileY - window.y - band.firstRow;
     if (row < 0 || row >= band.rowCount) continue;
     const std::size_t decodedRow = static_cast<std::size_t>(fileY - rows.ybegin) * width;
-    const std::size_t target = static_cast<std::size_t>(row) * window.width +
-                               (spec.x + part.firstColumn - window.x);
+    const std::size_t target =
+        static_cast<std::size_t>(row) * window.width + (spec.x + part.firstColumn - window.x);
     PixelSample* samples = &band.samples[target];
     for (const FieldSource& source : part.wanted) {
       const int channel = source.channel.channel;
@@ -318,8 +313,8 @@ void readPartBand(OIIO::ImageInput& input, const std::string& path, const PartRe
       } else if (channel == kOnes) {
         storeRow(source.field, &kOne, 0, pixels, samples, &band.rgba[target * 4]);
       } else {
-        const float* values = band.values.data() +
-                              (decodedRow + part.firstColumn) * part.count + (channel - part.first);
+        const float* values = band.values.data() + (decodedRow + part.firstColumn) * part.count +
+                              (channel - part.first);
         storeRow(source.field, values, static_cast<std::size_t>(part.count), pixels, samples,
                  &band.rgba[target * 4]);
       }
@@ -431,12 +426,16 @@ PictureSize GBufferFile::size() const { return {reading_->window.width, reading_
 void GBufferFile::read(double depthScale, FrameRows& rows) {
   const std::string& path = reading_->path;
   const DisplayWindow& window = reading_->window;
-  const std::vector<PartReading> parts = prepareParts(*reading_->input, path, window, reading_->channels);
+  const std::vector<PartReading> parts =
+      prepareParts(*reading_->input, path, window, reading_->channels);
   const int threads = decodingThreads.load();
   const int chunk = largestChunkRows(parts);
   const int bandRows = std::max(chunk, (kRowsInFlight / threads + chunk - 1) / chunk * chunk);
   const auto bands = static_cast<std::size_t>((window.height + bandRows - 1) / bandRows);
-  std::vector<DecodingLane> lanes(std::min<std::size_t>(threads, bands));
+  // Chunks of many rows (DWAB's 256) are decoded by fewer threads, so that the bands in flight
+  // stay about as small.
+  const int lanesForRows = std::max(1, 2 * kRowsInFlight / bandRows);
+  std::vector<DecodingLane> lanes(std::min<std::size_t>(std::min(threads, lanesForRows), bands));
   lanes.front().input = std::move(reading_->input);
 
   // Outside a part's data window there is no surface and no picture.
@@ -472,10 +471,11 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
 
 void setConcurrentReads(std::size_t readers) {
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  // A lone reader's file is decoded by up to 8 threads, a band each, as fast as by more;
-  // the readers of a parallel render, each one frame of a job, share the cores.
-  const std::size_t threads = std::clamp<std::size_t>(cores / std::max<std::size_t>(readers, 1), 1, 8);
-  decodingThreads.store(static_cast<int>(threads));
+  readers = std::max<std::size_t>(readers, 1);
+  // A lone reader's file is decoded by 8 threads, a band each, as fast as by more. The readers
+  // of a parallel render share the cores, rounded up: the jobs do not all read at once.
+  decodingThreads.store(
+      static_cast<int>(std::clamp<std::size_t>((cores + readers - 1) / readers, 1, 8)));
 }
 
 }  // namespace inkhost

@@ -24,6 +24,12 @@ void BM_ReadGBufferFile(benchmark::State& state) {
   for (auto _ : state) inkhost::GBufferFile(path.string()).read(100.0, rows);
   inkhost::setConcurrentReads(1);
 }
-BENCHMARK(BM_ReadGBufferFile)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadGBufferFile)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
