@@ -23,9 +23,9 @@ namespace {
 constexpr float kBackgroundDepth = 1.0e9f;
 
 std::unique_ptr<OIIO::ImageInput> openInput(const std::string& path) {
-  // OpenEXR's own core decoder, which decodes a chunk straight into the caller's buffer, at
-  // half the time of the older one.
-  [[maybe_unused]] static const bool coreDecoder = OIIO::attribute("openexr:core", 1);
+  // The bands are decoded side by side on threads of their own, each of its own open file:
+  // OpenEXR's thread pool would only add line buffers to every open file.
+  [[maybe_unused]] static const bool noPool = OIIO::attribute("exr_threads", -1);
   auto input = OIIO::ImageInput::open(path);
   if (!input) {
     std::string reason = OIIO::geterror();
@@ -179,8 +179,8 @@ PartReading preparePart(OIIO::ImageInput& input, const std::string& path, int su
   return part;
 }
 
-// Rows [ybegin, yend) of the part in file coordinates, widened to whole tiles in a tiled
-// part, whose tiles OpenImageIO reads only whole.
+// Rows [ybegin, yend) of the part in file coordinates, widened to whole chunks, so that no chunk
+// is decoded for two bands (and OpenImageIO reads tiles only whole).
 struct RowSpan {
   int ybegin = 0;
   int yend = 0;
@@ -189,11 +189,11 @@ struct RowSpan {
 RowSpan decodedRows(const OIIO::ImageSpec& spec, int ybegin, int yend) {
   ybegin = std::max(ybegin, spec.y);
   yend = std::min(yend, spec.y + spec.height);
-  if (spec.tile_width <= 0 || ybegin >= yend) return {ybegin, yend};
-  const int tile = spec.tile_height;
-  const int firstTile = (ybegin - spec.y) / tile;
-  const int endTile = (yend - spec.y + tile - 1) / tile;
-  return {spec.y + firstTile * tile, std::min(spec.y + endTile * tile, spec.y + spec.height)};
+  if (ybegin >= yend) return {ybegin, yend};
+  const int chunk = chunkRows(spec);
+  const int firstChunk = (ybegin - spec.y) / chunk;
+  const int endChunk = (yend - spec.y + chunk - 1) / chunk;
+  return {spec.y + firstChunk * chunk, std::min(spec.y + endChunk * chunk, spec.y + spec.height)};
 }
 
 bool readRows(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int subimage, RowSpan rows,
