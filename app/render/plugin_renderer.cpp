@@ -56,8 +56,10 @@ class SessionRows : public FrameRows {
     const auto start = std::chrono::steady_clock::now();
     Picture& picture = session_.picture();
     const auto first = static_cast<std::size_t>(firstRow) * picture.width;
+    const bool wholeRows =
+        picture.width > 0 ? samples.size() % picture.width == 0 : samples.empty();
     if (firstRow < 0 || first != delivered_ || samples.size() > pixels_ - first ||
-        rgba.size() != samples.size() * 4 || samples.size() % picture.width != 0) {
+        rgba.size() != samples.size() * 4 || !wholeRows) {
       throw wrongSize();
     }
     std::copy(rgba.begin(), rgba.end(), picture.rgba.begin() + first * 4);
