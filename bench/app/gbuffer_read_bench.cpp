@@ -17,14 +17,14 @@ class DiscardedRows : public inkhost::FrameRows {
   }
 };
 
-void BM_ReadGBufferFile(benchmark::State& state) {
+void BM_RealRead(benchmark::State& state) {
   const auto path = std::filesystem::path(INKRIDGE_TESTDATA_DIR) / "still_1920x1080_0001.exr";
   inkhost::setConcurrentReads(static_cast<std::size_t>(state.range(0)));
   DiscardedRows rows;
   for (auto _ : state) inkhost::GBufferFile(path.string()).read(100.0, rows);
   inkhost::setConcurrentReads(1);
 }
-BENCHMARK(BM_ReadGBufferFile)
+BENCHMARK(BM_RealRead)
     ->Arg(1)
     ->Arg(2)
     ->Arg(4)
