@@ -140,16 +140,18 @@ int chunkRows(const OIIO::ImageSpec& spec) {
   return 1;  // none, rle and zips
 }
 
-// How one part is read: the channels wanted from it, the one range of float channels that
-// covers them, and an integer id channel read on its own.
+// How one part is read: the channels wanted from it, the one range of channels that covers them
+// as the file stores them, and an integer id channel among them, taken in its own type.
 struct PartReading {
   int subimage = 0;
   OIIO::ImageSpec spec;
   std::vector<FieldSource> wanted;
   int first = 0;
-  int count = 0;        // float channels from `first` on
-  int idChannel = -1;   // an integer id channel, or -1
-  int firstColumn = 0;  // the columns of the data window that lie in the display window
+  int count = 0;                     // channels from `first` on
+  std::size_t pixelBytes = 0;        // of those channels as stored
+  std::vector<std::size_t> offsets;  // of each of them in a stored pixel
+  int idChannel = -1;                // an integer id channel, or -1
+  int firstColumn = 0;               // the columns of the data window in the display window
   int endColumn = 0;
 };
 
@@ -166,13 +168,16 @@ PartReading preparePart(OIIO::ImageInput& input, const std::string& path, int su
     if (channel == kOnes) continue;
     if (source.field == Field::objectId && holdsIntegers(part.spec, channel)) {
       part.idChannel = channel;
-      continue;
     }
     first = std::min(first, channel);
     last = std::max(last, channel);
   }
   part.first = first;
   part.count = std::max(last - first + 1, 0);
+  for (int c = first; c <= last; ++c) {
+    part.offsets.push_back(part.pixelBytes);
+    part.pixelBytes += part.spec.channelformat(c).size();
+  }
   part.wanted = std::move(wanted);
   part.firstColumn = std::max(0, window.x - part.spec.x);
   part.endColumn = std::min(part.spec.width, window.x + window.width - part.spec.x);
@@ -196,37 +201,51 @@ RowSpan decodedRows(const OIIO::ImageSpec& spec, int ybegin, int yend) {
   return {spec.y + firstChunk * chunk, std::min(spec.y + endChunk * chunk, spec.y + spec.height)};
 }
 
-bool readRows(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int subimage, RowSpan rows,
-              int chbegin, int chend, OIIO::TypeDesc format, void* data) {
+// The part's channels [chbegin, chend) of some rows as the file stores them, pixel after pixel:
+// straight from the decoder in a scanline part, without OpenImageIO's buffer of many rows; a
+// tiled part's tiles are laid out as rows by OpenImageIO.
+bool readStoredRows(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int subimage,
+                    RowSpan rows, int chbegin, int chend, void* data) {
   if (spec.tile_width > 0) {
     return input.read_tiles(subimage, 0, spec.x, spec.x + spec.width, rows.ybegin, rows.yend,
-                            spec.z, spec.z + std::max(spec.depth, 1), chbegin, chend, format, data);
+                            spec.z, spec.z + std::max(spec.depth, 1), chbegin, chend,
+                            OIIO::TypeDesc::UNKNOWN, data);
   }
-  return input.read_scanlines(subimage, 0, rows.ybegin, rows.yend, spec.z, chbegin, chend, format,
-                              data);
+  return input.read_native_scanlines(subimage, 0, rows.ybegin, rows.yend, spec.z, chbegin, chend,
+                                     data);
 }
 
-// The object ids of some rows in the channel's own integer type (a conversion between integer
-// types would rescale them too); an id beyond the 32-bit range that the effect keeps is an
-// input error.
-void readIntegerIds(OIIO::ImageInput& input, const std::string& path, const PartReading& part,
-                    RowSpan rows, std::vector<unsigned char>& raw, std::vector<std::int32_t>& ids) {
+// The object ids of `pixels` stored pixels in the channel's own integer type (a conversion
+// between integer types would rescale them too); an id beyond the 32-bit range that the effect
+// keeps is an input error.
+void integerIds(const std::string& path, const PartReading& part, const unsigned char* stored,
+                std::size_t pixels, std::vector<std::int32_t>& ids) {
   const OIIO::TypeDesc format = part.spec.channelformat(part.idChannel);
-  ids.resize(static_cast<std::size_t>(part.spec.width) * (rows.yend - rows.ybegin));
-  raw.resize(ids.size() * format.size());
-  if (!readRows(input, part.spec, part.subimage, rows, part.idChannel, part.idChannel + 1, format,
-                raw.data())) {
-    throw std::runtime_error(path + ": " + input.geterror());
-  }
   const auto type = static_cast<OIIO::TypeDesc::BASETYPE>(format.basetype);
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    const std::int64_t id = integerAt(&raw[i * format.size()], type);
+  const std::size_t offset = part.offsets[static_cast<std::size_t>(part.idChannel - part.first)];
+  ids.resize(pixels);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const std::int64_t id = integerAt(stored + i * part.pixelBytes + offset, type);
     if (id < std::numeric_limits<std::int32_t>::min() ||
         id > std::numeric_limits<std::int32_t>::max()) {
       throw std::runtime_error(path + ": the object id " + std::to_string(id) +
                                " does not fit 32 bits");
     }
     ids[i] = static_cast<std::int32_t>(id);
+  }
+}
+
+// The stored pixels' channels as floats, `part.count` a pixel, as OpenImageIO converts them.
+void floatValues(const PartReading& part, const unsigned char* stored, std::size_t pixels,
+                 std::vector<float>& values) {
+  values.resize(pixels * static_cast<std::size_t>(part.count));
+  const auto floatStride = static_cast<OIIO::stride_t>(part.count * sizeof(float));
+  const auto storedStride = static_cast<OIIO::stride_t>(part.pixelBytes);
+  for (int c = 0; c < part.count; ++c) {
+    OIIO::convert_image(
+        1, static_cast<int>(pixels), 1, 1, stored + part.offsets[static_cast<std::size_t>(c)],
+        part.spec.channelformat(part.first + c), storedStride, OIIO::AutoStride, OIIO::AutoStride,
+        values.data() + c, OIIO::TypeDesc::FLOAT, floatStride, OIIO::AutoStride, OIIO::AutoStride);
   }
 }
 
@@ -238,8 +257,8 @@ struct Band {
   std::vector<PixelSample> samples;
   std::vector<std::uint8_t> rgba;
   // What the parts' rows are decoded into, kept from band to band.
+  std::vector<unsigned char> stored;
   std::vector<float> values;
-  std::vector<unsigned char> rawIds;
   std::vector<std::int32_t> ids;
 };
 
@@ -288,13 +307,14 @@ void readPartBand(OIIO::ImageInput& input, const std::string& path, const PartRe
   const auto width = static_cast<std::size_t>(spec.width);
   const auto rowCount = static_cast<std::size_t>(rows.yend - rows.ybegin);
   if (part.count > 0) {
-    band.values.resize(width * rowCount * static_cast<std::size_t>(part.count));
-    if (!readRows(input, spec, part.subimage, rows, part.first, part.first + part.count,
-                  OIIO::TypeDesc::FLOAT, band.values.data())) {
+    band.stored.resize(width * rowCount * part.pixelBytes);
+    if (!readStoredRows(input, spec, part.subimage, rows, part.first, part.first + part.count,
+                        band.stored.data())) {
       throw std::runtime_error(path + ": " + input.geterror());
     }
+    floatValues(part, band.stored.data(), width * rowCount, band.values);
+    if (part.idChannel >= 0) integerIds(path, part, band.stored.data(), width * rowCount, band.ids);
   }
-  if (part.idChannel >= 0) readIntegerIds(input, path, part, rows, band.rawIds, band.ids);
   static const float kOne = 1.0f;
   if (part.endColumn <= part.firstColumn) return;
   const auto pixels = static_cast<std::size_t>(part.endColumn - part.firstColumn);
@@ -396,9 +416,10 @@ int largestChunkRows(const std::vector<PartReading>& parts) {
 }
 
 // What one decoding thread works with: its own open file (OpenImageIO reads one file on one
-// thread at a time) and its band.
+// thread at a time), the first lane the file's own, and its band.
 struct DecodingLane {
-  std::unique_ptr<OIIO::ImageInput> input;
+  OIIO::ImageInput* input = nullptr;
+  std::unique_ptr<OIIO::ImageInput> opened;
   Band band;
 };
 
@@ -436,13 +457,16 @@ void GBufferFile::read(double depthScale, FrameRows& rows) {
   // stay about as small.
   const int lanesForRows = std::max(1, 2 * kRowsInFlight / bandRows);
   std::vector<DecodingLane> lanes(std::min<std::size_t>(std::min(threads, lanesForRows), bands));
-  lanes.front().input = std::move(reading_->input);
+  lanes.front().input = reading_->input.get();
 
   // Outside a part's data window there is no surface and no picture.
   PixelSample outside;
   outside.distance = std::numeric_limits<float>::infinity();
   const auto decode = [&](DecodingLane& lane, std::size_t index) {
-    if (!lane.input) lane.input = openInput(path);
+    if (lane.input == nullptr) {
+      lane.opened = openInput(path);
+      lane.input = lane.opened.get();
+    }
     lane.input->threads(1);  // the lanes are the threads
     Band& band = lane.band;
     band.firstRow = static_cast<int>(index) * bandRows;
