@@ -91,15 +91,13 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
     try {
       FrameTimings timings;
       timings.frame = frame;
-      auto start = std::chrono::steady_clock::now();
-      FrameSamples samples = source.frame(frame);
-      timings.readSeconds = secondsSince(start);
-
-      const RenderedFrame rendered = renderer->render(samples, frame, kept);
+      FrameSamples samples;
+      const RenderedFrame rendered = renderer->render(source, frame, kept, samples);
+      timings.readSeconds = rendered.readSeconds;
       timings.closingSeconds = rendered.closingSeconds;
       if (run.inspect) run.inspect(frame, samples, rendered);
 
-      start = std::chrono::steady_clock::now();
+      const auto start = std::chrono::steady_clock::now();
       const std::string path = run.outputs->writePicture(frame, samples, rendered);
       timings.writeSeconds = secondsSince(start);
       state.frameWritten(worker, path, rendered.effectFailed, timings);

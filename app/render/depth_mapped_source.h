@@ -17,6 +17,7 @@ class DepthMappedSource : public FrameSource {
   std::int32_t width() const override { return source_->width(); }
   std::int32_t height() const override { return source_->height(); }
   FrameSamples frame(std::int32_t frame) const override;
+  void streamFrame(std::int32_t frame, FrameRows& rows) const override;
 
  private:
   std::unique_ptr<FrameSource> source_;

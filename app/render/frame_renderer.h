@@ -14,12 +14,13 @@ namespace inkhost {
 struct RenderedFrame {
   bool effectFailed = false;
   std::vector<std::uint8_t> rgba;  // the picture after the effect, as rendered when it failed
+  double readSeconds = 0;          // wall time spent in the source, reading the frame
   double closingSeconds = 0;       // wall time of the effect's frame closing
 };
 
 // What of a frame's input the host still reads once the effect has it (the inspection output,
-// some picture modes). The renderer frees the rest as soon as it is handed over, so that a job
-// does not hold the host's copy of the samples beside the effect's own.
+// some picture modes). The renderer keeps no more, so that a job does not hold the host's copy
+// of the samples beside the effect's own.
 struct KeptInput {
   bool colour = false;  // FrameSamples::rgba
   bool passes = false;  // FrameSamples::samples
@@ -30,8 +31,11 @@ class FrameRenderer {
   virtual ~FrameRenderer() = default;
   // Throws std::runtime_error when the effect refuses the render.
   virtual void open(std::int32_t width, std::int32_t height) = 0;
-  // Renders `samples`, leaving in them only what `kept` names (and the size).
-  virtual RenderedFrame render(FrameSamples& samples, std::int32_t frame, KeptInput kept) = 0;
+  // Renders frame `frame` of `source`, handing its bands to the effect as the source reads
+  // them; `input` receives the frame's size and what `kept` names of its input. Throws what
+  // the source throws, and std::runtime_error when the frame does not have the render's size.
+  virtual RenderedFrame render(const FrameSource& source, std::int32_t frame, KeptInput kept,
+                               FrameSamples& input) = 0;
   virtual void close() = 0;
 };
 

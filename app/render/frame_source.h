@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace inkhost {
@@ -21,6 +22,17 @@ struct FrameSamples {
   std::vector<std::uint8_t> rgba;    // the rendered picture, 4 bytes per pixel, same order
 };
 
+// Receives a frame band by band, top to bottom: whole rows of samples and of the picture's
+// colours (4 bytes a pixel) from row `firstRow` on. The samples are the receiver's to change.
+class FrameRows {
+ public:
+  virtual void rows(std::int32_t firstRow, std::span<PixelSample> samples,
+                    std::span<const std::uint8_t> rgba) = 0;
+
+ protected:
+  ~FrameRows() = default;
+};
+
 class FrameSource {
  public:
   virtual ~FrameSource() = default;
@@ -30,6 +42,23 @@ class FrameSource {
   // Frame number `frame` of the source. Safe to call from several threads at once; throws
   // std::runtime_error (with a message naming the input) when the frame cannot be had.
   virtual FrameSamples frame(std::int32_t frame) const = 0;
+  // The same frame handed to `rows` band by band, so that a reader that makes it a band at a
+  // time need not hold all of it; as frame() otherwise, in one band. Throws as frame() does,
+  // possibly after some bands.
+  virtual void streamFrame(std::int32_t frame, FrameRows& rows) const;
+};
+
+// Collects the bands of a frame into whole arrays: the samples and the colours, or only
+// those that are wanted.
+class FrameCollector : public FrameRows {
+ public:
+  FrameCollector(std::int32_t width, std::int32_t height, bool samples = true, bool colour = true);
+  void rows(std::int32_t firstRow, std::span<PixelSample> samples,
+            std::span<const std::uint8_t> rgba) override;
+  FrameSamples& frame() { return frame_; }
+
+ private:
+  FrameSamples frame_;
 };
 
 }  // namespace inkhost

@@ -1,6 +1,8 @@
 #include "render/plugin_renderer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -29,6 +31,70 @@ class ProgressForwarder : public StatusListener {
   std::function<void(std::int32_t)> report_;
 };
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Takes a frame's bands into a session during its last pass: the colours into the picture,
+// the samples through the sample callback, and into `input` what the host keeps of them.
+class SessionRows : public FrameRows {
+ public:
+  SessionRows(EffectSession& session, std::int32_t frame, KeptInput kept, FrameSamples& input)
+      : session_(session), frame_(frame), kept_(kept), input_(input) {
+    const Picture& picture = session_.picture();
+    pixels_ = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    session_.picture().rgba.assign(pixels_ * 4, 0);
+    input_ = FrameSamples{};
+    input_.width = picture.width;
+    input_.height = picture.height;
+    if (kept_.colour) input_.rgba.resize(pixels_ * 4);
+    if (kept_.passes) input_.samples.resize(pixels_);
+  }
+
+  void rows(std::int32_t firstRow, std::span<PixelSample> samples,
+            std::span<const std::uint8_t> rgba) override {
+    const auto start = std::chrono::steady_clock::now();
+    Picture& picture = session_.picture();
+    const auto first = static_cast<std::size_t>(firstRow) * picture.width;
+    const bool wholeRows =
+        picture.width > 0 ? samples.size() % picture.width == 0 : samples.empty();
+    if (firstRow < 0 || first != delivered_ || samples.size() > pixels_ - first ||
+        rgba.size() != samples.size() * 4 || !wholeRows) {
+      throw wrongSize();
+    }
+    std::copy(rgba.begin(), rgba.end(), picture.rgba.begin() + first * 4);
+    if (kept_.colour) std::copy(rgba.begin(), rgba.end(), input_.rgba.begin() + first * 4);
+    if (kept_.passes) std::copy(samples.begin(), samples.end(), input_.samples.begin() + first);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const auto x = static_cast<std::int32_t>(i % picture.width);
+      const auto y = static_cast<std::int32_t>(firstRow + i / picture.width);
+      session_.sample(x, y, samples[i]);
+    }
+    delivered_ += samples.size();
+    deliverySeconds_ += secondsSince(start);
+  }
+
+  // Throws when the source handed over fewer rows than the picture has.
+  void checkComplete() const {
+    if (delivered_ != pixels_) throw wrongSize();
+  }
+  double deliverySeconds() const { return deliverySeconds_; }
+
+ private:
+  std::runtime_error wrongSize() const {
+    return std::runtime_error("frame " + std::to_string(frame_) +
+                              " does not have the render's size");
+  }
+
+  EffectSession& session_;
+  std::int32_t frame_;
+  KeptInput kept_;
+  FrameSamples& input_;
+  std::size_t pixels_ = 0;
+  std::size_t delivered_ = 0;  // pixels handed over so far
+  double deliverySeconds_ = 0;
+};
+
 class PluginFrameRenderer : public FrameRenderer {
  public:
   PluginFrameRenderer(const PluginLibrary& plugin, const Container& settings,
@@ -49,42 +115,30 @@ class PluginFrameRenderer : public FrameRenderer {
   }
 
   // The steps of one frame as the render driver takes them, with the closing timed alone. The
-  // picture's pixels move in from the samples and out to the result: it holds them only while
-  // a frame is rendered.
-  RenderedFrame render(FrameSamples& samples, std::int32_t frame, KeptInput kept) override {
-    Picture& picture = session_.picture();
-    const auto pixels = static_cast<std::size_t>(picture.width) * picture.height;
-    if (samples.width != picture.width || samples.height != picture.height ||
-        samples.samples.size() != pixels || samples.rgba.size() != pixels * 4) {
-      throw std::runtime_error("frame " + std::to_string(frame) +
-                               " does not have the render's size");
-    }
+  // frame's bands go to the effect in its last pass as they are read (the effect reads the
+  // picture only in the frame closing); the picture's pixels move out to the result, so that
+  // it holds them only while a frame is rendered.
+  RenderedFrame render(const FrameSource& source, std::int32_t frame, KeptInput kept,
+                       FrameSamples& input) override {
     const FrameTime time{static_cast<float>(frame), framesPerSecond_};
-    if (kept.colour) {
-      picture.rgba = samples.rgba;
-    } else {
-      picture.rgba = std::move(samples.rgba);
-    }
     session_.execute(RenderPhase::frame, true, time);
     session_.execute(RenderPhase::pass, true, time, 0, 1);
-    for (std::int32_t y = 0; y < samples.height; ++y) {
-      for (std::int32_t x = 0; x < samples.width; ++x) {
-        session_.sample(x, y, samples.samples[static_cast<std::size_t>(y) * samples.width + x]);
-      }
-    }
+    SessionRows rows(session_, frame, kept, input);
+    const auto start = std::chrono::steady_clock::now();
+    source.streamFrame(frame, rows);
+    RenderedFrame rendered;
+    rendered.readSeconds = secondsSince(start) - rows.deliverySeconds();
+    rows.checkComplete();
     session_.execute(RenderPhase::pass, false, time, 0, 1);
-    if (!kept.passes) std::vector<PixelSample>().swap(samples.samples);
 
     const bool failOnPurpose = failingFrame_ == frame;
     if (failOnPurpose) failAllocation(1);
-    const auto start = std::chrono::steady_clock::now();
+    const auto closing = std::chrono::steady_clock::now();
     const std::int32_t result = session_.execute(RenderPhase::frame, false, time);
-    RenderedFrame rendered;
-    rendered.closingSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rendered.closingSeconds = secondsSince(closing);
     if (failOnPurpose) failAllocation(0);
     rendered.effectFailed = result != 0;
-    rendered.rgba = std::move(picture.rgba);
+    rendered.rgba = std::move(session_.picture().rgba);
     return rendered;
   }
 

@@ -19,10 +19,14 @@ class PrefetchedFrameSource : public FrameSource {
 
   std::int32_t width() const override { return source_->width(); }
   std::int32_t height() const override { return source_->height(); }
-  // The held frame is handed out once; asked again, the source reads it anew.
+  // The held frame is handed out once, whole or as one band; asked again, the source reads
+  // it anew.
   FrameSamples frame(std::int32_t frame) const override;
+  void streamFrame(std::int32_t frame, FrameRows& rows) const override;
 
  private:
+  std::optional<FrameSamples> takePrefetched(std::int32_t frame) const;
+
   std::unique_ptr<FrameSource> source_;
   std::int32_t frame_;
   mutable std::mutex mutex_;

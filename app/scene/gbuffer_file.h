@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "render/frame_source.h"
@@ -15,20 +16,34 @@ struct PictureSize {
   std::int32_t height = 0;
 };
 
-// The size of the picture (the file's display window), from the file's header, which must
-// name every pass needed. Throws std::runtime_error naming the file and what is wrong.
-PictureSize inspectGBufferFile(const std::string& path);
+// An open G-buffer file whose header names every pass needed. A pixel is background where its
+// depth, as stored, is not finite or is 1e9 or more; the distances of the others are the
+// stored depth times depthScale. Pixels of the display window outside the data window are
+// background with alpha 0. Every error is a std::runtime_error naming the file and what is
+// wrong.
+class GBufferFile {
+ public:
+  explicit GBufferFile(const std::string& path);
+  ~GBufferFile();
+  GBufferFile(const GBufferFile&) = delete;
+  GBufferFile& operator=(const GBufferFile&) = delete;
 
-// A pixel is background where its depth, as stored, is not finite or is 1e9 or more; the
-// distances of the others are the stored depth times depthScale. Pixels of the display
-// window outside the data window are background with alpha 0. Throws std::runtime_error
-// naming the file and what is wrong.
+  // The size of the picture: the file's display window.
+  PictureSize size() const;
+  // Decodes the file band by band, each band of every part once, and hands each band over
+  // before the next is decoded.
+  void read(double depthScale, FrameRows& rows);
+
+ private:
+  struct Reading;
+  std::unique_ptr<Reading> reading_;
+};
+
+PictureSize inspectGBufferFile(const std::string& path);
 FrameSamples readGBufferFile(const std::string& path, double depthScale);
 
-// Sizes OpenEXR's decoding for `readers` files read at once, for the whole program. Every open
-// file holds two line buffers per thread of the pool (about 3 MB each for 9 float channels at
-// 1920 pixels): a lone reader gets 4 threads, which decode it as fast as many, and several
-// readers share half the cores, nearly as fast as all of them with half the buffers.
+// Sizes the decoding for `readers` files read at once, for the whole program: each file is
+// decoded by this share of the cores, a band of several of the file's chunks at a time.
 void setConcurrentReads(std::size_t readers);
 
 }  // namespace inkhost

@@ -36,10 +36,16 @@ GBufferSequenceSource::GBufferSequenceSource(FramePattern pattern,
 }
 
 FrameSamples GBufferSequenceSource::frame(std::int32_t frame) const {
+  FrameCollector collector(width_, height_);
+  streamFrame(frame, collector);
+  return std::move(collector.frame());
+}
+
+void GBufferSequenceSource::streamFrame(std::int32_t frame, FrameRows& rows) const {
   const std::string path = pattern_.fileName(frame);
-  FrameSamples samples = readGBufferFile(path, depthScale_);
-  checkSameSize(path, samples.width, samples.height, width_, height_);
-  return samples;
+  GBufferFile file(path);
+  checkSameSize(path, file.size().width, file.size().height, width_, height_);
+  file.read(depthScale_, rows);
 }
 
 }  // namespace inkhost

@@ -22,6 +22,9 @@ class GBufferSequenceSource : public FrameSource {
   std::int32_t height() const override { return height_; }
   // Throws when the frame's file cannot be read, lacks a pass, or has another size.
   FrameSamples frame(std::int32_t frame) const override;
+  // Decodes the file a band at a time; throws as frame() does, before the first band when the
+  // file has another size.
+  void streamFrame(std::int32_t frame, FrameRows& rows) const override;
 
  private:
   FramePattern pattern_;

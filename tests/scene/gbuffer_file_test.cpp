@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include "gbuffer_test_files.h"
@@ -243,6 +244,92 @@ TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
             tempPath("seq_0003.exr") + ": the picture is 1x1, the sequence's first frame 2x1");
   EXPECT_EQ(errorFor({4}).rfind(tempPath("seq_0004.exr") + ": missing channels: depth", 0), 0u);
   EXPECT_EQ(errorFor({1, 5}).rfind(tempPath("seq_0005.exr") + ": ", 0), 0u);
+}
+
+// Frames of many bands, read by one thread or by several: each pixel holds its own values,
+// and the bands arrive top to bottom, each row once. One frame has its colour in a part whose
+// data window starts below the display window's top and ends above its bottom, and integer
+// ids in another; the other is tiled, its tiles straddling the bands.
+TEST(GBufferFile, FramesOfManyBandsReadAsTheirPixelsAre) {
+  constexpr int kWidth = 5, kHeight = 150;
+  struct Case {
+    int colourTop, colourRows, tileSize;
+  };
+  for (const Case& c : {Case{3, 140, 0}, Case{0, kHeight, 7}}) {
+    const auto colourRow = [&](int y) {
+      return y >= c.colourTop && y < c.colourTop + c.colourRows;
+    };
+    test::ImagePart colour, data;
+    colour.width = data.width = kWidth;
+    colour.height = c.colourRows;
+    colour.dataY = c.colourTop;
+    colour.displayHeight = data.height = kHeight;
+    colour.channels = {"R", "G", "B"};
+    data.channels = {"Z", "id", "N.X", "N.Y", "N.Z"};
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const float id = static_cast<float>(y * kWidth + x);
+        data.values.insert(data.values.end(), {static_cast<float>(y), id, 0, 0, 1});
+        if (colourRow(y)) colour.values.insert(colour.values.end(), {1, 0, 0.5f});
+      }
+    }
+    std::vector<test::ImagePart> parts;
+    if (c.tileSize == 0) {
+      colour.name = "colour";
+      data.name = "data";
+      data.formats = {OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::UINT32, OIIO::TypeDesc::FLOAT,
+                      OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT};
+      parts = {colour, data};
+    } else {  // one part: the colour of each pixel before its other passes
+      test::ImagePart both = data;
+      both.tileSize = c.tileSize;
+      both.channels.insert(both.channels.begin(), colour.channels.begin(), colour.channels.end());
+      both.values.clear();
+      for (std::size_t i = 0; i < data.values.size() / 5; ++i) {
+        both.values.insert(both.values.end(), colour.values.begin() + i * 3,
+                           colour.values.begin() + i * 3 + 3);
+        both.values.insert(both.values.end(), data.values.begin() + i * 5,
+                           data.values.begin() + i * 5 + 5);
+      }
+      parts = {both};
+    }
+    const std::string path = tempPath("many_bands.exr");
+    test::writeImage(path, parts);
+
+    struct RecordedRows : FrameRows {
+      std::size_t bands = 0, pixels = 0;
+      void rows(std::int32_t firstRow, std::span<PixelSample> samples,
+                std::span<const std::uint8_t> rgba) override {
+        EXPECT_EQ(static_cast<std::size_t>(firstRow) * kWidth, pixels);
+        EXPECT_EQ(rgba.size(), samples.size() * 4);
+        ++bands;
+        pixels += samples.size();
+      }
+    };
+    for (const std::size_t readers : {1u, 1000u}) {
+      setConcurrentReads(readers);
+      const FrameSamples frame = readGBufferFile(path, 2.0);
+      RecordedRows recorded;
+      GBufferFile(path).read(2.0, recorded);
+      EXPECT_GT(recorded.bands, 1u) << readers;
+      EXPECT_EQ(recorded.pixels, std::size_t{kWidth} * kHeight) << readers;
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * kWidth + x;
+          SCOPED_TRACE(testing::Message() << "tiles " << c.tileSize << ", readers " << readers
+                                          << ", pixel " << x << "," << y);
+          ASSERT_TRUE(frame.samples[i].hit);
+          ASSERT_EQ(frame.samples[i].distance, 2.0f * static_cast<float>(y));
+          ASSERT_EQ(frame.samples[i].objectId, static_cast<std::int32_t>(i));
+          ASSERT_EQ(frame.samples[i].normal[2], 1.0f);
+          ASSERT_EQ(frame.rgba[i * 4], colourRow(y) ? 255 : 0);
+          ASSERT_EQ(frame.rgba[i * 4 + 2], colourRow(y) ? 188 : 0);
+          ASSERT_EQ(frame.rgba[i * 4 + 3], colourRow(y) ? 255 : 0);
+        }
+      }
+    }
+  }
+  setConcurrentReads(1);
 }
 
 // A real frame rendered by Blender, kept in tests/data.
