@@ -213,6 +213,31 @@ TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
   EXPECT_EQ(errorOf(garbage).rfind(garbage + ": ", 0), 0u) << errorOf(garbage);
 }
 
+// The library would allocate what a header attribute's size declares before finding the file
+// shorter: 2 GB for a file of 24 bytes.
+TEST(GBufferFile, HeaderAttributesLargerThanTheFileAreRefusedBeforeReading) {
+  using namespace std::string_literals;
+  const std::string magic = "\x76\x2f\x31\x01"s;
+  const std::string hugeString = "b\0string\0\x00\x00\xff\x7f"s + "x";
+  const std::string smallInt = "a\0int\0\x04\x00\x00\x00"s + "\x01\x00\x00\x00"s;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"single_part.exr", magic + "\x02\x00\x00\x00"s + hugeString},
+      {"second_part.exr", magic + "\x02\x10\x00\x00"s + smallInt + "\0"s + hugeString},
+  };
+  for (const auto& c : cases) {
+    const std::string path = tempPath(c.name);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
+    std::fclose(file);
+    EXPECT_EQ(errorOf(path), path +
+                                 ": the file is damaged: its header attribute \"b\" declares "
+                                 "2147418112 bytes, but only 1 follow");
+  }
+}
+
 TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
   test::ImagePart part;
   part.width = 2;
