@@ -1,15 +1,15 @@
-// A check of an OpenEXR file's headers made before the library reads them: the library
-// allocates and fills what an attribute's size field declares before it finds that the file
-// ends sooner, so a damaged 24-byte file could take gigabytes.
+// A check of an OpenEXR file's headers made before OpenImageIO reads them: its OpenEXR reader
+// allocates and fills what a damaged attribute's size field declares before it finds that the
+// file ends sooner, so a damaged file of a few hundred bytes could take gigabytes. OpenEXR's
+// core library parses the headers against the file's size instead, in a few kilobytes.
 #pragma once
 
 #include <string>
 
 namespace inkhost {
 
-// Throws std::runtime_error, "PATH: ...", when an attribute of a header declares more bytes
-// than the file holds after it. Files that are not OpenEXR, or whose headers end early in
-// another way, are left for the library to report.
-void checkExrHeaderSizes(const std::string& path);
+// Throws std::runtime_error, "PATH: the file is damaged: ...", when the headers of an OpenEXR
+// file do not parse. Files that are not OpenEXR are left for OpenImageIO to report.
+void checkExrHeaders(const std::string& path);
 
 }  // namespace inkhost

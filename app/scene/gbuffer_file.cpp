@@ -27,7 +27,7 @@ std::unique_ptr<OIIO::ImageInput> openInput(const std::string& path) {
   // The bands are decoded side by side on threads of their own, each of its own open file:
   // OpenEXR's thread pool would only add line buffers to every open file.
   [[maybe_unused]] static const bool noPool = OIIO::attribute("exr_threads", -1);
-  checkExrHeaderSizes(path);
+  checkExrHeaders(path);
   auto input = OIIO::ImageInput::open(path);
   if (!input) {
     std::string reason = OIIO::geterror();

@@ -97,7 +97,7 @@ void summariseRow(const SampleRow& row, std::size_t columns, RowSummary& summary
   std::int32_t unbounded = 0;
   for (std::size_t c = 0; c < columns; ++c) {
     const float size = larger(larger(std::fabs(x[c]), std::fabs(y[c])), std::fabs(z[c]));
-    unbounded |= (ids[c] != kNoSurface) & !(size <= kBoundedComponent) ? 1 : 0;
+    unbounded |= ((ids[c] != kNoSurface) & !(size <= kBoundedComponent)) ? 1 : 0;
   }
   summary.normalsBounded = unbounded == 0;
 }

@@ -213,9 +213,10 @@ TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
   EXPECT_EQ(errorOf(garbage).rfind(garbage + ": ", 0), 0u) << errorOf(garbage);
 }
 
-// The library would allocate what a header attribute's size declares before finding the file
-// shorter: 2 GB for a file of 24 bytes.
-TEST(GBufferFile, HeaderAttributesLargerThanTheFileAreRefusedBeforeReading) {
+// OpenImageIO's OpenEXR reader would allocate what a header attribute's size declares before
+// finding the file shorter (2 GB for the first file of 24 bytes), and would go on into the
+// next part's header after a channel list that does not end where its size says.
+TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
   using namespace std::string_literals;
   const std::string magic = "\x76\x2f\x31\x01"s;
   const std::string hugeString = "b\0string\0\x00\x00\xff\x7f"s + "x";
@@ -223,19 +224,24 @@ TEST(GBufferFile, HeaderAttributesLargerThanTheFileAreRefusedBeforeReading) {
   const struct {
     const char* name;
     std::string bytes;
+    std::string cause;
   } cases[] = {
-      {"single_part.exr", magic + "\x02\x00\x00\x00"s + hugeString},
-      {"second_part.exr", magic + "\x02\x10\x00\x00"s + smallInt + "\0"s + hugeString},
+      {"single_part.exr", magic + "\x02\x00\x00\x00"s + hugeString,
+       "Attribute 'b', type 'string': Invalid size 2147418112"},
+      {"second_part.exr", magic + "\x02\x10\x00\x00"s + smallInt + "\0"s + hugeString,
+       "'channels' attribute not found"},
   };
   for (const auto& c : cases) {
     const std::string path = tempPath(c.name);
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
     std::fclose(file);
-    EXPECT_EQ(errorOf(path), path +
-                                 ": the file is damaged: its header attribute \"b\" declares "
-                                 "2147418112 bytes, but only 1 follow");
+    EXPECT_EQ(errorOf(path), path + ": the file is damaged: " + c.cause);
   }
+  // The fuzzer's file: a copy of the multi-part seed with bytes of its second header damaged.
+  const std::string fuzzed =
+      std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/damaged_second_header.exr";
+  EXPECT_EQ(errorOf(fuzzed).rfind(fuzzed + ": the file is damaged: ", 0), 0u) << errorOf(fuzzed);
 }
 
 TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
