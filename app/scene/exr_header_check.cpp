@@ -37,7 +37,9 @@ void checkExrHeaders(const std::string& path) {
   exr_context_t context = nullptr;
   const exr_result_t result = exr_start_read(&context, path.c_str(), &initializer);
   exr_finish(&context);
-  if (result == EXR_ERR_SUCCESS) return;
+  // A damaged attribute that the library can do without is reported and passed over, but
+  // OpenImageIO's reader would still take its size as it stands.
+  if (result == EXR_ERR_SUCCESS && firstMessage.empty()) return;
   if (firstMessage.empty()) firstMessage = exr_get_error_code_as_string(result);
   throw std::runtime_error(path + ": the file is damaged: " + firstMessage);
 }

@@ -238,10 +238,13 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
     std::fclose(file);
     EXPECT_EQ(errorOf(path), path + ": the file is damaged: " + c.cause);
   }
-  // The fuzzer's file: a copy of the multi-part seed with bytes of its second header damaged.
-  const std::string fuzzed =
-      std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/damaged_second_header.exr";
-  EXPECT_EQ(errorOf(fuzzed).rfind(fuzzed + ": the file is damaged: ", 0), 0u) << errorOf(fuzzed);
+  // The fuzzer's files: copies of the multi-part seed with bytes of a header damaged, one of
+  // them in an attribute the core library reports and passes over.
+  for (const char* name : {"damaged_second_header.exr", "damaged_attribute_passed_over.exr"}) {
+    const std::string fuzzed =
+        std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/" + name;
+    EXPECT_EQ(errorOf(fuzzed).rfind(fuzzed + ": the file is damaged: ", 0), 0u) << errorOf(fuzzed);
+  }
 }
 
 TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
