@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -28,9 +29,22 @@ std::unique_ptr<OIIO::ImageInput> openInput(const std::string& path) {
   // OpenEXR's thread pool would only add line buffers to every open file.
   [[maybe_unused]] static const bool noPool = OIIO::attribute("exr_threads", -1);
   checkExrHeaders(path);
-  auto input = OIIO::ImageInput::open(path);
+  // Only the reader that the file's extension names: asked by the file's path, OpenImageIO
+  // tries every other format's reader on a file that its own reader does not take, and some of
+  // those end the program on damaged input.
+  const std::string extension = std::filesystem::path(path).extension().string();
+  auto input = OIIO::ImageInput::create(extension.empty() ? path : extension.substr(1), false);
+  OIIO::ImageSpec spec;
   if (!input) {
-    std::string reason = OIIO::geterror();
+    OIIO::geterror();  // names the extension as if it were a file
+    throw std::runtime_error(path + (extension.empty()
+                                         ? ": not an image file that the program reads"
+                                         : ": no image format that the program reads has files "
+                                           "ending in " +
+                                               extension));
+  }
+  if (!input->open(path, spec)) {
+    std::string reason = input->geterror();
     if (reason.empty()) reason = "cannot be read";
     throw std::runtime_error(path + ": " + reason);
   }

@@ -238,6 +238,11 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
     std::fclose(file);
     EXPECT_EQ(errorOf(path), path + ": the file is damaged: " + c.cause);
   }
+  // A file of another format named .exr is read by no other reader: one of them ended the
+  // program on this one.
+  const std::string foreign =
+      std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/another_format_named_exr.exr";
+  EXPECT_EQ(errorOf(foreign), foreign + ": \"" + foreign + "\" is not an OpenEXR file");
   // The fuzzer's files: copies of the multi-part seed with bytes of a header damaged, one of
   // them in an attribute the core library reports and passes over.
   for (const char* name : {"damaged_second_header.exr", "damaged_attribute_passed_over.exr"}) {
