@@ -111,17 +111,7 @@ void SubpixelBuffer::setRun(std::int64_t by, std::int64_t first, std::int64_t en
   std::memset(bytes_.data() + index(first, by), 1, static_cast<std::size_t>(end - first));
 }
 
-void SubpixelBuffer::markRow(std::int64_t by, std::int64_t first, std::int64_t last) {
-  if (by < 0 || by >= height_) return;
-  first = std::max<std::int64_t>(first, 0);
-  last = std::min(last, width_ - 1);
-  if (first > last) return;
-  const std::int64_t end = last + 1;
-  // Short runs cost little however often they repeat: only long ones are kept track of.
-  if (end - first < kTrackedRun) {
-    setRun(by, first, end);
-    return;
-  }
+void SubpixelBuffer::markLongRun(std::int64_t by, std::int64_t first, std::int64_t end) {
   MarkedRun& known = marked_[static_cast<std::size_t>(by)];
   if (first >= known.first && end <= known.end) return;
   setRun(by, first, end);

@@ -91,24 +91,6 @@ void WiggleDisplacement::moveTo(const StrokeSample& at) {
   wv_ = splineWeights(v - q0);
 }
 
-void WiggleDisplacement::centre(std::int32_t k, std::int64_t& x, std::int64_t& y) const {
-  if (!displaced_) {
-    x = saturatingTrunc(at_.x);
-    y = saturatingTrunc(at_.y);
-    return;
-  }
-  double ax = 0;
-  double ay = 0;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      ax = ax + h1_[k][i][j] * wv_.w[j] * wu_.w[i];
-      ay = ay + h2_[k][i][j] * wv_.w[j] * wu_.w[i];
-    }
-  }
-  x = saturatingTrunc((ax - 0.5) * amount_ + at_.x);
-  y = saturatingTrunc((ay - 0.5) * amount_ + at_.y);
-}
-
 // A cell is a wavelength wide, so neighbouring samples mostly share it: the hashes are
 // computed afresh only when the walk enters another cell.
 void WiggleDisplacement::enterCell(double p0, double q0) {
