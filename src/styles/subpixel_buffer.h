@@ -158,6 +158,14 @@ inline OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size) {
   if (first > last) return {1, 0};
   return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)};
 }
+// The same span for a whole position p, in whole numbers: there floor and ceil change nothing,
+// and they are costly on a processor without a rounding instruction.
+inline OffsetSpan offsetsOver(std::int64_t r, std::int64_t p, std::int64_t size) {
+  const std::int64_t first = std::max(-r, -p - 2);
+  const std::int64_t last = std::min(r, size - p + 2);
+  if (first > last) return {1, 0};
+  return {first, last};
+}
 
 // The largest k from 0 on with k * k <= n, for n >= 0: how far a disc's row reaches. Most
 // discs are small, so the roots of small n come from a table.

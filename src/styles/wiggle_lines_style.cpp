@@ -14,7 +14,7 @@ using enum settings_table::wiggle_lines::Parameter;
 
 // A disc centred on the whole buffer pixel (ox, oy), one run of columns per row.
 void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::int64_t r) {
-  const OffsetSpan ns = offsetsOver(r, static_cast<double>(oy), coverage.height());
+  const OffsetSpan ns = offsetsOver(r, oy, coverage.height());
   for (std::int64_t n = ns.first; n <= ns.last; ++n) {
     const std::int64_t reach = wholeSquareRoot(r * r - n * n);
     coverage.markRow(n + oy, ox - reach, ox + reach);
