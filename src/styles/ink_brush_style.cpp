@@ -33,7 +33,7 @@ struct HairDisc {
 // Marking twice changes nothing, so each row is marked as one run.
 void stampHair(SubpixelBuffer& coverage, const HairDisc& disc) {
   const std::int64_t within = (disc.radius + 1) * (disc.radius + 1) - 1;
-  const OffsetSpan ls = offsetsOver(disc.radius, static_cast<double>(disc.y), coverage.height());
+  const OffsetSpan ls = offsetsOver(disc.radius, disc.y, coverage.height());
   for (std::int64_t l = ls.first; l <= ls.last; ++l) {
     const std::int64_t reach = wholeSquareRoot(within - l * l);
     coverage.markRow(l + disc.y, disc.x - reach, disc.x + reach);

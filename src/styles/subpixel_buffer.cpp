@@ -41,9 +41,13 @@ bool columnCounts(const std::uint8_t* const* rows, std::int32_t s, std::int64_t 
   return sum != 0;
 }
 
-void shadePixel(std::uint8_t* line, std::int32_t x, std::int32_t a) {
+// Each channel value c darkened by a shade a (0 to 255) is (c * a + 127) div 255; for one
+// count of covered sub-pixels, and so one shade, the 256 results are looked up.
+using DarkenedValues = std::array<std::uint8_t, 256>;
+
+void shadePixel(std::uint8_t* line, std::int32_t x, const DarkenedValues& darkened) {
   std::uint8_t* pixel = line + 3 * x;
-  for (int c = 0; c < 3; ++c) pixel[c] = static_cast<std::uint8_t>((pixel[c] * a + 127) / 255);
+  for (int c = 0; c < 3; ++c) pixel[c] = darkened[pixel[c]];
 }
 
 // Darkens pixels x to end - 1 of one image row, all in one stretch, by the coverage of their
@@ -52,7 +56,7 @@ void shadePixel(std::uint8_t* line, std::int32_t x, std::int32_t a) {
 // bytes beyond may be unwritten. An uncovered pixel stays as it is, since (c * 255 + 127)
 // div 255 is c.
 void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t bytes,
-                const std::int32_t* shadeFor, std::uint8_t* line, std::int32_t x,
+                const DarkenedValues* darkenedFor, std::uint8_t* line, std::int32_t x,
                 std::int32_t end) {
   const std::int32_t pixelsPerWord = 8 / s;
   const std::int32_t firstPixel = x;
@@ -65,7 +69,7 @@ void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t by
         for (std::int32_t p = 0; p < pixelsPerWord; ++p) {
           std::int32_t n = 0;
           for (std::int32_t i = 0; i < s; ++i) n += counts[p * s + i];
-          if (n != 0) shadePixel(line, x + p, shadeFor[n]);
+          if (n != 0) shadePixel(line, x + p, darkenedFor[n]);
         }
       }
       x += pixelsPerWord;
@@ -75,7 +79,7 @@ void resolveRun(const std::uint8_t* const* rows, std::int32_t s, std::int64_t by
     for (std::int32_t r = 0; r < s; ++r) {
       for (std::int32_t i = 0; i < s; ++i) n += rows[r][bx + i] != 0 ? 1 : 0;
     }
-    if (n != 0) shadePixel(line, x, shadeFor[n]);
+    if (n != 0) shadePixel(line, x, darkenedFor[n]);
     ++x;
   }
 }
@@ -111,17 +115,7 @@ void SubpixelBuffer::setRun(std::int64_t by, std::int64_t first, std::int64_t en
   std::memset(bytes_.data() + index(first, by), 1, static_cast<std::size_t>(end - first));
 }
 
-void SubpixelBuffer::markRow(std::int64_t by, std::int64_t first, std::int64_t last) {
-  if (by < 0 || by >= height_) return;
-  first = std::max<std::int64_t>(first, 0);
-  last = std::min(last, width_ - 1);
-  if (first > last) return;
-  const std::int64_t end = last + 1;
-  // Short runs cost little however often they repeat: only long ones are kept track of.
-  if (end - first < kTrackedRun) {
-    setRun(by, first, end);
-    return;
-  }
+void SubpixelBuffer::markLongRun(std::int64_t by, std::int64_t first, std::int64_t end) {
   MarkedRun& known = marked_[static_cast<std::size_t>(by)];
   if (first >= known.first && end <= known.end) return;
   setRun(by, first, end);
@@ -161,11 +155,14 @@ std::int64_t wholeSquareRootOfLarge(std::int64_t n) {
 void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& image,
                      double gamma) {
   // The shade depends only on how many of the s * s sub-pixels are covered.
-  std::int32_t shadeFor[kMaxSupersampling * kMaxSupersampling + 1];
+  DarkenedValues darkenedFor[kMaxSupersampling * kMaxSupersampling + 1];
   const std::int32_t blockSize = s * s;
-  for (std::int32_t n = 0; n <= blockSize; ++n) {
+  for (std::int32_t n = 1; n <= blockSize; ++n) {
     const double uncovered = 1 - static_cast<double>(n) / static_cast<double>(blockSize);
-    shadeFor[n] = saturatingTrunc(255 * std::pow(uncovered, 1 / gamma) + 0.5);
+    const std::int32_t shade = saturatingTrunc(255 * std::pow(uncovered, 1 / gamma) + 0.5);
+    for (std::int32_t c = 0; c < 256; ++c)
+      darkenedFor[n][static_cast<std::size_t>(c)] =
+          static_cast<std::uint8_t>((c * shade + 127) / 255);
   }
   // Every pixel is computed on its own, so rows may go outermost for the sake of the cache.
   // A block row whose stretch was never written reads as these zeros.
@@ -194,8 +191,8 @@ void resolveCoverage(const SubpixelBuffer& coverage, std::int32_t s, ByteImage& 
       if (!touched) continue;
       const auto end = static_cast<std::int32_t>(
           std::min<std::int64_t>(image.width, (stretch + 1) * stretchPixels));
-      resolveRun(rows, s, std::min(SubpixelBuffer::kStretch, bufferWidth - first), shadeFor, line,
-                 static_cast<std::int32_t>(stretch * stretchPixels), end);
+      resolveRun(rows, s, std::min(SubpixelBuffer::kStretch, bufferWidth - first), darkenedFor,
+                 line, static_cast<std::int32_t>(stretch * stretchPixels), end);
     }
   }
 }

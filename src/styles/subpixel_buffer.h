@@ -49,7 +49,20 @@ class SubpixelBuffer {
   // Sets bytes first to last of row by to 1, the part that lies inside; a stamp's row at once.
   // A long run inside one already marked costs nothing, so that large stamps over one another
   // do not write the same bytes again and again.
-  void markRow(std::int64_t by, std::int64_t first, std::int64_t last);
+  // Inline, since most stamps are small discs whose rows are a few bytes each.
+  void markRow(std::int64_t by, std::int64_t first, std::int64_t last) {
+    if (by < 0 || by >= height_) return;
+    first = std::max<std::int64_t>(first, 0);
+    last = std::min(last, width_ - 1);
+    if (first > last) return;
+    const std::int64_t end = last + 1;
+    // Short runs cost little however often they repeat: only long ones are kept track of.
+    if (end - first < kTrackedRun) {
+      setShortRun(by, first, end);
+      return;
+    }
+    markLongRun(by, first, end);
+  }
   // True once markRow has set every byte in long runs: no stamp can change the buffer any
   // more. (Small stamps cost little; it is large ones that can cover everything many times.)
   bool full() const { return fullRows_ == height_; }
@@ -82,6 +95,35 @@ class SubpixelBuffer {
   }
   // Sets columns first to before end of row by, all inside, to 1.
   void setRun(std::int64_t by, std::int64_t first, std::int64_t end);
+  // setRun for fewer than kTrackedRun columns: a library call for a few bytes would cost more
+  // than the bytes, so they are written as at most two overlapping words of ones.
+  void setShortRun(std::int64_t by, std::int64_t first, std::int64_t end) {
+    for (std::int64_t stretch = first / kStretch; stretch <= (end - 1) / kStretch; ++stretch)
+      touch(stretch, by);
+    fillOnes(bytes_.data() + index(first, by), end - first);
+  }
+  static void fillOnes(std::uint8_t* p, std::int64_t n) {
+    if (n >= 16) {
+      std::memset(p, 1, static_cast<std::size_t>(n));
+    } else if (n >= 8) {
+      storeOnes<std::uint64_t>(p, n);
+    } else if (n >= 4) {
+      storeOnes<std::uint32_t>(p, n);
+    } else if (n >= 2) {
+      storeOnes<std::uint16_t>(p, n);
+    } else {
+      *p = 1;
+    }
+  }
+  // Sets n bytes from p to 1, sizeof(Word) <= n <= 2 sizeof(Word): one word at each end.
+  template <class Word>
+  static void storeOnes(std::uint8_t* p, std::int64_t n) {
+    const auto ones = static_cast<Word>(0x0101010101010101ull);
+    std::memcpy(p, &ones, sizeof ones);
+    std::memcpy(p + n - static_cast<std::int64_t>(sizeof ones), &ones, sizeof ones);
+  }
+  // markRow's part for a run of at least kTrackedRun columns, clipped to the row.
+  void markLongRun(std::int64_t by, std::int64_t first, std::int64_t end);
 
   std::int64_t width_;
   std::int64_t height_;
@@ -115,6 +157,14 @@ inline OffsetSpan offsetsOver(std::int64_t r, double p, std::int64_t size) {
       std::min(static_cast<double>(r), std::ceil(static_cast<double>(size) - p) + 2);
   if (first > last) return {1, 0};
   return {static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)};
+}
+// The same span for a whole position p, in whole numbers: there floor and ceil change nothing,
+// and they are costly on a processor without a rounding instruction.
+inline OffsetSpan offsetsOver(std::int64_t r, std::int64_t p, std::int64_t size) {
+  const std::int64_t first = std::max(-r, -p - 2);
+  const std::int64_t last = std::min(r, size - p + 2);
+  if (first > last) return {1, 0};
+  return {first, last};
 }
 
 // The largest k from 0 on with k * k <= n, for n >= 0: how far a disc's row reaches. Most

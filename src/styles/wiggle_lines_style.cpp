@@ -14,7 +14,7 @@ using enum settings_table::wiggle_lines::Parameter;
 
 // A disc centred on the whole buffer pixel (ox, oy), one run of columns per row.
 void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::int64_t r) {
-  const OffsetSpan ns = offsetsOver(r, static_cast<double>(oy), coverage.height());
+  const OffsetSpan ns = offsetsOver(r, oy, coverage.height());
   for (std::int64_t n = ns.first; n <= ns.last; ++n) {
     const std::int64_t reach = wholeSquareRoot(r * r - n * n);
     coverage.markRow(n + oy, ox - reach, ox + reach);
@@ -89,24 +89,6 @@ void WiggleDisplacement::moveTo(const StrokeSample& at) {
   enterCell(p0, q0);
   wu_ = splineWeights(u - p0);
   wv_ = splineWeights(v - q0);
-}
-
-void WiggleDisplacement::centre(std::int32_t k, std::int64_t& x, std::int64_t& y) const {
-  if (!displaced_) {
-    x = saturatingTrunc(at_.x);
-    y = saturatingTrunc(at_.y);
-    return;
-  }
-  double ax = 0;
-  double ay = 0;
-  for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j) {
-      ax = ax + h1_[k][i][j] * wv_.w[j] * wu_.w[i];
-      ay = ay + h2_[k][i][j] * wv_.w[j] * wu_.w[i];
-    }
-  }
-  x = saturatingTrunc((ax - 0.5) * amount_ + at_.x);
-  y = saturatingTrunc((ay - 0.5) * amount_ + at_.y);
 }
 
 // A cell is a wavelength wide, so neighbouring samples mostly share it: the hashes are

@@ -51,8 +51,25 @@ class WiggleDisplacement {
   void moveTo(const StrokeSample& at);
   // False where the lines stay on the curve: every line's centre is then the same.
   bool displaced() const { return displaced_; }
-  // Line k's disc centre at the sample, in whole buffer pixels.
-  void centre(std::int32_t k, std::int64_t& x, std::int64_t& y) const;
+  // Line k's disc centre at the sample, in whole buffer pixels. Inline: it runs for every
+  // line at every sample, and the loads of its hashes overlap with the caller's work.
+  void centre(std::int32_t k, std::int64_t& x, std::int64_t& y) const {
+    if (!displaced_) {
+      x = saturatingTrunc(at_.x);
+      y = saturatingTrunc(at_.y);
+      return;
+    }
+    double ax = 0;
+    double ay = 0;
+    for (int i = 0; i < 3; ++i) {
+      for (int j = 0; j < 3; ++j) {
+        ax = ax + h1_[k][i][j] * wv_.w[j] * wu_.w[i];
+        ay = ay + h2_[k][i][j] * wv_.w[j] * wu_.w[i];
+      }
+    }
+    x = saturatingTrunc((ax - 0.5) * amount_ + at_.x);
+    y = saturatingTrunc((ay - 0.5) * amount_ + at_.y);
+  }
 
  private:
   void enterCell(double p0, double q0);

@@ -242,6 +242,36 @@ TEST_F(StyleFramework, RowRunsMarkWhatLiesInsideAndFillTheBuffer) {
   EXPECT_FALSE(shortRuns.full());
 }
 
+// Short runs are written as words: every length below the tracked one, at starts across the
+// stretch borders, sets exactly its own bytes and none beside them.
+TEST_F(StyleFramework, ShortRowRunsSetExactlyTheirBytes) {
+  constexpr std::int64_t kWidth = 130;
+  for (std::int64_t length = 1; length < 64; ++length) {
+    for (const std::int64_t first : {std::int64_t{0}, std::int64_t{1}, std::int64_t{40},
+                                     std::int64_t{47}, std::int64_t{66}, kWidth - length}) {
+      SubpixelBuffer buffer(kWidth, 1);
+      buffer.markRow(0, first, first + length - 1);
+      for (std::int64_t x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(buffer.at(x, 0), x >= first && x < first + length ? 1 : 0)
+            << "run " << first << "+" << length << " at " << x;
+      }
+    }
+  }
+}
+
+// A whole position gives the span that the same position as a double gives, near both ends
+// of the axis and beyond them.
+TEST_F(StyleFramework, OffsetSpansOfWholePositionsMatchThoseOfDoubles) {
+  for (const std::int64_t r : {0, 1, 2, 5, 40}) {
+    for (std::int64_t p = -50; p <= 70; ++p) {
+      const OffsetSpan whole = offsetsOver(r, p, 20);
+      const OffsetSpan real = offsetsOver(r, static_cast<double>(p), 20);
+      EXPECT_EQ(whole.first, real.first) << r << " at " << p;
+      EXPECT_EQ(whole.last, real.last) << r << " at " << p;
+    }
+  }
+}
+
 TEST_F(StyleFramework, ResolveCoverageMatchesCountingEveryBlock) {
   // Sparse runs and single sub-pixels at every supersampling, widths not a multiple of a word,
   // with bands of columns left empty, so that written and unwritten stretches of the rows
