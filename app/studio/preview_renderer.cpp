@@ -47,22 +47,19 @@ void PreviewRenderer::stop() {
 }
 
 std::uint64_t PreviewRenderer::showSettings(const Container& settings) {
-  std::uint64_t generation = 0;
-  {
-    const std::lock_guard lock(mutex_);
-    wanted_.settings = settings;
-    generation = ++wanted_.generation;
-  }
-  changed_.notify_all();
-  return generation;
+  return want([&](Request& request) { request.settings = settings; });
 }
 
 std::optional<std::uint64_t> PreviewRenderer::showFrame(std::int32_t frame) {
   if (!std::binary_search(frames_.begin(), frames_.end(), frame)) return std::nullopt;
+  return want([&](Request& request) { request.frame = frame; });
+}
+
+std::uint64_t PreviewRenderer::want(const std::function<void(Request&)>& change) {
   std::uint64_t generation = 0;
   {
     const std::lock_guard lock(mutex_);
-    wanted_.frame = frame;
+    change(wanted_);
     generation = ++wanted_.generation;
   }
   changed_.notify_all();

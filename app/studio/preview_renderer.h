@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,6 +71,8 @@ class PreviewRenderer {
     Container settings;
   };
 
+  // Changes what the next picture is to show and wakes the render thread; the new generation.
+  std::uint64_t want(const std::function<void(Request&)>& change);
   void run();
   std::shared_ptr<Preview> render(EffectSession& session, const Request& request);
   std::shared_ptr<const FrameSamples> samplesOf(std::int32_t frame, std::string& error);
