@@ -3,6 +3,7 @@
 #include <OpenEXR/openexr.h>
 
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <stdexcept>
 
@@ -26,19 +27,53 @@ void keepFirstMessage(exr_const_context_t context, exr_result_t, const char* mes
   if (first != nullptr && first->empty() && message != nullptr) *first = message;
 }
 
+exr_attr_box2i_t onlyBox(exr_const_context_t context, int part,
+                         exr_result_t (*box)(exr_const_context_t, int, exr_attr_box2i_t*)) {
+  exr_attr_box2i_t found{};
+  box(context, part, &found);
+  return found;
+}
+
+StoredSize sizeOf(const exr_attr_box2i_t& box) {
+  return {std::int64_t{box.max.x} - box.min.x + 1, std::int64_t{box.max.y} - box.min.y + 1};
+}
+
+std::string dataWindowsFault(exr_const_context_t context) {
+  int parts = 0;
+  exr_get_count(context, &parts);
+  const StoredSize picture = sizeOf(onlyBox(context, 0, exr_get_display_window));
+  for (int part = 0; part < parts; ++part) {
+    std::string fault =
+        dataWindowFault(part, sizeOf(onlyBox(context, part, exr_get_data_window)), picture);
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
 }  // namespace
 
+std::string dataWindowFault(int part, StoredSize stored, StoredSize picture) {
+  constexpr std::int64_t kReach = 3;
+  if (stored.width <= kReach * picture.width && stored.height <= kReach * picture.height) return {};
+  const auto text = [](StoredSize size) {
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+  };
+  return "part " + std::to_string(part + 1) + " stores " + text(stored) +
+         " pixels, more than three times the picture's width or height (" + text(picture) + ")";
+}
+
 void checkExrHeaders(const std::string& path) {
-  if (!startsAsExr(path)) return;
+  if (!startsAsExr(path)) throw std::runtime_error(path + ": not an OpenEXR file");
   std::string firstMessage;
   exr_context_initializer_t initializer = EXR_DEFAULT_CONTEXT_INITIALIZER;
   initializer.error_handler_fn = keepFirstMessage;
   initializer.user_data = &firstMessage;
   exr_context_t context = nullptr;
   const exr_result_t result = exr_start_read(&context, path.c_str(), &initializer);
-  exr_finish(&context);
   // A damaged attribute that the library can do without is reported and passed over, but
   // OpenImageIO's reader would still take its size as it stands.
+  if (result == EXR_ERR_SUCCESS && firstMessage.empty()) firstMessage = dataWindowsFault(context);
+  exr_finish(&context);
   if (result == EXR_ERR_SUCCESS && firstMessage.empty()) return;
   if (firstMessage.empty()) firstMessage = exr_get_error_code_as_string(result);
   throw std::runtime_error(path + ": the file is damaged: " + firstMessage);

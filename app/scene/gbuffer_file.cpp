@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <string>
 #include <thread>
 
@@ -28,7 +29,6 @@ std::unique_ptr<OIIO::ImageInput> openInput(const std::string& path) {
   // The bands are decoded side by side on threads of their own, each of its own open file:
   // OpenEXR's thread pool would only add line buffers to every open file.
   [[maybe_unused]] static const bool noPool = OIIO::attribute("exr_threads", -1);
-  checkExrHeaders(path);
   // Only the reader that the file's extension names: asked by the file's path, OpenImageIO
   // tries every other format's reader on a file that its own reader does not take, and some of
   // those end the program on damaged input.
@@ -43,6 +43,7 @@ std::unique_ptr<OIIO::ImageInput> openInput(const std::string& path) {
                                            "ending in " +
                                                extension));
   }
+  if (std::string_view(input->format_name()) == "openexr") checkExrHeaders(path);
   if (!input->open(path, spec)) {
     std::string reason = input->geterror();
     if (reason.empty()) reason = "cannot be read";
@@ -178,6 +179,12 @@ PartReading preparePart(OIIO::ImageInput& input, const std::string& path, int su
   part.subimage = subimage;
   part.spec = input.spec();
   if (part.spec.depth > 1) throw std::runtime_error(path + ": volume images are not render passes");
+  // Checked before the file was opened too, as OpenEXR's core library parses the headers; its
+  // C++ reader here can take the same damaged header differently (a file the core library saw
+  // as 64x64 pixels opened as rows of 16 million).
+  const std::string beyond = dataWindowFault(subimage, {part.spec.width, part.spec.height},
+                                             {window.width, window.height});
+  if (!beyond.empty()) throw std::runtime_error(path + ": the file is damaged: " + beyond);
   int first = part.spec.nchannels, last = -1;
   for (const FieldSource& source : wanted) {
     const int channel = source.channel.channel;

@@ -12,6 +12,7 @@
 #include "scene/file_extension.h"
 #include "scene/json_depth.h"
 #include "scene/ply_header.h"
+#include "scene/ply_lists.h"
 
 namespace inkhost {
 namespace {
@@ -71,6 +72,7 @@ void checkContents(const std::string& path, std::uintmax_t fileBytes) {
   } else if (startsAsPly({magic.data(), magic.size()})) {
     if (const std::optional<PlyHeader> header = readPlyHeader(file)) {
       checkPlyCounts(*header, fileBytes);
+      checkPlyListLengths(file, *header, fileBytes - header->headerBytes);
     }
   } else if (hasExtension(path, ".gltf")) {
     const std::string json{std::istreambuf_iterator<char>(file), {}};

@@ -57,6 +57,12 @@ std::uint64_t leastPropertyBytes(const std::vector<std::string>& words, bool bin
   return binary ? binarySize(type) : 2;
 }
 
+PlyProperty propertyOf(const std::vector<std::string>& words) {
+  const auto word = [&words](std::size_t i) { return words.size() > i ? words[i] : ""; };
+  if (word(1) == "list") return {true, word(2), binarySize(word(2)), binarySize(word(3))};
+  return {false, "", 0, binarySize(word(1))};
+}
+
 }  // namespace
 
 bool startsAsPly(std::string_view start) {
@@ -80,6 +86,7 @@ std::optional<PlyHeader> readPlyHeader(std::istream& file) {
     if (keyword == "end_header") return header;
     if (keyword == "format") {
       header.binary = words.size() > 1 && words[1].starts_with("binary");
+      header.bigEndian = words.size() > 1 && words[1] == "binary_big_endian";
     } else if (keyword == "element") {
       PlyElement element;
       element.name = words.size() > 1 ? words[1] : "";
@@ -87,6 +94,7 @@ std::optional<PlyHeader> readPlyHeader(std::istream& file) {
       header.elements.push_back(element);
     } else if (keyword == "property" && !header.elements.empty()) {
       header.elements.back().leastBytes += leastPropertyBytes(words, header.binary);
+      header.elements.back().properties.push_back(propertyOf(words));
     } else if (keyword != "comment" && keyword != "obj_info") {
       // The importer does not stop at a line it does not know: it reads on without end.
       throw std::runtime_error("the PLY header has a line it cannot have: \"" + line.substr(0, 40) +

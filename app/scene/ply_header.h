@@ -10,15 +10,26 @@
 
 namespace inkhost {
 
+// One property of an element: a value, or a list of values after its length. Sizes are those
+// of the binary forms.
+struct PlyProperty {
+  bool list = false;
+  std::string lengthType;  // of a list's length field
+  std::uint64_t lengthBytes = 0;
+  std::uint64_t valueBytes = 0;
+};
+
 struct PlyElement {
   std::string name;
   std::uint64_t count = 0;
   std::uint64_t leastBytes = 0;  // the fewest bytes one element can take in the file
+  std::vector<PlyProperty> properties;
 };
 
 struct PlyHeader {
   std::uint64_t headerBytes = 0;  // up to and including the end_header line
   bool binary = false;
+  bool bigEndian = false;
   std::vector<PlyElement> elements;
 };
 

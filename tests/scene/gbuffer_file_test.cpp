@@ -152,6 +152,35 @@ std::string errorOf(const std::string& path) {
   return "";
 }
 
+
+// Overscan up to the picture's own size on each side is read; a data window beyond it is what
+// a damaged header declares (the fuzzer's file of 2 KB asks for rows of 16 million pixels, and
+// OpenEXR set aside 600 MB for them when it opened the file).
+TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
+  test::ImagePart part;
+  part.width = part.height = 6;
+  part.dataX = part.dataY = -2;
+  part.displayWidth = part.displayHeight = 2;
+  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+  for (int i = 0; i < 36; ++i) part.values.insert(part.values.end(), {1, 1, 1, 4, 9, 0, 0, 1});
+  const std::string overscan = tempPath("overscan.exr");
+  test::writeImage(overscan, {part});
+  const FrameSamples frame = readGBufferFile(overscan, 1.0);
+  EXPECT_TRUE(frame.samples[3].hit);
+  EXPECT_EQ(frame.samples[3].objectId, 9);
+
+  part.width = 7;
+  part.values.resize(7 * 6 * 8, 1.0f);
+  const std::string wide = tempPath("wide_data_window.exr");
+  test::writeImage(wide, {part});
+  EXPECT_EQ(errorOf(wide), wide +
+                               ": the file is damaged: part 1 stores 7x6 pixels, more than three "
+                               "times the picture's width or height (2x2)");
+  const std::string fuzzed =
+      std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/rows_of_16_million_pixels.exr";
+  EXPECT_NE(errorOf(fuzzed).find("more than three times the picture's"), std::string::npos)
+      << errorOf(fuzzed);
+}
 TEST(GBufferFile, IntegerObjectIdsAreReadAsTheWholeNumbersTheyAre) {
   struct Case {
     OIIO::TypeDesc format;
@@ -242,7 +271,7 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
   // program on this one.
   const std::string foreign =
       std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/another_format_named_exr.exr";
-  EXPECT_EQ(errorOf(foreign), foreign + ": \"" + foreign + "\" is not an OpenEXR file");
+  EXPECT_EQ(errorOf(foreign), foreign + ": not an OpenEXR file");
   // The fuzzer's files: copies of the multi-part seed with bytes of a header damaged, one of
   // them in an attribute the core library reports and passes over.
   for (const char* name : {"damaged_second_header.exr", "damaged_attribute_passed_over.exr"}) {

@@ -118,6 +118,18 @@ std::string binaryPly(std::uint32_t vertices, const std::vector<std::uint32_t>& 
   return ply;
 }
 
+// A binary PLY of three vertices and one face whose 32-bit length field says `length`.
+std::string binaryListPly(std::uint32_t length) {
+  std::string ply =
+      "ply\nformat binary_little_endian 1.0\nelement vertex 3\n"
+      "property float x\nproperty float y\nproperty float z\n"
+      "element face 1\nproperty list uint uint vertex_indices\nend_header\n";
+  ply += triangleBytes();
+  ply += littleEndian32(length);
+  for (std::uint32_t index : {0u, 1u, 2u}) ply += littleEndian32(index);
+  return ply;
+}
+
 std::string cubeObj(double halfSize) {
   std::ostringstream exponent;
   exponent << halfSize;
@@ -155,6 +167,19 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"face_without_vertices.ply", asciiPly("3", "0"), "face 0 of mesh 0 lists no vertices"},
       {"face_count_negative.ply", asciiPly("3", "-1 0 1 2"), "face 0 of mesh 0 lists no vertices"},
       {"binary_face_without_vertices.ply", binaryPly(3, {}), "face 0 of mesh 0 lists no vertices"},
+      // The importer sets aside a list's values as its length says: 6.8 GB for this one.
+      {"list_longer_than_the_file.ply", asciiPly("3", "429496729 0 1 2"),
+       "the PLY file's \"face\" element 0 has a list of 429496729 values, more than the 6 "
+       "bytes after it hold"},
+      {"binary_list_longer_than_the_file.ply", binaryListPly(1000000),
+       "\"face\" element 0 has a list of 1000000 values, more than the 12 bytes after it hold"},
+      // It reads no text for an element it does not know: its list length is foo's word.
+      {"list_length_in_an_unknown_element.ply",
+       std::string(kPlyHeaderStart) + "3\nproperty float x\nproperty float y\nproperty float z\n"
+           "element foo 1\nproperty float a\nelement face 1\n"
+           "property list uchar int vertex_indices\nend_header\n"
+           "0 0 0\n1 0 0\n0 1 0\n429496729\n3 0 1 2\n",
+       "\"face\" element 0 has a list of 429496729 values"},
       {"count_overflows.ply", asciiPly("99999999999999999999", "3 0 1 2"),
        "is not a whole number a file could hold"},
       {"no_end.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n0 0 0\n",

@@ -1,0 +1,159 @@
+#include "scene/ply_lists.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace inkhost {
+namespace {
+
+bool hasLists(const PlyElement& element) {
+  return std::any_of(element.properties.begin(), element.properties.end(),
+                     [](const PlyProperty& property) { return property.list; });
+}
+
+[[noreturn]] void refuseList(const PlyElement& element, std::uint64_t index, std::int64_t length,
+                             std::uint64_t left) {
+  throw std::runtime_error("the PLY file's \"" + element.name + "\" element " +
+                           std::to_string(index) + " has a list of " + std::to_string(length) +
+                           " values, more than the " + std::to_string(left) +
+                           " bytes after it hold");
+}
+
+// The words of a text body, with how many bytes have gone by.
+class TextWords {
+ public:
+  explicit TextWords(std::istream& body) : buffer_(*body.rdbuf()) {}
+
+  // The next word, or false at the end.
+  bool next(std::string& word) {
+    word.clear();
+    int c = take();
+    while (c != EOF && std::isspace(c)) c = take();
+    while (c != EOF && !std::isspace(c)) {
+      word.push_back(static_cast<char>(c));
+      c = take();
+    }
+    return !word.empty();
+  }
+  std::uint64_t consumed() const { return consumed_; }
+
+ private:
+  int take() {
+    const int c = buffer_.sbumpc();
+    if (c != EOF) ++consumed_;
+    return c;
+  }
+  std::streambuf& buffer_;
+  std::uint64_t consumed_ = 0;
+};
+
+// The importer reads the text of the elements it knows only, as if the others had none: a
+// list's length can be a word of an element before it. Both readings are walked.
+bool readByTheImporter(const PlyElement& element) {
+  return element.name == "vertex" || element.name == "face";
+}
+
+void checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes,
+               bool onlyKnownElements) {
+  TextWords words(body);
+  std::string word;
+  for (const PlyElement& element : header.elements) {
+    if (onlyKnownElements && !readByTheImporter(element)) continue;
+    for (std::uint64_t index = 0; index < element.count; ++index) {
+      for (const PlyProperty& property : element.properties) {
+        if (!words.next(word)) return;
+        if (!property.list) continue;
+        std::int64_t length = 0;
+        if (std::from_chars(word.data(), word.data() + word.size(), length).ec != std::errc()) {
+          return;
+        }
+        // Each value is a digit and a separator at least, the last one without.
+        const std::uint64_t left = bodyBytes - std::min(words.consumed(), bodyBytes);
+        if (length > 0 && static_cast<std::uint64_t>(length) > (left + 1) / 2) {
+          refuseList(element, index, length, left);
+        }
+        for (std::int64_t i = 0; i < length; ++i) {
+          if (!words.next(word)) return;
+        }
+      }
+    }
+  }
+}
+
+bool isIntegerType(const std::string& type) {
+  return type != "float" && type != "float32" && type != "double" && type != "float64";
+}
+
+bool isSignedType(const std::string& type) {
+  return type == "char" || type == "int8" || type == "short" || type == "int16" ||
+         type == "int" || type == "int32";
+}
+
+// A binary length field as its type and the file's byte order give it.
+std::int64_t lengthOf(const unsigned char* bytes, const PlyProperty& property, bool bigEndian) {
+  std::uint64_t value = 0;
+  const auto size = static_cast<unsigned>(property.lengthBytes);
+  for (unsigned i = 0; i < size; ++i) {
+    const unsigned shift = 8 * (bigEndian ? size - 1 - i : i);
+    value |= std::uint64_t{bytes[i]} << shift;
+  }
+  const unsigned bits = 8 * size;
+  if (isSignedType(property.lengthType) && bits < 64 && (value >> (bits - 1)) != 0) return -1;
+  return static_cast<std::int64_t>(std::min<std::uint64_t>(
+      value, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
+}
+
+void checkBinary(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes) {
+  std::uint64_t consumed = 0;
+  const auto skip = [&](std::uint64_t bytes) {
+    body.ignore(static_cast<std::streamsize>(bytes));
+    consumed += bytes;
+    return consumed <= bodyBytes && body.good();
+  };
+  for (const PlyElement& element : header.elements) {
+    if (!hasLists(element)) {
+      // The header's element counts were checked against the file's size already.
+      if (!skip(element.count * element.leastBytes)) return;
+      continue;
+    }
+    for (std::uint64_t index = 0; index < element.count; ++index) {
+      for (const PlyProperty& property : element.properties) {
+        if (!property.list) {
+          if (!skip(property.valueBytes)) return;
+          continue;
+        }
+        unsigned char field[8] = {};
+        body.read(reinterpret_cast<char*>(field), static_cast<std::streamsize>(property.lengthBytes));
+        consumed += property.lengthBytes;
+        if (!body || consumed > bodyBytes) return;
+        if (!isIntegerType(property.lengthType)) return;  // no length this walk can read
+        const std::int64_t length = lengthOf(field, property, header.bigEndian);
+        const std::uint64_t left = bodyBytes - consumed;
+        if (length > 0 && static_cast<std::uint64_t>(length) > left / property.valueBytes) {
+          refuseList(element, index, length, left);
+        }
+        if (length > 0 && !skip(static_cast<std::uint64_t>(length) * property.valueBytes)) return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void checkPlyListLengths(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes) {
+  if (header.binary) {
+    checkBinary(body, header, bodyBytes);
+    return;
+  }
+  const std::istream::pos_type start = body.tellg();
+  checkText(body, header, bodyBytes, false);
+  body.clear();
+  body.seekg(start);
+  checkText(body, header, bodyBytes, true);
+}
+
+}  // namespace inkhost

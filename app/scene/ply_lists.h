@@ -1,0 +1,18 @@
+// The lengths of a PLY body's lists, checked before the importer reads them: it sets aside a
+// list's values as its length field says, whatever the field's type and however little of the
+// file is left (a text file of 300 bytes whose face listed 429496729 vertices took 6.8 GB).
+#pragma once
+
+#include <cstdint>
+#include <istream>
+
+#include "scene/ply_header.h"
+
+namespace inkhost {
+
+// Walks the body after the header, `bodyBytes` long, element by element. Throws
+// std::runtime_error for a list longer than the rest of the file could hold; stops quietly
+// where the body ends or stops being one, which the importer reports in its own words.
+void checkPlyListLengths(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes);
+
+}  // namespace inkhost
