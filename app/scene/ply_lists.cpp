@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -28,12 +29,17 @@ class TextWords {
  public:
   explicit TextWords(std::istream& body) : buffer_(*body.rdbuf()) {}
 
-  // The next word, or false at the end.
+  // The next word, or false at the end. The importer reads the text as one string, which a
+  // zero byte would end where it takes it for the end of a number.
   bool next(std::string& word) {
     word.clear();
     int c = take();
     while (c != EOF && std::isspace(c)) c = take();
     while (c != EOF && !std::isspace(c)) {
+      if (c == 0) {
+        throw std::runtime_error("the PLY file's text has a zero byte, " +
+                                 std::to_string(consumed_ - 1) + " bytes after its header");
+      }
       word.push_back(static_cast<char>(c));
       c = take();
     }
@@ -51,6 +57,19 @@ class TextWords {
   std::uint64_t consumed_ = 0;
 };
 
+// A word read as the importer reads a number: its leading digits, a sign before them, and
+// digits beyond 64 bits as the largest length; nothing when it does not start as a number.
+std::optional<std::int64_t> leadingNumber(const std::string& word) {
+  const bool negative = word.starts_with('-');
+  const char* digits = word.data() + (negative || word.starts_with('+') ? 1 : 0);
+  const char* end = word.data() + word.size();
+  std::int64_t value = 0;
+  const auto [stop, error] = std::from_chars(digits, end, value);
+  if (stop == digits) return std::nullopt;
+  if (error == std::errc::result_out_of_range) value = std::numeric_limits<std::int64_t>::max();
+  return negative ? -value : value;
+}
+
 // The importer reads the text of the elements it knows only, as if the others had none: a
 // list's length can be a word of an element before it. Both readings are walked.
 bool readByTheImporter(const PlyElement& element) {
@@ -67,16 +86,14 @@ void checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBy
       for (const PlyProperty& property : element.properties) {
         if (!words.next(word)) return;
         if (!property.list) continue;
-        std::int64_t length = 0;
-        if (std::from_chars(word.data(), word.data() + word.size(), length).ec != std::errc()) {
-          return;
-        }
+        const std::optional<std::int64_t> length = leadingNumber(word);
+        if (!length) return;
         // Each value is a digit and a separator at least, the last one without.
         const std::uint64_t left = bodyBytes - std::min(words.consumed(), bodyBytes);
-        if (length > 0 && static_cast<std::uint64_t>(length) > (left + 1) / 2) {
-          refuseList(element, index, length, left);
+        if (*length > 0 && static_cast<std::uint64_t>(*length) > (left + 1) / 2) {
+          refuseList(element, index, *length, left);
         }
-        for (std::int64_t i = 0; i < length; ++i) {
+        for (std::int64_t i = 0; i < *length; ++i) {
           if (!words.next(word)) return;
         }
       }

@@ -171,6 +171,10 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"list_longer_than_the_file.ply", asciiPly("3", "429496729 0 1 2"),
        "the PLY file's \"face\" element 0 has a list of 429496729 values, more than the 6 "
        "bytes after it hold"},
+      {"list_length_beyond_64_bits.ply", asciiPly("3", std::string(40, '7') + " 0 1 2"),
+       "has a list of 9223372036854775807 values"},
+      {"zero_byte_in_the_text.ply", asciiPly("3", std::string("3 0 1") + '\0' + "2"),
+       "the PLY file's text has a zero byte, 23 bytes after its header"},
       {"binary_list_longer_than_the_file.ply", binaryListPly(1000000),
        "\"face\" element 0 has a list of 1000000 values, more than the 12 bytes after it hold"},
       // It reads no text for an element it does not know: its list length is foo's word.
