@@ -76,6 +76,36 @@ bool readByTheImporter(const PlyElement& element) {
   return element.name == "vertex" || element.name == "face";
 }
 
+// Whether a word is a value as a text body writes one: 3, -0.5, 1e-05, nan, inf.
+bool isNumber(const std::string& word) {
+  const char* start = word.data() + (word.starts_with('+') ? 1 : 0);
+  double value = 0;
+  return std::from_chars(start, word.data() + word.size(), value).ptr != start;
+}
+
+std::uint64_t bytesLeft(const TextWords& words, std::uint64_t bodyBytes) {
+  return bodyBytes - std::min(words.consumed(), bodyBytes);
+}
+
+// Once the text is not what the header declares, the importer's reading of it can no longer be
+// followed, and it may take any whole number after that for a list's length. Lists shorter
+// than kShortList cost it little whatever the file holds.
+void checkEveryNumberAfter(TextWords& words, std::uint64_t bodyBytes) {
+  constexpr std::uint64_t kShortList = 1 << 16;
+  std::string word;
+  while (words.next(word)) {
+    const std::optional<std::int64_t> number = leadingNumber(word);
+    const std::uint64_t left = bytesLeft(words, bodyBytes);
+    if (number && *number > 0 &&
+        static_cast<std::uint64_t>(*number) > std::max(kShortList, (left + 1) / 2)) {
+      throw std::runtime_error(
+          "the PLY file's text is not what its header declares, and the importer could take " +
+          std::to_string(*number) + " in it for the length of a list, more than the " +
+          std::to_string(left) + " bytes after it hold");
+    }
+  }
+}
+
 void checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes,
                bool onlyKnownElements) {
   TextWords words(body);
@@ -85,20 +115,27 @@ void checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBy
     for (std::uint64_t index = 0; index < element.count; ++index) {
       for (const PlyProperty& property : element.properties) {
         if (!words.next(word)) return;
-        if (!property.list) continue;
+        if (!property.list) {
+          if (!isNumber(word)) return checkEveryNumberAfter(words, bodyBytes);
+          continue;
+        }
         const std::optional<std::int64_t> length = leadingNumber(word);
-        if (!length) return;
+        if (!length) return checkEveryNumberAfter(words, bodyBytes);
         // Each value is a digit and a separator at least, the last one without.
-        const std::uint64_t left = bodyBytes - std::min(words.consumed(), bodyBytes);
+        const std::uint64_t left = bytesLeft(words, bodyBytes);
         if (*length > 0 && static_cast<std::uint64_t>(*length) > (left + 1) / 2) {
           refuseList(element, index, *length, left);
         }
         for (std::int64_t i = 0; i < *length; ++i) {
           if (!words.next(word)) return;
+          if (!isNumber(word)) return checkEveryNumberAfter(words, bodyBytes);
         }
       }
     }
   }
+  // Text after the last element is not the header's either; the importer's reading leaves
+  // the text of the elements it passes over there.
+  if (!onlyKnownElements) checkEveryNumberAfter(words, bodyBytes);
 }
 
 bool isIntegerType(const std::string& type) {

@@ -11,8 +11,9 @@
 namespace inkhost {
 
 // Walks the body after the header, `bodyBytes` long, element by element. Throws
-// std::runtime_error for a list longer than the rest of the file could hold; stops quietly
-// where the body ends or stops being one, which the importer reports in its own words.
+// std::runtime_error for a list longer than the rest of the file could hold, and for a text
+// body that stops being what the header declares and then has a whole number that long; stops
+// quietly where the body ends, which the importer reports in its own words.
 void checkPlyListLengths(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes);
 
 }  // namespace inkhost

@@ -173,6 +173,10 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        "bytes after it hold"},
       {"list_length_beyond_64_bits.ply", asciiPly("3", std::string(40, '7') + " 0 1 2"),
        "has a list of 9223372036854775807 values"},
+      // Text that is not what the header declares, where the importer's reading is lost.
+      {"length_after_text_the_header_does_not_declare.ply",
+       asciiPly("3", "3 0 1 x2\n429496729 0 1 2"),
+       "is not what its header declares, and the importer could take 429496729 in it"},
       {"zero_byte_in_the_text.ply", asciiPly("3", std::string("3 0 1") + '\0' + "2"),
        "the PLY file's text has a zero byte, 23 bytes after its header"},
       {"binary_list_longer_than_the_file.ply", binaryListPly(1000000),
