@@ -90,6 +90,12 @@ std::optional<PlyHeader> readPlyHeader(std::istream& file) {
     } else if (keyword == "element") {
       PlyElement element;
       element.name = words.size() > 1 ? words[1] : "";
+      // The importer writes a second vertex element's vertices past the first one's memory.
+      if (std::any_of(header.elements.begin(), header.elements.end(),
+                      [&element](const PlyElement& e) { return e.name == element.name; })) {
+        throw std::runtime_error("the PLY header declares \"" + element.name.substr(0, 40) +
+                                 "\" elements twice");
+      }
       element.count = parseCount(words.size() > 2 ? words[2] : "", element.name);
       header.elements.push_back(element);
     } else if (keyword == "property" && !header.elements.empty()) {

@@ -39,8 +39,8 @@ bool startsAsPly(std::string_view start);
 
 // Reads the header at the stream's start; nothing when it is no PLY header. Throws
 // std::runtime_error for a header without end_header, a line a header cannot have (both make
-// the importer read on without end), and an element count that is not a whole number a file
-// could hold.
+// the importer read on without end), an element count that is not a whole number a file could
+// hold, and an element declared twice.
 std::optional<PlyHeader> readPlyHeader(std::istream& file);
 
 }  // namespace inkhost

@@ -188,6 +188,13 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
            "property list uchar int vertex_indices\nend_header\n"
            "0 0 0\n1 0 0\n0 1 0\n429496729\n3 0 1 2\n",
        "\"face\" element 0 has a list of 429496729 values"},
+      // The importer wrote the second element's vertices past the first one's memory.
+      {"vertices_twice.ply",
+       "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
+       "property float z\nelement vertex 3\nproperty float x\nproperty float y\n"
+       "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+       "0 0 0\n1 0 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+       "the PLY header declares \"vertex\" elements twice"},
       {"count_overflows.ply", asciiPly("99999999999999999999", "3 0 1 2"),
        "is not a whole number a file could hold"},
       {"no_end.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n0 0 0\n",
