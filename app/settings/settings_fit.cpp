@@ -308,6 +308,9 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
       auto& tally = turn.step ? survey.steps : survey.turns;
       for (int i = 0; i < kCreaseAngleCount && turn.cosine < kCandidateCosines[i]; ++i) {
         ++tally[i];
+        if (turn.step && turn.cosine < kCandidateCosines[i] - kCreaseCosineMargin) {
+          ++survey.clearSteps[i];
+        }
       }
     }
   }
@@ -317,11 +320,7 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
 void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& userKeys,
                     SettingsFit& fit) {
   if (userKeys.contains("creaseAngle")) return;
-  // A crease less than a degree beyond the angle is taken as lost, so that no face's edge
-  // depends on the last bit of a cosine.
-  const auto lostAt = [&survey](int i) {
-    return survey.steps[0] - survey.steps[std::min(i + 1, kCreaseAngleCount - 1)];
-  };
+  const auto lostAt = [&survey](int i) { return survey.steps[0] - survey.clearSteps[i]; };
   int chosen = 0;
   for (int i = 1; i < kCreaseAngleCount; ++i) {
     if (survey.turns[i] + kStepWeight * lostAt(i) <

@@ -45,10 +45,11 @@
 //   a dozen pixels thick). For every whole angle from 20 to 45 degrees the survey counts the
 //   pixels turning by more, steps and even turns apart, leaving out those that crease clearing
 //   removes. The angle is the one (the smallest, of equal ones) with the fewest even turns
-//   beyond it plus five times the steps it loses (those up to a degree beyond it, so that no
-//   edge hangs on the last bit of a cosine): a lost step is a lost edge or fold, while not
-//   every even turn draws a false line. The candidates' cosines are a table that the compiler
-//   evaluates from their series.
+//   beyond it plus five times the steps it loses (those whose cosine is within 1e-4 of the
+//   angle's count as lost too, so that no edge hangs on the last bits of a cosine; flat faces
+//   give every pixel of an edge the same turn, so an edge is kept or lost whole): a lost step
+//   is a lost edge or fold, while not every even turn draws a false line. The candidates'
+//   cosines are a table that the compiler evaluates from their series.
 // Whatever the user set stays as set: a user's mapping is kept and the other values fitted
 // on it; a user's distance in scene units is scaled with the plain mapping's scale.
 #pragma once
@@ -78,6 +79,9 @@ DepthSurvey surveyDepths(const FrameSamples& frame);
 inline constexpr int kSmallestFittedCreaseAngle = 20;
 inline constexpr int kLargestFittedCreaseAngle = 45;
 inline constexpr int kCreaseAngleCount = kLargestFittedCreaseAngle - kSmallestFittedCreaseAngle + 1;
+// Far beyond the rounding of a dot product of float normals (about 1e-7), far below the
+// cosines' differences between neighbouring candidates (6e-3 at 20 degrees, 12e-3 at 45).
+inline constexpr double kCreaseCosineMargin = 1e-4;
 
 struct NormalSurvey {
   // For each candidate crease angle (kSmallestFittedCreaseAngle + i degrees), the pixels that
@@ -86,6 +90,9 @@ struct NormalSurvey {
   // strongly curved surface, or facets smaller than the pixels).
   std::array<std::int64_t, kCreaseAngleCount> steps{};
   std::array<std::int64_t, kCreaseAngleCount> turns{};
+  // The steps whose cosine lies more than kCreaseCosineMargin below the angle's: those that
+  // edge detection keeps at that angle without hanging on the last bits of a cosine.
+  std::array<std::int64_t, kCreaseAngleCount> clearSteps{};
 };
 
 // `clearRadius`: the creaseClearRadius that the frame is drawn with.

@@ -290,11 +290,20 @@ TEST(SettingsFitCreaseAngle, EdgesAndSharpFoldsKeepTheDefaultAngle) {
   }
 }
 
-TEST(SettingsFitCreaseAngle, AnEdgeJustBeyondACandidateCountsAsLostThere) {
-  // Steps of 21.5 degrees and, in as many pixels, gradual turns of 21.8: at 21 the steps would
-  // hang on less than a degree, so the angle stays at 20 although 22 would clear the turns.
-  const FrameSamples mixed = wallOf([](int x) { return x < 30 ? 21.5 * (x / 8) : 10.9 * x; });
-  EXPECT_NEAR(fittedCreaseAngle(mixed), 20, 1e-4);
+TEST(SettingsFitCreaseAngle, AnEdgeWithinTheCosineMarginOfACandidateCountsAsLostThere) {
+  // Faces turned by `edge` degrees from the last and, in as many pixels, gradual turns of 20.5
+  // degrees, which 21 clears. Faces 21.5 degrees apart stay edges at 21; faces 21.002 apart
+  // would hang on the last bits of the cosine there (their cosines differ by about 1.3e-5),
+  // so they count as lost and the angle stays at 20. Steps of 21.5 beside gradual turns of
+  // 21.8, which only 22 clears at the cost of the edges, keep 20 too.
+  const struct {
+    double edge, turn, angle;
+  } cases[] = {{21.5, 20.5, 21}, {21.002, 20.5, 20}, {21.5, 21.8, 20}};
+  for (const auto& [edge, turn, angle] : cases) {
+    const FrameSamples mixed =
+        wallOf([edge, turn](int x) { return x < 30 ? edge * (x / 8) : turn / 2 * x; });
+    EXPECT_NEAR(fittedCreaseAngle(mixed), angle, 1e-4) << edge << " " << turn;
+  }
 }
 
 TEST(SettingsFitCreaseAngle, TurnsThatCreaseClearingRemovesDoNotCount) {

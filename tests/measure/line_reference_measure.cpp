@@ -1,7 +1,7 @@
 // Measures a drawing against the lines of the scene's own geometry. Not a test: a measuring
 // tool for checking fitted settings on scenes built by line_scenes.py.
 //
-//   line_reference_measure GBUFFER.exr EDGES.json DRAWING.png [OVERLAY.png]
+//   line_reference_measure GBUFFER.exr EDGES.json DRAWING.png [OVERLAY.png [MISSES.txt]]
 //
 // EDGES.json holds the camera (width, height, focal length in pixels, near clipping distance)
 // and, for each object with its pass index, the candidate silhouette and crease edges in
@@ -16,13 +16,17 @@
 // height: precision is the share of drawn pixels within r of a reference pixel, recall the share of
 // reference pixels within r of a drawn pixel, F1 their harmonic mean. It prints the three
 // in percent; OVERLAY.png shows drawn pixels near the reference in black, the others in red,
-// and the reference pixels that no drawn pixel is near in blue.
+// and the reference pixels that no drawn pixel is near in blue. MISSES.txt breaks the faults
+// down by object (pass index, 0 the background): its false pixels (drawn, no reference near),
+// in how many 8-connected pieces and the largest piece, and its missed silhouette and crease
+// pixels (a reference pixel's object and kind are those of the first edge that marked it).
 #include <OpenImageIO/imageio.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -54,12 +58,19 @@ struct Camera {
   double row(const Point3& p) const { return height / 2.0 - focal * p.y / -p.z; }
 };
 
+// What marked a reference pixel.
+struct ReferenceMark {
+  int object = 0;
+  int kind = kNoEdge;
+  static constexpr int kNoEdge = -1, kSilhouette = 0, kCrease = 1;
+};
+
 class Reference {
  public:
   Reference(const FrameSamples& frame, const Camera& camera)
-      : frame_(frame), camera_(camera), marks_(frame.samples.size(), false) {}
+      : frame_(frame), camera_(camera), marks_(frame.samples.size()) {}
 
-  void addEdge(Point3 a, Point3 b) {
+  void addEdge(Point3 a, Point3 b, ReferenceMark edge) {
     // Keep the part in front of the near clipping plane.
     const double limit = -camera_.near;
     if (a.z > limit && b.z > limit) return;
@@ -73,11 +84,12 @@ class Reference {
       const double column = std::floor(camera_.column(p)), row = std::floor(camera_.row(p));
       if (!(column >= 0 && column < frame_.width && row >= 0 && row < frame_.height)) continue;
       const int x = static_cast<int>(column), y = static_cast<int>(row);
-      if (seen(x, y, -p.z)) marks_[static_cast<std::size_t>(y) * frame_.width + x] = true;
+      ReferenceMark& mark = marks_[static_cast<std::size_t>(y) * frame_.width + x];
+      if (mark.kind == ReferenceMark::kNoEdge && seen(x, y, -p.z)) mark = edge;
     }
   }
 
-  const std::vector<bool>& marks() const { return marks_; }
+  const std::vector<ReferenceMark>& marks() const { return marks_; }
 
  private:
   bool seen(int x, int y, double depth) const {
@@ -94,10 +106,10 @@ class Reference {
 
   const FrameSamples& frame_;
   Camera camera_;
-  std::vector<bool> marks_;
+  std::vector<ReferenceMark> marks_;
 };
 
-std::vector<bool> referenceLines(const FrameSamples& frame, const std::string& path) {
+std::vector<ReferenceMark> referenceLines(const FrameSamples& frame, const std::string& path) {
   std::ifstream file(path);
   if (!file) throw std::runtime_error(path + ": cannot open");
   const nlohmann::json edges = nlohmann::json::parse(file);
@@ -108,9 +120,11 @@ std::vector<bool> referenceLines(const FrameSamples& frame, const std::string& p
   }
   Reference reference(frame, camera);
   for (const auto& object : edges.at("objects")) {
+    const int id = object.at("id").get<int>();
     for (const auto& e : object.at("edges")) {
       reference.addEdge({e[0].get<double>(), e[1].get<double>(), e[2].get<double>()},
-                        {e[3].get<double>(), e[4].get<double>(), e[5].get<double>()});
+                        {e[3].get<double>(), e[4].get<double>(), e[5].get<double>()},
+                        {id, e[6].get<int>()});
     }
   }
   return reference.marks();
@@ -178,19 +192,87 @@ void writeOverlay(const std::string& path, const std::vector<bool>& drawn,
   }
 }
 
+// The pieces (8-connected) of `set`: their sizes, by the object of their first pixel.
+std::map<int, std::vector<long>> piecesByObject(const std::vector<bool>& set,
+                                                const FrameSamples& frame) {
+  const int w = frame.width, h = frame.height;
+  std::vector<bool> visited(set.size(), false);
+  std::map<int, std::vector<long>> pieces;
+  std::vector<std::size_t> pending;
+  for (std::size_t start = 0; start < set.size(); ++start) {
+    if (!set[start] || visited[start]) continue;
+    long size = 0;
+    visited[start] = true;
+    pending.push_back(start);
+    while (!pending.empty()) {
+      const std::size_t i = pending.back();
+      pending.pop_back();
+      ++size;
+      const int x = static_cast<int>(i % w), y = static_cast<int>(i / w);
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || nx >= w || ny < 0 || ny >= h) continue;
+          const std::size_t n = static_cast<std::size_t>(ny) * w + nx;
+          if (set[n] && !visited[n]) visited[n] = true, pending.push_back(n);
+        }
+      }
+    }
+    const auto& sample = frame.samples[start];
+    pieces[sample.hit ? sample.objectId : 0].push_back(size);
+  }
+  return pieces;
+}
+
+void writeMisses(const std::string& path, const FrameSamples& frame,
+                 const std::vector<bool>& falsePixels, const std::vector<ReferenceMark>& reference,
+                 const std::vector<bool>& nearDrawn) {
+  struct Faults {
+    std::vector<long> falsePieces;
+    long missed[2] = {0, 0};  // silhouette, crease
+  };
+  std::map<int, Faults> byObject;
+  for (auto& [object, pieces] : piecesByObject(falsePixels, frame)) {
+    byObject[object].falsePieces = std::move(pieces);
+  }
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    if (reference[i].kind != ReferenceMark::kNoEdge && !nearDrawn[i]) {
+      ++byObject[reference[i].object].missed[reference[i].kind];
+    }
+  }
+  std::ofstream file(path);
+  for (const auto& [object, faults] : byObject) {
+    const auto& pieces = faults.falsePieces;
+    long falseCount = 0;
+    for (const long size : pieces) falseCount += size;
+    file << "object " << object << ": false " << falseCount << " in " << pieces.size()
+         << " pieces, largest "
+         << (pieces.empty() ? 0 : *std::max_element(pieces.begin(), pieces.end()))
+         << "; missed silhouette " << faults.missed[ReferenceMark::kSilhouette] << ", crease "
+         << faults.missed[ReferenceMark::kCrease] << "\n";
+  }
+  if (!file.flush()) throw std::runtime_error(path + ": cannot write");
+}
+
 double percent(long part, long whole) { return whole == 0 ? 100 : 100.0 * part / whole; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4 && argc != 5) {
-    std::fprintf(stderr, "usage: %s GBUFFER.exr EDGES.json DRAWING.png [OVERLAY.png]\n", argv[0]);
+  if (argc < 4 || argc > 6) {
+    std::fprintf(stderr,
+                 "usage: %s GBUFFER.exr EDGES.json DRAWING.png [OVERLAY.png [MISSES.txt]]\n",
+                 argv[0]);
     return 2;
   }
   try {
     const FrameSamples frame = inkhost::readGBufferFile(argv[1], 1.0);
     const int w = frame.width, h = frame.height;
-    const std::vector<bool> reference = referenceLines(frame, argv[2]);
+    const std::vector<ReferenceMark> marks = referenceLines(frame, argv[2]);
+    std::vector<bool> reference(marks.size());
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+      reference[i] = marks[i].kind != ReferenceMark::kNoEdge;
+    }
     const std::vector<bool> drawn = darkPixels(argv[3], w, h);
     const double radius = kToleranceAt240 * h / 240;
     const std::vector<bool> nearReference = within(reference, w, h, radius);
@@ -207,7 +289,12 @@ int main(int argc, char** argv) {
     const double f1 = precision + recall > 0 ? 2 * precision * recall / (precision + recall) : 0;
     std::printf("precision %.1f%% recall %.1f%% F1 %.1f%% (drawn %ld, reference %ld)\n", precision,
                 recall, f1, drawnCount, referenceCount);
-    if (argc == 5) writeOverlay(argv[4], drawn, nearReference, reference, nearDrawn, w, h);
+    if (argc >= 5) writeOverlay(argv[4], drawn, nearReference, reference, nearDrawn, w, h);
+    if (argc == 6) {
+      std::vector<bool> falsePixels(drawn.size());
+      for (std::size_t i = 0; i < drawn.size(); ++i) falsePixels[i] = drawn[i] && !nearReference[i];
+      writeMisses(argv[5], frame, falsePixels, marks, nearDrawn);
+    }
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
