@@ -63,6 +63,13 @@ class SubpixelBuffer {
     }
     markLongRun(by, first, end);
   }
+  // markRow for a run that lies inside row by and is shorter than a tracked run, as the rows
+  // of a small stamp wholly inside the buffer are: its bounds were checked once for all rows.
+  void markShortRunInside(std::int64_t by, std::int64_t first, std::int64_t last) {
+    setShortRun(by, first, last + 1);
+  }
+  // The longest run that markShortRunInside takes.
+  static constexpr std::int64_t kLongestShortRun = 63;
   // True once markRow has set every byte in long runs: no stamp can change the buffer any
   // more. (Small stamps cost little; it is large ones that can cover everything many times.)
   bool full() const { return fullRows_ == height_; }
@@ -131,7 +138,7 @@ class SubpixelBuffer {
   HostArray<std::uint8_t> bytes_;
   HostArray<std::uint8_t> touched_;  // one per stretch, row by row
   // Runs of at least this many bytes are remembered.
-  static constexpr std::int64_t kTrackedRun = 64;
+  static constexpr std::int64_t kTrackedRun = kLongestShortRun + 1;
   // Per row, columns from `first` to before `end` that markRow has set: the longest run of
   // long runs it knows of. Coverage bytes are only ever set to 1, so what it knows stays true.
   struct MarkedRun {

@@ -12,8 +12,38 @@ namespace {
 
 using enum settings_table::wiggle_lines::Parameter;
 
-// A disc centred on the whole buffer pixel (ox, oy), one run of columns per row.
-void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::int64_t r) {
+// The row reaches of a disc, from its top row down, for the radius stamped last: a walk's
+// radius changes seldom, so the roots are taken once per change.
+class DiscReaches {
+ public:
+  // Discs whose rows all are short runs: each row is at most 2r + 1 bytes.
+  static constexpr std::int64_t kLargestRadius = (SubpixelBuffer::kLongestShortRun - 1) / 2;
+
+  // Row n's reach at index n + r; r from 0 to kLargestRadius.
+  const std::int64_t* of(std::int64_t r) {
+    if (r != radius_) {
+      radius_ = r;
+      for (std::int64_t n = -r; n <= r; ++n) reach_[n + r] = wholeSquareRoot(r * r - n * n);
+    }
+    return reach_.data();
+  }
+
+ private:
+  std::int64_t radius_ = -1;
+  std::array<std::int64_t, 2 * kLargestRadius + 1> reach_{};
+};
+
+// A disc centred on the whole buffer pixel (ox, oy), one run of columns per row. A small disc
+// wholly inside the buffer, as nearly all are, has its bounds checked once instead of per row.
+void stampDisc(SubpixelBuffer& coverage, DiscReaches& reaches, std::int64_t ox, std::int64_t oy,
+               std::int64_t r) {
+  if (r >= 0 && r <= DiscReaches::kLargestRadius && ox - r >= 0 && ox + r < coverage.width() &&
+      oy - r >= 0 && oy + r < coverage.height()) {
+    const std::int64_t* reach = reaches.of(r);
+    for (std::int64_t n = -r; n <= r; ++n)
+      coverage.markShortRunInside(oy + n, ox - reach[n + r], ox + reach[n + r]);
+    return;
+  }
   const OffsetSpan ns = offsetsOver(r, oy, coverage.height());
   for (std::int64_t n = ns.first; n <= ns.last; ++n) {
     const std::int64_t reach = wholeSquareRoot(r * r - n * n);
@@ -119,6 +149,7 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
 
   WiggleDisplacement lines(setup, time);
   LastDiscs last;
+  DiscReaches reaches;
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     setup.walk(strokes.curve(c), lines.stepDivisor(),
                [&](const BezierSegment& segment, double t, double) {
@@ -129,11 +160,13 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
                  lines.moveTo(at);
                  // Undisplaced, every line's disc is the same one.
                  const std::int32_t discs = lines.displaced() ? lines.lineCount() : 1;
+                 // All centres first: the lines' sums are independent of one another and
+                 // overlap when no stamping comes between them.
+                 std::int64_t x[WiggleDisplacement::kMaxLines];
+                 std::int64_t y[WiggleDisplacement::kMaxLines];
+                 for (std::int32_t k = 0; k < discs; ++k) lines.centre(k, x[k], y[k]);
                  for (std::int32_t k = 0; k < discs; ++k) {
-                   std::int64_t x;
-                   std::int64_t y;
-                   lines.centre(k, x, y);
-                   if (last.isNew(k, {x, y, r})) stampDisc(coverage, x, y, r);
+                   if (last.isNew(k, {x[k], y[k], r})) stampDisc(coverage, reaches, x[k], y[k], r);
                  }
                });
   }
