@@ -134,8 +134,9 @@ void WiggleDisplacement::enterCell(double p0, double q0) {
     for (std::int32_t k = 0; k < lineCount_; ++k) {
       const double shift = shift_[static_cast<std::size_t>(k)];
       for (int j = 0; j < 3; ++j) {
-        h1_[k][i][j] = frac(std::sin(q0 + rootA + j + shift + 5343.937) * scale_ * 7656.567);
-        h2_[k][i][j] = frac(std::sin(q0 + rootB + j + shift + 7823.251) * scale_ * 4875.265);
+        h_[k][i][j] =
+            CoordinatePair{frac(std::sin(q0 + rootA + j + shift + 5343.937) * scale_ * 7656.567),
+                           frac(std::sin(q0 + rootB + j + shift + 7823.251) * scale_ * 4875.265)};
       }
     }
   }
