@@ -19,7 +19,7 @@ class DiscReaches {
   // Discs whose rows all are short runs: each row is at most 2r + 1 bytes.
   static constexpr std::int64_t kLargestRadius = (SubpixelBuffer::kLongestShortRun - 1) / 2;
 
-  // Row n's reach at index n + r; r from 0 to kLargestRadius.
+  // Row n's reach at index n + r, from the top row down; r from 0 to kLargestRadius.
   const std::int64_t* of(std::int64_t r) {
     if (r != radius_) {
       radius_ = r;
@@ -39,9 +39,7 @@ void stampDisc(SubpixelBuffer& coverage, DiscReaches& reaches, std::int64_t ox, 
                std::int64_t r) {
   if (r >= 0 && r <= DiscReaches::kLargestRadius && ox - r >= 0 && ox + r < coverage.width() &&
       oy - r >= 0 && oy + r < coverage.height()) {
-    const std::int64_t* reach = reaches.of(r);
-    for (std::int64_t n = -r; n <= r; ++n)
-      coverage.markShortRunInside(oy + n, ox - reach[n + r], ox + reach[n + r]);
+    coverage.markSmallStamp(ox, oy - r, r, reaches.of(r));
     return;
   }
   const OffsetSpan ns = offsetsOver(r, oy, coverage.height());
