@@ -63,6 +63,27 @@ class SubpixelBuffer {
     }
     markLongRun(by, first, end);
   }
+  // markRow for each of the rows of a small stamp wholly inside the buffer, whose bounds were
+  // checked once for all rows: rows top to top + 2r, row top + i from column ox - reach[i] to
+  // ox + reach[i], none reaching beyond ox - r or ox + r, and 2r + 1 at most kLongestShortRun.
+  // A stamp within one stretch, as most small ones are, touches that one stretch in each row.
+  void markSmallStamp(std::int64_t ox, std::int64_t top, std::int64_t r,
+                      const std::int64_t* reach) {
+    const std::int64_t stretch = (ox - r) / kStretch;
+    const bool oneStretch = stretch == (ox + r) / kStretch;
+    std::uint8_t* row = bytes_.data() + index(ox, top);
+    for (std::int64_t i = 0; i <= 2 * r; ++i, row += width_) {
+      const std::int64_t by = top + i;
+      if (!oneStretch) {
+        setShortRun(by, ox - reach[i], ox + reach[i] + 1);
+        continue;
+      }
+      touch(stretch, by);
+      fillOnes(row - reach[i], 2 * reach[i] + 1);
+    }
+  }
+  // The longest row that markSmallStamp takes.
+  static constexpr std::int64_t kLongestShortRun = 63;
   // True once markRow has set every byte in long runs: no stamp can change the buffer any
   // more. (Small stamps cost little; it is large ones that can cover everything many times.)
   bool full() const { return fullRows_ == height_; }
@@ -131,7 +152,7 @@ class SubpixelBuffer {
   HostArray<std::uint8_t> bytes_;
   HostArray<std::uint8_t> touched_;  // one per stretch, row by row
   // Runs of at least this many bytes are remembered.
-  static constexpr std::int64_t kTrackedRun = 64;
+  static constexpr std::int64_t kTrackedRun = kLongestShortRun + 1;
   // Per row, columns from `first` to before `end` that markRow has set: the longest run of
   // long runs it knows of. Coverage bytes are only ever set to 1, so what it knows stays true.
   struct MarkedRun {

@@ -12,8 +12,36 @@ namespace {
 
 using enum settings_table::wiggle_lines::Parameter;
 
-// A disc centred on the whole buffer pixel (ox, oy), one run of columns per row.
-void stampDisc(SubpixelBuffer& coverage, std::int64_t ox, std::int64_t oy, std::int64_t r) {
+// The row reaches of a disc, from its top row down, for the radius stamped last: a walk's
+// radius changes seldom, so the roots are taken once per change.
+class DiscReaches {
+ public:
+  // Discs whose rows all are short runs: each row is at most 2r + 1 bytes.
+  static constexpr std::int64_t kLargestRadius = (SubpixelBuffer::kLongestShortRun - 1) / 2;
+
+  // Row n's reach at index n + r, from the top row down; r from 0 to kLargestRadius.
+  const std::int64_t* of(std::int64_t r) {
+    if (r != radius_) {
+      radius_ = r;
+      for (std::int64_t n = -r; n <= r; ++n) reach_[n + r] = wholeSquareRoot(r * r - n * n);
+    }
+    return reach_.data();
+  }
+
+ private:
+  std::int64_t radius_ = -1;
+  std::array<std::int64_t, 2 * kLargestRadius + 1> reach_{};
+};
+
+// A disc centred on the whole buffer pixel (ox, oy), one run of columns per row. A small disc
+// wholly inside the buffer, as nearly all are, has its bounds checked once instead of per row.
+void stampDisc(SubpixelBuffer& coverage, DiscReaches& reaches, std::int64_t ox, std::int64_t oy,
+               std::int64_t r) {
+  if (r >= 0 && r <= DiscReaches::kLargestRadius && ox - r >= 0 && ox + r < coverage.width() &&
+      oy - r >= 0 && oy + r < coverage.height()) {
+    coverage.markSmallStamp(ox, oy - r, r, reaches.of(r));
+    return;
+  }
   const OffsetSpan ns = offsetsOver(r, oy, coverage.height());
   for (std::int64_t n = ns.first; n <= ns.last; ++n) {
     const std::int64_t reach = wholeSquareRoot(r * r - n * n);
@@ -104,8 +132,9 @@ void WiggleDisplacement::enterCell(double p0, double q0) {
     for (std::int32_t k = 0; k < lineCount_; ++k) {
       const double shift = shift_[static_cast<std::size_t>(k)];
       for (int j = 0; j < 3; ++j) {
-        h1_[k][i][j] = frac(std::sin(q0 + rootA + j + shift + 5343.937) * scale_ * 7656.567);
-        h2_[k][i][j] = frac(std::sin(q0 + rootB + j + shift + 7823.251) * scale_ * 4875.265);
+        h_[k][i][j] =
+            CoordinatePair{frac(std::sin(q0 + rootA + j + shift + 5343.937) * scale_ * 7656.567),
+                           frac(std::sin(q0 + rootB + j + shift + 7823.251) * scale_ * 4875.265)};
       }
     }
   }
@@ -119,6 +148,7 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
 
   WiggleDisplacement lines(setup, time);
   LastDiscs last;
+  DiscReaches reaches;
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
     setup.walk(strokes.curve(c), lines.stepDivisor(),
                [&](const BezierSegment& segment, double t, double) {
@@ -129,11 +159,13 @@ void WiggleLinesStyle::draw(const StrokeSet& strokes, ByteImage& image, const do
                  lines.moveTo(at);
                  // Undisplaced, every line's disc is the same one.
                  const std::int32_t discs = lines.displaced() ? lines.lineCount() : 1;
+                 // All centres first: the lines' sums are independent of one another and
+                 // overlap when no stamping comes between them.
+                 std::int64_t x[WiggleDisplacement::kMaxLines];
+                 std::int64_t y[WiggleDisplacement::kMaxLines];
+                 for (std::int32_t k = 0; k < discs; ++k) lines.centre(k, x[k], y[k]);
                  for (std::int32_t k = 0; k < discs; ++k) {
-                   std::int64_t x;
-                   std::int64_t y;
-                   lines.centre(k, x, y);
-                   if (last.isNew(k, {x, y, r})) stampDisc(coverage, x, y, r);
+                   if (last.isNew(k, {x[k], y[k], r})) stampDisc(coverage, reaches, x[k], y[k], r);
                  }
                });
   }

@@ -59,16 +59,12 @@ class WiggleDisplacement {
       y = saturatingTrunc(at_.y);
       return;
     }
-    double ax = 0;
-    double ay = 0;
+    CoordinatePair a = {0, 0};
     for (int i = 0; i < 3; ++i) {
-      for (int j = 0; j < 3; ++j) {
-        ax = ax + h1_[k][i][j] * wv_.w[j] * wu_.w[i];
-        ay = ay + h2_[k][i][j] * wv_.w[j] * wu_.w[i];
-      }
+      for (int j = 0; j < 3; ++j) a = a + h_[k][i][j] * wv_.w[j] * wu_.w[i];
     }
-    x = saturatingTrunc((ax - 0.5) * amount_ + at_.x);
-    y = saturatingTrunc((ay - 0.5) * amount_ + at_.y);
+    x = saturatingTrunc((a[0] - 0.5) * amount_ + at_.x);
+    y = saturatingTrunc((a[1] - 0.5) * amount_ + at_.y);
   }
 
  private:
@@ -85,12 +81,17 @@ class WiggleDisplacement {
   bool displaced_ = false;
   SplineWeights wu_{};
   SplineWeights wv_{};
-  // The hashes of the 3 x 3 lattice points around the current noise cell, for every line.
+  // An x and a y value side by side, as one SSE2 register holds them: a centre's two sums
+  // share every weight, so each step of the sum does both at once, each half exactly as the
+  // scalar arithmetic would. Aligned as a double is: a 32-bit Windows host keeps the stack
+  // only 4-byte aligned, and a wider type would ask for more.
+  typedef double CoordinatePair __attribute__((vector_size(16), aligned(alignof(double))));
+  // The hashes of the 3 x 3 lattice points around the current noise cell, for every line: the
+  // first one's for x, the second one's for y.
   bool cellValid_ = false;
   double p0_ = 0;
   double q0_ = 0;
-  double h1_[kMaxLines][3][3];
-  double h2_[kMaxLines][3][3];
+  CoordinatePair h_[kMaxLines][3][3];
 };
 
 }  // namespace inkridge

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
+#include "frame/saturating_trunc.h"
 #include "style_test_support.h"
 #include "styles/drawing_functions.h"
+#include "styles/drawing_setup.h"
 
 namespace stylestest {
 namespace {
@@ -134,6 +138,90 @@ TEST_F(WiggleLinesStyleTest, LeftOfThePictureTheLinesStayOnTheCurve) {
   const ByteImage image = wiggleDraw(crossing, {});
   EXPECT_GT(darkPixels(image), 20);
   EXPECT_TRUE(samePixels(image, wiggleDraw(crossing, {})));
+}
+
+// The draw as it is defined, without its shortcuts: every line's disc at every sample, sub-pixel
+// by sub-pixel and clipped to the buffer, then every pixel darkened by its covered share.
+ByteImage plainWiggleDraw(const StrokeSet& strokes, const std::vector<double>& values,
+                          double time) {
+  ByteImage image;
+  image.create(static_cast<std::uint16_t>(strokes.width),
+               static_cast<std::uint16_t>(strokes.height), 255);
+  const inkridge::DrawingSetup setup(style(kWiggleLines), strokes, image, values.data(), 72.0);
+  const std::int64_t w = setup.bufferWidth;
+  const std::int64_t h = setup.bufferHeight;
+  std::vector<std::uint8_t> covered(static_cast<std::size_t>(w * h), 0);
+  inkridge::WiggleDisplacement lines(setup, time);
+  for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
+    setup.walk(strokes.curve(c), lines.stepDivisor(),
+               [&](const BezierSegment& segment, double t, double) {
+                 const inkridge::StrokeSample at = setup.sampleAt(segment, t);
+                 const std::int64_t r = lines.radiusAt(at.depth);
+                 lines.moveTo(at);
+                 for (std::int32_t k = 0; k < lines.lineCount(); ++k) {
+                   std::int64_t x;
+                   std::int64_t y;
+                   lines.centre(k, x, y);
+                   for (std::int64_t v = y - r; v <= y + r; ++v) {
+                     for (std::int64_t u = x - r; u <= x + r; ++u) {
+                       const bool inDisc = (u - x) * (u - x) + (v - y) * (v - y) <= r * r;
+                       if (inDisc && u >= 0 && u < w && v >= 0 && v < h)
+                         covered[static_cast<std::size_t>(v * w + u)] = 1;
+                     }
+                   }
+                 }
+               });
+  }
+  const std::int32_t s = setup.supersampling;
+  for (std::int32_t py = 0; py < image.height; ++py) {
+    for (std::int32_t px = 0; px < image.width; ++px) {
+      std::int32_t n = 0;
+      for (std::int32_t v = 0; v < s; ++v) {
+        for (std::int32_t u = 0; u < s; ++u)
+          n += covered[static_cast<std::size_t>((py * s + v) * w + px * s + u)];
+      }
+      if (n == 0) continue;
+      const double uncovered = 1 - static_cast<double>(n) / static_cast<double>(s * s);
+      const std::int32_t shade =
+          inkridge::saturatingTrunc(255 * std::pow(uncovered, 1 / 2.2) + 0.5);
+      for (std::int32_t c = 0; c < 3; ++c) {
+        std::uint8_t& byte = image.pixels[py * image.stride + 3 * px + c];
+        byte = static_cast<std::uint8_t>((byte * shade + 127) / 255);
+      }
+    }
+  }
+  return image;
+}
+
+// Curves that cross the picture's borders and run outside it, with depths from far to near so
+// that the radius changes along them: from single sub-pixels to discs whose rows are long runs,
+// wholly inside the buffer and clipped at every side.
+TEST_F(WiggleLinesStyleTest, TheDrawMarksEveryDiscOfEveryLineAsThePlainForm) {
+  StrokeSet strokes;
+  fill(strokes, 70, 50,
+       {line(-8, 3, 40, 45, 0), line(65, -6, 20, 30, 255), line(1, 48, 75, 47, 128),
+        line(35, 25, 36, 24, 200), line(-30, -30, -2, 60, 90)});
+  struct Case {
+    double supersampling, lines, radius, amount, wavelength;
+  };
+  const Case cases[] = {{2, 3, 0.7, 50, 50}, {1, 1, 0, 0, 50},    {4, 2, 0.3, 12, 9},
+                        {2, 5, 3, 20, 7},    {3, 2, 6, 40, 15},   {2, 1, 11, 8, 30},
+                        {1, 4, 30, 60, 5},   {4, 3, 1.2, 100, 3}, {2, 2, -3, 20, 7}};
+  for (const Case& c : cases) {
+    for (double time : {0.0, 3.0}) {
+      const auto values = valuesOf(style(kWiggleLines), {{kSupersampling, c.supersampling},
+                                                         {kNumberOfLines, c.lines},
+                                                         {kRadius, c.radius},
+                                                         {kAmount, c.amount},
+                                                         {kWavelength, c.wavelength},
+                                                         {kDepthToRadius, 100}});
+      ByteImage drawn;
+      drawInto(drawn, style(kWiggleLines), strokes, values, time);
+      EXPECT_TRUE(samePixels(drawn, plainWiggleDraw(strokes, values, time)))
+          << "s " << c.supersampling << ", lines " << c.lines << ", radius " << c.radius
+          << ", amount " << c.amount << ", wavelength " << c.wavelength << ", time " << time;
+    }
+  }
 }
 
 }  // namespace
