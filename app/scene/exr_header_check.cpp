@@ -27,10 +27,11 @@ void keepFirstMessage(exr_const_context_t context, exr_result_t, const char* mes
   if (first != nullptr && first->empty() && message != nullptr) *first = message;
 }
 
-exr_attr_box2i_t onlyBox(exr_const_context_t context, int part,
-                         exr_result_t (*box)(exr_const_context_t, int, exr_attr_box2i_t*)) {
+// A window of a part the library has read (it cannot fail for one).
+exr_attr_box2i_t windowOf(exr_const_context_t context, int part,
+                          exr_result_t (*window)(exr_const_context_t, int, exr_attr_box2i_t*)) {
   exr_attr_box2i_t found{};
-  box(context, part, &found);
+  window(context, part, &found);
   return found;
 }
 
@@ -41,10 +42,10 @@ StoredSize sizeOf(const exr_attr_box2i_t& box) {
 std::string dataWindowsFault(exr_const_context_t context) {
   int parts = 0;
   exr_get_count(context, &parts);
-  const StoredSize picture = sizeOf(onlyBox(context, 0, exr_get_display_window));
+  const StoredSize picture = sizeOf(windowOf(context, 0, exr_get_display_window));
   for (int part = 0; part < parts; ++part) {
     std::string fault =
-        dataWindowFault(part, sizeOf(onlyBox(context, part, exr_get_data_window)), picture);
+        dataWindowFault(part, sizeOf(windowOf(context, part, exr_get_data_window)), picture);
     if (!fault.empty()) return fault;
   }
   return {};
@@ -70,10 +71,10 @@ void checkExrHeaders(const std::string& path) {
   initializer.user_data = &firstMessage;
   exr_context_t context = nullptr;
   const exr_result_t result = exr_start_read(&context, path.c_str(), &initializer);
-  // A damaged attribute that the library can do without is reported and passed over, but
-  // OpenImageIO's reader would still take its size as it stands.
   if (result == EXR_ERR_SUCCESS && firstMessage.empty()) firstMessage = dataWindowsFault(context);
   exr_finish(&context);
+  // A damaged attribute that the library can do without is reported and passed over, but
+  // OpenImageIO's reader would still take its size as it stands.
   if (result == EXR_ERR_SUCCESS && firstMessage.empty()) return;
   if (firstMessage.empty()) firstMessage = exr_get_error_code_as_string(result);
   throw std::runtime_error(path + ": the file is damaged: " + firstMessage);

@@ -10,8 +10,8 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "frame/saturating_trunc.h"
@@ -182,8 +182,8 @@ PartReading preparePart(OIIO::ImageInput& input, const std::string& path, int su
   // Checked before the file was opened too, as OpenEXR's core library parses the headers; its
   // C++ reader here can take the same damaged header differently (a file the core library saw
   // as 64x64 pixels opened as rows of 16 million).
-  const std::string beyond = dataWindowFault(subimage, {part.spec.width, part.spec.height},
-                                             {window.width, window.height});
+  const std::string beyond =
+      dataWindowFault(subimage, {part.spec.width, part.spec.height}, {window.width, window.height});
   if (!beyond.empty()) throw std::runtime_error(path + ": the file is damaged: " + beyond);
   int first = part.spec.nchannels, last = -1;
   for (const FieldSource& source : wanted) {

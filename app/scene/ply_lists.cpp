@@ -143,8 +143,8 @@ bool isIntegerType(const std::string& type) {
 }
 
 bool isSignedType(const std::string& type) {
-  return type == "char" || type == "int8" || type == "short" || type == "int16" ||
-         type == "int" || type == "int32";
+  return type == "char" || type == "int8" || type == "short" || type == "int16" || type == "int" ||
+         type == "int32";
 }
 
 // A binary length field as its type and the file's byte order give it.
@@ -181,7 +181,8 @@ void checkBinary(std::istream& body, const PlyHeader& header, std::uint64_t body
           continue;
         }
         unsigned char field[8] = {};
-        body.read(reinterpret_cast<char*>(field), static_cast<std::streamsize>(property.lengthBytes));
+        body.read(reinterpret_cast<char*>(field),
+                  static_cast<std::streamsize>(property.lengthBytes));
         consumed += property.lengthBytes;
         if (!body || consumed > bodyBytes) return;
         if (!isIntegerType(property.lengthType)) return;  // no length this walk can read

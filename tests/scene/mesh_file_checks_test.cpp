@@ -184,9 +184,9 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       // It reads no text for an element it does not know: its list length is foo's word.
       {"list_length_in_an_unknown_element.ply",
        std::string(kPlyHeaderStart) + "3\nproperty float x\nproperty float y\nproperty float z\n"
-           "element foo 1\nproperty float a\nelement face 1\n"
-           "property list uchar int vertex_indices\nend_header\n"
-           "0 0 0\n1 0 0\n0 1 0\n429496729\n3 0 1 2\n",
+                                      "element foo 1\nproperty float a\nelement face 1\n"
+                                      "property list uchar int vertex_indices\nend_header\n"
+                                      "0 0 0\n1 0 0\n0 1 0\n429496729\n3 0 1 2\n",
        "\"face\" element 0 has a list of 429496729 values"},
       // The importer wrote the second element's vertices past the first one's memory.
       {"vertices_twice.ply",
