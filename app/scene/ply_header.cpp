@@ -13,13 +13,16 @@ namespace {
 // A header longer than this is no header the importer would read either.
 constexpr std::uint64_t kLongestHeaderBytes = 1 << 20;
 
-std::uint64_t binarySize(const std::string& type) {
-  static const std::map<std::string, std::uint64_t> sizes{
-      {"char", 1},  {"uchar", 1},   {"int8", 1},   {"uint8", 1},  {"short", 2}, {"ushort", 2},
-      {"int16", 2}, {"uint16", 2},  {"int", 4},    {"uint", 4},   {"int32", 4}, {"uint32", 4},
-      {"float", 4}, {"float32", 4}, {"double", 8}, {"float64", 8}};
-  const auto size = sizes.find(type);
-  return size != sizes.end() ? size->second : 1;
+PlyScalar scalarType(const std::string& name) {
+  static const std::map<std::string, PlyScalar> types{
+      {"char", {1, true, true}},    {"uchar", {1, true, false}},   {"int8", {1, true, true}},
+      {"uint8", {1, true, false}},  {"short", {2, true, true}},    {"ushort", {2, true, false}},
+      {"int16", {2, true, true}},   {"uint16", {2, true, false}},  {"int", {4, true, true}},
+      {"uint", {4, true, false}},   {"int32", {4, true, true}},    {"uint32", {4, true, false}},
+      {"float", {4, false, true}},  {"float32", {4, false, true}}, {"double", {8, false, true}},
+      {"float64", {8, false, true}}};
+  const auto type = types.find(name);
+  return type != types.end() ? type->second : PlyScalar{};
 }
 
 std::uint64_t parseCount(const std::string& text, const std::string& element) {
@@ -46,21 +49,17 @@ std::vector<std::string> headerWords(const std::string& line) {
   return words;
 }
 
-// One value of a text body is at least a digit and a separator; a binary value its type's
-// size, a list at least its length field.
-std::uint64_t leastPropertyBytes(const std::vector<std::string>& words, bool binary) {
-  const std::string type = words.size() > 1 ? words[1] : "";
-  if (type == "list") {
-    const std::string lengthType = words.size() > 2 ? words[2] : "";
-    return binary ? binarySize(lengthType) : 2;
-  }
-  return binary ? binarySize(type) : 2;
-}
-
 PlyProperty propertyOf(const std::vector<std::string>& words) {
   const auto word = [&words](std::size_t i) { return words.size() > i ? words[i] : ""; };
-  if (word(1) == "list") return {true, word(2), binarySize(word(2)), binarySize(word(3))};
-  return {false, "", 0, binarySize(word(1))};
+  if (word(1) == "list") return {true, scalarType(word(2)), scalarType(word(3))};
+  return {false, PlyScalar{}, scalarType(word(1))};
+}
+
+// One value of a text body is at least a digit and a separator; a binary value its type's
+// size, a list at least its length field.
+std::uint64_t leastBytes(const PlyProperty& property, bool binary) {
+  if (!binary) return 2;
+  return property.list ? property.length.bytes : property.value.bytes;
 }
 
 }  // namespace
@@ -99,8 +98,9 @@ std::optional<PlyHeader> readPlyHeader(std::istream& file) {
       element.count = parseCount(words.size() > 2 ? words[2] : "", element.name);
       header.elements.push_back(element);
     } else if (keyword == "property" && !header.elements.empty()) {
-      header.elements.back().leastBytes += leastPropertyBytes(words, header.binary);
-      header.elements.back().properties.push_back(propertyOf(words));
+      const PlyProperty property = propertyOf(words);
+      header.elements.back().leastBytes += leastBytes(property, header.binary);
+      header.elements.back().properties.push_back(property);
     } else if (keyword != "comment" && keyword != "obj_info") {
       // The importer does not stop at a line it does not know: it reads on without end.
       throw std::runtime_error("the PLY header has a line it cannot have: \"" + line.substr(0, 40) +

@@ -10,13 +10,19 @@
 
 namespace inkhost {
 
-// One property of an element: a value, or a list of values after its length. Sizes are those
-// of the binary forms.
+// A scalar type of the format as its binary form stores it. A type name the format does not
+// have counts as one unsigned byte.
+struct PlyScalar {
+  std::uint64_t bytes = 1;
+  bool integer = true;
+  bool isSigned = false;
+};
+
+// One property of an element: a value, or a list of values after its length.
 struct PlyProperty {
   bool list = false;
-  std::string lengthType;  // of a list's length field
-  std::uint64_t lengthBytes = 0;
-  std::uint64_t valueBytes = 0;
+  PlyScalar length;  // of a list's length field
+  PlyScalar value;
 };
 
 struct PlyElement {

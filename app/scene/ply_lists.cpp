@@ -138,25 +138,16 @@ void checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBy
   if (!onlyKnownElements) checkEveryNumberAfter(words, bodyBytes);
 }
 
-bool isIntegerType(const std::string& type) {
-  return type != "float" && type != "float32" && type != "double" && type != "float64";
-}
-
-bool isSignedType(const std::string& type) {
-  return type == "char" || type == "int8" || type == "short" || type == "int16" || type == "int" ||
-         type == "int32";
-}
-
 // A binary length field as its type and the file's byte order give it.
 std::int64_t lengthOf(const unsigned char* bytes, const PlyProperty& property, bool bigEndian) {
   std::uint64_t value = 0;
-  const auto size = static_cast<unsigned>(property.lengthBytes);
+  const auto size = static_cast<unsigned>(property.length.bytes);
   for (unsigned i = 0; i < size; ++i) {
     const unsigned shift = 8 * (bigEndian ? size - 1 - i : i);
     value |= std::uint64_t{bytes[i]} << shift;
   }
   const unsigned bits = 8 * size;
-  if (isSignedType(property.lengthType) && bits < 64 && (value >> (bits - 1)) != 0) return -1;
+  if (property.length.isSigned && bits < 64 && (value >> (bits - 1)) != 0) return -1;
   return static_cast<std::int64_t>(std::min<std::uint64_t>(
       value, static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())));
 }
@@ -177,21 +168,21 @@ void checkBinary(std::istream& body, const PlyHeader& header, std::uint64_t body
     for (std::uint64_t index = 0; index < element.count; ++index) {
       for (const PlyProperty& property : element.properties) {
         if (!property.list) {
-          if (!skip(property.valueBytes)) return;
+          if (!skip(property.value.bytes)) return;
           continue;
         }
         unsigned char field[8] = {};
         body.read(reinterpret_cast<char*>(field),
-                  static_cast<std::streamsize>(property.lengthBytes));
-        consumed += property.lengthBytes;
+                  static_cast<std::streamsize>(property.length.bytes));
+        consumed += property.length.bytes;
         if (!body || consumed > bodyBytes) return;
-        if (!isIntegerType(property.lengthType)) return;  // no length this walk can read
+        if (!property.length.integer) return;  // no length this walk can read
         const std::int64_t length = lengthOf(field, property, header.bigEndian);
         const std::uint64_t left = bodyBytes - consumed;
-        if (length > 0 && static_cast<std::uint64_t>(length) > left / property.valueBytes) {
+        if (length > 0 && static_cast<std::uint64_t>(length) > left / property.value.bytes) {
           refuseList(element, index, length, left);
         }
-        if (length > 0 && !skip(static_cast<std::uint64_t>(length) * property.valueBytes)) return;
+        if (length > 0 && !skip(static_cast<std::uint64_t>(length) * property.value.bytes)) return;
       }
     }
   }
