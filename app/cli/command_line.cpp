@@ -245,7 +245,7 @@ int render(const RenderCommandOptions& options) {
   setConcurrentReads(std::min(static_cast<std::size_t>(options.jobs), input.frames.size()));
   const std::optional<SettingsFit> fit = fitIfAsked(options, user, input);
   const SettingsModel& settings = fit ? fit->settings : user.settings;
-  mapInputDepths(input, settings.depthMapping);
+  mapInputSamples(input, settings);
   OutputRequest request = options.output;
   request.mode = *outputModeNamed(options.outputMode);  // the option checks the name
   // Files are numbered by the whole range, so that every chunk names its frames as a render
@@ -327,7 +327,7 @@ int studio(const StudioCommandOptions& options) {
   SettingsModel settings = loadSettings(settingsOptions, false, &keys);
   RenderInput input = openRenderInput(inputRequest(options.frame));
   if (options.fit) settings = fitToFirstFrame(input, settings, keys, false).settings;
-  mapInputDepths(input, settings.depthMapping);
+  mapInputSamples(input, settings);
 
   StudioSetup setup;
   setup.source = input.source.get();

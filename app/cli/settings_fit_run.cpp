@@ -7,9 +7,10 @@
 #include "cli/command_errors.h"
 #include "output/file_replacement.h"
 #include "output/output_names.h"
-#include "render/depth_mapped_source.h"
+#include "render/mapped_source.h"
 #include "render/prefetched_frame_source.h"
 #include "settings/fit_report.h"
+#include "settings/frame_fit.h"
 
 namespace inkhost {
 
@@ -22,17 +23,17 @@ SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
   } catch (const std::runtime_error& error) {
     throw InputError(error.what());
   }
-  SettingsFit fit = fitSettings(surveyDepths(first), first.height, user, userKeys);
-  fitCreaseAngle(surveyNormals(first, fit.settings.creaseClearRadius), userKeys, fit);
+  SettingsFit fit = fitToFrame(first, user, userKeys);
   input.source =
       std::make_unique<PrefetchedFrameSource>(std::move(input.source), frame, std::move(first));
   if (!quiet && !fit.note.empty()) std::cerr << "inkridge: warning: --fit: " << fit.note << "\n";
   return fit;
 }
 
-void mapInputDepths(RenderInput& input, const DepthMapping& mapping) {
+void mapInputSamples(RenderInput& input, const SettingsModel& settings) {
+  SampleMapping mapping{settings.depthMapping, settings.smoothObjects};
   if (mapping.isIdentity()) return;
-  input.source = std::make_unique<DepthMappedSource>(std::move(input.source), mapping);
+  input.source = std::make_unique<MappedSource>(std::move(input.source), std::move(mapping));
 }
 
 void writeFitRecord(const std::filesystem::path& folder, std::int32_t frame,

@@ -1,5 +1,5 @@
 // --fit for the render and settings commands: the settings fitted to the first frame of the
-// input, and the input then handing the effect distances on the fitted depth mapping.
+// input, and the input then handing the effect its samples as the fitted settings say.
 #pragma once
 
 #include <filesystem>
@@ -17,9 +17,9 @@ namespace inkhost {
 SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
                             const std::set<std::string>& userKeys, bool quiet);
 
-// Wraps the input's source so that its distances go through the mapping (nothing changes
-// for the identity).
-void mapInputDepths(RenderInput& input, const DepthMapping& mapping);
+// Wraps the input's source so that the effect is handed its samples as the settings' depth
+// mapping and smooth objects say (nothing changes when they change nothing).
+void mapInputSamples(RenderInput& input, const SettingsModel& settings);
 
 // fit.json in the --dump folder of the fitted frame (the first one).
 void writeFitRecord(const std::filesystem::path& folder, std::int32_t frame,

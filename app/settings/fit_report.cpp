@@ -25,6 +25,10 @@ std::string fitSummaryLine(const SettingsFit& fit, std::int32_t frame) {
   line << "; depthThreshold " << settings.depthThreshold << ", fade " << settings.fadeNear << " to "
        << settings.fadeFar << ", creaseClearRadius " << settings.creaseClearRadius
        << ", creaseAngle " << settings.creaseAngle / inkridge::kRadiansPerDegree;
+  if (!settings.smoothObjects.empty()) {
+    line << ", smooth objects";
+    for (std::int32_t id : settings.smoothObjects) line << " " << id;
+  }
   if (fit.survey.surfacePixels > 0) {
     line << " (distances " << fit.survey.near << " / " << fit.survey.median << " / "
          << fit.survey.far << ")";

@@ -1,5 +1,6 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -61,7 +62,6 @@ class SettingsReader {
   static std::string describe(const Json& value) {
     return excerpt(value.dump(-1, ' ', false, Json::error_handler_t::replace));
   }
-
 
   float readReal(const Json& value, const std::string& name) const {
     if (!value.is_number()) fail(name + " must be a number, not " + describe(value));
@@ -125,6 +125,8 @@ class SettingsReader {
       settings.depthMapping.reference = readPositive(value, name);
     } else if (key == "depthLimit") {
       settings.depthMapping.limit = readPositive(value, name);
+    } else if (key == "smoothObjects") {
+      settings.smoothObjects = readObjectIds(value, name);
     } else if (key == table::silhouette.key) {
       applyLineKind(settings.silhouette, key, value);
     } else if (key == table::crease.key) {
@@ -146,6 +148,16 @@ class SettingsReader {
   }
 
   // A factor or a distance of the depth mapping: any positive finite double.
+  // A list of object ids, kept sorted and each once.
+  std::vector<std::int32_t> readObjectIds(const Json& value, const std::string& name) const {
+    if (!value.is_array()) fail(name + " must be a list of object ids, not " + describe(value));
+    std::vector<std::int32_t> ids;
+    for (const Json& id : value) ids.push_back(readInteger(id, name));
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+  }
+
   double readPositive(const Json& value, const std::string& name) const {
     if (!value.is_number()) fail(name + " must be a number, not " + describe(value));
     const double number = value.get<double>();
@@ -330,6 +342,7 @@ std::string formatSettings(const SettingsModel& settings) {
     }
     if (mapping.limit != INFINITY) document["depthLimit"] = mapping.limit;
   }
+  if (!settings.smoothObjects.empty()) document["smoothObjects"] = settings.smoothObjects;
   return document.dump(2) + "\n";
 }
 

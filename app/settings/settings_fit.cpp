@@ -244,7 +244,8 @@ bool smoothBlock(const FrameSamples& frame, std::size_t centre) {
 // far out in the same direction turn by less than 1.25 times as much (by 1 - cosine, which
 // grows with the square of the angle, less than 1.5625 times), where a surface curving evenly
 // turns by about twice as much. It is a step too where those pixels show another object, lie
-// beyond a jump or outside the frame.
+// beyond a jump or outside the frame. Only a turn beyond the smallest candidate angle is told
+// apart; a smaller one is no step.
 struct NormalTurn {
   double cosine = 1;
   bool step = false;
@@ -255,19 +256,26 @@ NormalTurn normalTurnAt(const FrameSamples& frame, std::int32_t x, std::int32_t 
   const auto at = [&frame, w](std::int32_t px, std::int32_t py) -> const PixelSample& {
     return frame.samples[static_cast<std::size_t>(py) * w + px];
   };
-  const PixelSample& middle = at(x, y);
   NormalTurn turn;
-  for (const auto& [dx, dy] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}}) {
-    const double cosine = dot(at(x - dx, y - dy), at(x + dx, y + dy));
-    if (!(cosine < turn.cosine)) continue;
-    turn = {cosine, true};
-    const std::int32_t bx = x - 2 * dx, by = y - 2 * dy, ax = x + 2 * dx, ay = y + 2 * dy;
-    if (bx < 0 || by < 0 || ax >= w || ay >= frame.height) continue;
-    const PixelSample& before = at(bx, by);
-    const PixelSample& after = at(ax, ay);
-    if (!onSurfaceOf(middle, before) || !onSurfaceOf(middle, after)) continue;
-    turn.step = 1 - dot(before, after) < kConcentratedGrowth * (1 - cosine);
+  std::int32_t dx = 0, dy = 0;  // the direction of the largest turn
+  for (const auto& [px, py] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}}) {
+    const double cosine = dot(at(x - px, y - py), at(x + px, y + py));
+    if (cosine < turn.cosine) {
+      turn.cosine = cosine;
+      dx = px;
+      dy = py;
+    }
   }
+  // Whether it is a step matters only where a candidate angle marks it.
+  if (!(turn.cosine < kCandidateCosines[0])) return turn;
+  turn.step = true;
+  const std::int32_t bx = x - 2 * dx, by = y - 2 * dy, ax = x + 2 * dx, ay = y + 2 * dy;
+  if (bx < 0 || by < 0 || ax >= w || ay >= frame.height) return turn;
+  const PixelSample& middle = at(x, y);
+  const PixelSample& before = at(bx, by);
+  const PixelSample& after = at(ax, ay);
+  if (!onSurfaceOf(middle, before) || !onSurfaceOf(middle, after)) return turn;
+  turn.step = 1 - dot(before, after) < kConcentratedGrowth * (1 - turn.cosine);
   return turn;
 }
 
@@ -286,6 +294,19 @@ bool silhouetteWithin(const std::vector<bool>& smooth, std::int32_t width, std::
 
 }  // namespace
 
+NormalTally NormalSurvey::total(const std::vector<std::int32_t>& leftOut) const {
+  NormalTally sum;
+  for (const auto& [id, tally] : objects) {
+    if (std::binary_search(leftOut.begin(), leftOut.end(), id)) continue;
+    for (int i = 0; i < kCreaseAngleCount; ++i) {
+      sum.steps[i] += tally.steps[i];
+      sum.turns[i] += tally.turns[i];
+      sum.clearSteps[i] += tally.clearSteps[i];
+    }
+  }
+  return sum;
+}
+
 NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
   std::vector<bool> smooth(frame.samples.size(), true);
   for (std::int32_t y = 1; y + 1 < frame.height; ++y) {
@@ -295,21 +316,28 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
     }
   }
   NormalSurvey survey;
+  NormalTally* last = nullptr;  // the tally of the last pixel's object: mostly the next one's
+  std::int32_t lastId = 0;
   const auto radius = static_cast<std::int32_t>(clearRadius);
   for (std::int32_t y = 1; y + 1 < frame.height; ++y) {
     for (std::int32_t x = 1; x + 1 < frame.width; ++x) {
       const std::size_t centre = static_cast<std::size_t>(y) * frame.width + x;
-      if (!counts(frame.samples[centre]) || !smooth[centre]) continue;
+      const PixelSample& pixel = frame.samples[centre];
+      if (!counts(pixel) || !smooth[centre]) continue;
       const NormalTurn turn = normalTurnAt(frame, x, y);
       if (turn.cosine >= kCandidateCosines[0] ||
           silhouetteWithin(smooth, frame.width, frame.height, x, y, radius)) {
         continue;
       }
-      auto& tally = turn.step ? survey.steps : survey.turns;
+      if (last == nullptr || pixel.objectId != lastId) {
+        last = &survey.objects[pixel.objectId];
+        lastId = pixel.objectId;
+      }
+      auto& tally = turn.step ? last->steps : last->turns;
       for (int i = 0; i < kCreaseAngleCount && turn.cosine < kCandidateCosines[i]; ++i) {
         ++tally[i];
         if (turn.step && turn.cosine < kCandidateCosines[i] - kCreaseCosineMargin) {
-          ++survey.clearSteps[i];
+          ++last->clearSteps[i];
         }
       }
     }
@@ -320,11 +348,12 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
 void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& userKeys,
                     SettingsFit& fit) {
   if (userKeys.contains("creaseAngle")) return;
-  const auto lostAt = [&survey](int i) { return survey.steps[0] - survey.clearSteps[i]; };
+  const NormalTally marks = survey.total(fit.settings.smoothObjects);
+  const auto lostAt = [&marks](int i) { return marks.steps[0] - marks.clearSteps[i]; };
   int chosen = 0;
   for (int i = 1; i < kCreaseAngleCount; ++i) {
-    if (survey.turns[i] + kStepWeight * lostAt(i) <
-        survey.turns[chosen] + kStepWeight * lostAt(chosen)) {
+    if (marks.turns[i] + kStepWeight * lostAt(i) <
+        marks.turns[chosen] + kStepWeight * lostAt(chosen)) {
       chosen = i;
     }
   }

@@ -49,7 +49,9 @@
 //   angle's count as lost too, so that no edge hangs on the last bits of a cosine; flat faces
 //   give every pixel of an edge the same turn, so an edge is kept or lost whole): a lost step
 //   is a lost edge or fold, while not every even turn draws a false line. The candidates'
-//   cosines are a table that the compiler evaluates from their series.
+//   cosines are a table that the compiler evaluates from their series. The pixels are counted
+//   by object, and the objects that the fit hands the effect with one normal
+//   (smooth_objects_fit.h) are left out.
 // Whatever the user set stays as set: a user's mapping is kept and the other values fitted
 // on it; a user's distance in scene units is scaled with the plain mapping's scale.
 #pragma once
@@ -57,8 +59,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "render/frame_source.h"
 #include "settings/settings_model.h"
@@ -83,16 +87,23 @@ inline constexpr int kCreaseAngleCount = kLargestFittedCreaseAngle - kSmallestFi
 // cosines' differences between neighbouring candidates (6e-3 at 20 degrees, 12e-3 at 45).
 inline constexpr double kCreaseCosineMargin = 1e-4;
 
-struct NormalSurvey {
-  // For each candidate crease angle (kSmallestFittedCreaseAngle + i degrees), the pixels that
-  // edge detection would mark as creases at that angle and crease clearing keeps, split by how
-  // their normals turn: at a step (an edge between flat faces, a sharp fold) or evenly (a
-  // strongly curved surface, or facets smaller than the pixels).
+// For each candidate crease angle (kSmallestFittedCreaseAngle + i degrees), the pixels that
+// edge detection would mark as creases at that angle and crease clearing keeps, split by how
+// their normals turn: at a step (an edge between flat faces, a sharp fold) or evenly (a
+// strongly curved surface, or facets smaller than the pixels).
+struct NormalTally {
   std::array<std::int64_t, kCreaseAngleCount> steps{};
   std::array<std::int64_t, kCreaseAngleCount> turns{};
   // The steps whose cosine lies more than kCreaseCosineMargin below the angle's: those that
   // edge detection keeps at that angle without hanging on the last bits of a cosine.
   std::array<std::int64_t, kCreaseAngleCount> clearSteps{};
+};
+
+struct NormalSurvey {
+  std::map<std::int32_t, NormalTally> objects;  // by object id, those with a pixel counted
+
+  // The pixels of all objects but those of `leftOut` (sorted ids).
+  NormalTally total(const std::vector<std::int32_t>& leftOut = {}) const;
 };
 
 // `clearRadius`: the creaseClearRadius that the frame is drawn with.
@@ -109,7 +120,8 @@ struct SettingsFit {
 SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
                         const SettingsModel& user, const std::set<std::string>& userKeys);
 
-// Sets the fit's creaseAngle from the survey, unless the user set it.
+// Sets the fit's creaseAngle from the survey, unless the user set it, leaving out the fit's
+// smoothObjects: the effect is handed one normal for them.
 void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& userKeys,
                     SettingsFit& fit);
 

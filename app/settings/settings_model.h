@@ -42,6 +42,9 @@ struct SettingsModel {
   // Applied by the host to the distances before the effect sees them; the distance settings
   // above (depthThreshold, fadeNear, fadeFar) are in its units. Not part of the container.
   DepthMapping depthMapping;
+  // Ids of objects shaded smooth, sorted, each once: the host hands the effect one normal for
+  // all their pixels, so that it marks no creases where they curve. Not part of the container.
+  std::vector<std::int32_t> smoothObjects;
 
   friend bool operator==(const SettingsModel&, const SettingsModel&) = default;
 };

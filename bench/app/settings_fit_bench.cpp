@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "scene/gbuffer_file.h"
-#include "settings/settings_fit.h"
+#include "settings/frame_fit.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ void BM_FitSettingsToBlenderFrame(benchmark::State& state) {
   }
   const inkhost::FrameSamples frame = inkhost::readGBufferFile(path.string(), 1.0);
   for (auto _ : state) {
-    const inkhost::SettingsFit fit =
-        inkhost::fitSettings(inkhost::surveyDepths(frame), frame.height, {}, {});
+    const inkhost::SettingsFit fit = inkhost::fitToFrame(frame, {}, {});
     benchmark::DoNotOptimize(fit.settings.depthThreshold);
   }
 }

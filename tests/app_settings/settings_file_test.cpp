@@ -97,6 +97,8 @@ TEST(SettingsFile, PrintedSettingsReadBackExactly) {
         style % 2 ? DepthMapping{DepthMapping::Kind::logarithmic, 978.2232383473528, 1.0 / 3.0}
                   : DepthMapping{DepthMapping::Kind::plain, 0.1 + 0.2, 1};
     if (style >= 2) odd.depthMapping.limit = 8.875 + 1e-12;
+    odd.smoothObjects = style % 2 ? std::vector<std::int32_t>{-2147483647 - 1, 0, 2147483647}
+                                  : std::vector<std::int32_t>{};
     const std::string text = formatSettings(odd);
     std::vector<std::string> warnings;
     EXPECT_EQ(fromText(text, &warnings), odd) << text;
@@ -110,7 +112,15 @@ TEST(SettingsFile, PrintsTheDefaultsPlainly) {
   EXPECT_NE(text.find("\"Radius\": 0.7,"), std::string::npos) << text;
   EXPECT_NE(text.find("\"style\": \"Pen\""), std::string::npos) << text;
   EXPECT_LT(text.find("\"depthThreshold\""), text.find("\"fitTolerance\""));
-  EXPECT_EQ(text.find("depthMapping"), std::string::npos) << text;  // the identity is not written
+  // Neither the identity mapping nor an empty list of smooth objects is written.
+  EXPECT_EQ(text.find("depthMapping"), std::string::npos) << text;
+  EXPECT_EQ(text.find("smoothObjects"), std::string::npos) << text;
+}
+
+TEST(SettingsFile, SmoothObjectsAreKeptSortedAndOnce) {
+  EXPECT_EQ(fromText(R"({"smoothObjects": [7, -3, 7, 0]})").smoothObjects,
+            (std::vector<std::int32_t>{-3, 0, 7}));
+  EXPECT_TRUE(fromText(R"({"smoothObjects": []})").smoothObjects.empty());
 }
 
 TEST(SettingsFile, ErrorsNameWhatIsWrong) {
@@ -141,6 +151,10 @@ TEST(SettingsFile, ErrorsNameWhatIsWrong) {
       {R"({"depthScale": 0})", "\"depthScale\" = 0 must be a positive number"},
       {R"({"depthReference": -2})", "\"depthReference\" = -2 must be a positive number"},
       {R"({"depthScale": "100"})", "\"depthScale\" must be a number, not \"100\""},
+      {R"({"smoothObjects": 5})", "\"smoothObjects\" must be a list of object ids, not 5"},
+      {R"({"smoothObjects": [1, 2.5]})", "\"smoothObjects\" must be an integer, not 2.5"},
+      {R"({"smoothObjects": [4294967296]})",
+       "\"smoothObjects\" = 4294967296 is not a 32-bit integer"},
       {"[1, 2]", "test.json: the settings must be a JSON object"},
       {"{\n  \"fadeFar\": 10,\n  \"fadeNear\" 5\n}",
        "test.json: syntax error at line 3, column 14: "},
@@ -281,11 +295,12 @@ TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
        {"fadeFar=2000", "idChangeIsCrease=true", "crease.style=Ink Brush", "crease.\"Fade Out\"=80",
         "crease.Number of Hairs=5", "silhouette.style=\"Pencil\"", "silhouette.Depth->Pressure=30",
         R"(creaseAngle=30.5)", "depthMapping=logarithmic", "depthScale=171.5",
-        "depthReference=0.25", "depthLimit=12.5"}) {
+        "depthReference=0.25", "depthLimit=12.5", "smoothObjects=[4, 2]"}) {
     applySettingAssignment(settings, assignment, warnings);
   }
   EXPECT_EQ(settings.depthMapping,
             (DepthMapping{DepthMapping::Kind::logarithmic, 171.5, 0.25, 12.5}));
+  EXPECT_EQ(settings.smoothObjects, (std::vector<std::int32_t>{2, 4}));
   EXPECT_EQ(settings.fadeFar, 2000.0f);
   EXPECT_TRUE(settings.idChangeIsCrease);
   EXPECT_EQ(settings.crease.style, table::kInkBrush);

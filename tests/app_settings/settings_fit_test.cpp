@@ -8,6 +8,7 @@
 
 #include "abi/dialog_functions.h"
 #include "abi/settings_table.h"
+#include "normal_walls.h"
 
 namespace inkhost {
 namespace {
@@ -227,25 +228,11 @@ TEST(SettingsFit, TheCreaseClearingRadiusFollowsTheHeight) {
   }
 }
 
-// A wall of one object at 5 units whose normal at column x leans by `lean(x)` degrees about
-// the vertical, with `border` columns of background on either side.
+// A wall of one object whose normal at column x leans by `lean(x)` degrees about the
+// vertical, with `border` columns of background on either side.
 FrameSamples wallOf(const std::function<double(int)>& lean, int width = 60, int border = 0) {
-  FrameSamples frame;
-  frame.width = width;
-  frame.height = 240;
-  for (int y = 0; y < frame.height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      PixelSample sample;
-      sample.hit = x >= border && x < width - border;
-      sample.objectId = 1;
-      sample.distance = 5;
-      const double radians = lean(x) * inkridge::kRadiansPerDegree;
-      sample.normal[0] = static_cast<float>(std::sin(radians));
-      sample.normal[2] = static_cast<float>(std::cos(radians));
-      frame.samples.push_back(sample);
-    }
-  }
-  return frame;
+  const auto id = [width, border](int x) { return x >= border && x < width - border ? 1 : 0; };
+  return inkhost::wallOf(width, id, lean);
 }
 
 // The crease angle that --fit chooses for a frame, in degrees.
@@ -263,7 +250,7 @@ TEST(SettingsFitCreaseAngle, ASmoothSurfaceTurningFastGetsNoCreaseMarks) {
   const auto curvedBy = [](double degreesPerPixel) {
     return wallOf([degreesPerPixel](int x) { return degreesPerPixel * x; }, 60, 3);
   };
-  const NormalSurvey survey = surveyNormals(curvedBy(13.75), 2);
+  const NormalTally survey = surveyNormals(curvedBy(13.75), 2).total();
   EXPECT_GT(survey.turns[7], 0);  // beyond 27 degrees
   EXPECT_EQ(survey.turns[8], 0);  // beyond 28
   EXPECT_EQ(survey.steps[0], 0);
@@ -283,7 +270,7 @@ TEST(SettingsFitCreaseAngle, EdgesAndSharpFoldsKeepTheDefaultAngle) {
   };
   for (const auto& [name, lean] : cases) {
     const FrameSamples frame = wallOf(lean);
-    const NormalSurvey survey = surveyNormals(frame, 2);
+    const NormalTally survey = surveyNormals(frame, 2).total();
     EXPECT_GT(survey.steps[0], 0) << name;
     EXPECT_EQ(survey.turns[0], 0) << name;
     EXPECT_NEAR(fittedCreaseAngle(frame), 20, 1e-4) << name;
@@ -310,10 +297,10 @@ TEST(SettingsFitCreaseAngle, TurnsThatCreaseClearingRemovesDoNotCount) {
   // A curved strip 6 pixels wide between background: every turn is within 2 pixels of its
   // border, where crease marks are cleared anyway.
   const FrameSamples strip = wallOf([](int x) { return 20.0 * x; }, 10, 2);
-  const NormalSurvey survey = surveyNormals(strip, 2);
+  const NormalTally survey = surveyNormals(strip, 2).total();
   EXPECT_EQ(survey.turns[0], 0);
   EXPECT_NEAR(fittedCreaseAngle(strip), 20, 1e-4);
-  EXPECT_GT(surveyNormals(strip, 0).turns[0], 0);
+  EXPECT_GT(surveyNormals(strip, 0).total().turns[0], 0);
 }
 
 TEST(SettingsFitCreaseAngle, TheUsersAngleWins) {

@@ -56,6 +56,7 @@ TEST_F(SettingsFitCommand, FittedSettingsFileRendersTheBytesOfFit) {
   const auto document = nlohmann::json::parse(settings.out);
   EXPECT_EQ(document["depthMapping"], "logarithmic");
   EXPECT_EQ(document["creaseClearRadius"], 2.0);  // 240 pixels high
+  EXPECT_EQ(document["smoothObjects"], nlohmann::json::array({3}));  // the torus
   write("fit.json", settings.out);
 
   const ProgramRun fitted = run("render " + input + " --fit --stats --dump dump -o fit.png");

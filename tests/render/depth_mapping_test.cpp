@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "render/depth_mapped_source.h"
+#include "render/mapped_source.h"
 #include "render/reproducible_log.h"
 
 namespace inkhost {
@@ -80,14 +80,44 @@ class TwoPixelSource : public FrameSource {
   }
 };
 
-TEST(DepthMappedSource, MapsTheDistancesOfSurfacesOnly) {
-  const DepthMappedSource source(std::make_unique<TwoPixelSource>(),
-                                 DepthMapping{DepthMapping::Kind::plain, 2, 1});
+TEST(MappedSource, MapsTheDistancesOfSurfacesOnly) {
+  const MappedSource source(std::make_unique<TwoPixelSource>(),
+                            SampleMapping{DepthMapping{DepthMapping::Kind::plain, 2, 1}, {}});
   EXPECT_EQ(source.width(), 2);
   EXPECT_EQ(source.height(), 1);
   const FrameSamples samples = source.frame(1);
   EXPECT_EQ(samples.samples[0].distance, 6.0f);
   EXPECT_EQ(samples.samples[1].distance, 5.0f);
+}
+
+TEST(MappedSource, GivesTheSurfacesOfSmoothObjectsOneNormal) {
+  // Objects 1 and 2 in turn along a row, background in the middle; 2 is smooth. Streamed in bands
+  // and as a whole frame alike.
+  class RowSource : public FrameSource {
+   public:
+    std::int32_t width() const override { return 7; }
+    std::int32_t height() const override { return 1; }
+    FrameSamples frame(std::int32_t) const override {
+      FrameSamples frame{7, 1, std::vector<PixelSample>(7), std::vector<std::uint8_t>(28)};
+      for (int x = 0; x < 7; ++x) {
+        frame.samples[x] = {x != 3, x % 2 + 1, 4.0f, {0.6f, 0.8f, 0.0f}};
+      }
+      return frame;
+    }
+  };
+  const MappedSource source(std::make_unique<RowSource>(), SampleMapping{{}, {2, 9}});
+  FrameCollector collected(7, 1);
+  source.streamFrame(1, collected);
+  for (const FrameSamples& frame : {source.frame(1), collected.frame()}) {
+    for (int x = 0; x < 7; ++x) {
+      const PixelSample& sample = frame.samples[x];
+      const bool flattened = x % 2 == 1 && x != 3;
+      EXPECT_EQ(sample.normal[0], flattened ? kSmoothObjectNormal[0] : 0.6f) << x;
+      EXPECT_EQ(sample.normal[1], flattened ? kSmoothObjectNormal[1] : 0.8f) << x;
+      EXPECT_EQ(sample.normal[2], flattened ? kSmoothObjectNormal[2] : 0.0f) << x;
+      EXPECT_EQ(sample.distance, 4.0f) << x;
+    }
+  }
 }
 
 }  // namespace

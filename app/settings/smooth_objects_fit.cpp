@@ -1,0 +1,57 @@
+#include "settings/smooth_objects_fit.h"
+
+namespace inkhost {
+namespace {
+
+bool sameNormal(const PixelSample& a, const PixelSample& b) {
+  return a.normal[0] == b.normal[0] && a.normal[1] == b.normal[1] && a.normal[2] == b.normal[2];
+}
+
+bool shadedSmooth(const ShadingTally& tally) {
+  return tally.pairs >= kLeastShadingPairs && tally.samePairs * kFlatPairShare < tally.pairs;
+}
+
+// Whether the crease marks of an object at the smallest candidate angle are nearly all even
+// turns: a simply curved shape, whose lines are its outline.
+bool turnsEvenly(const NormalSurvey& normals, std::int32_t id) {
+  const auto marks = normals.objects.find(id);
+  return marks != normals.objects.end() &&
+         marks->second.turns[0] >= kEvenTurnsPerStep * marks->second.steps[0];
+}
+
+}  // namespace
+
+std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame) {
+  std::map<std::int32_t, ShadingTally> survey;
+  ShadingTally* last = nullptr;  // the tally of the last pair's object: mostly the next one's
+  std::int32_t lastId = 0;
+  const auto count = [&](const PixelSample& pixel, const PixelSample& neighbour) {
+    if (!neighbour.hit || neighbour.objectId != pixel.objectId) return;
+    if (last == nullptr || lastId != pixel.objectId) {
+      last = &survey[pixel.objectId];
+      lastId = pixel.objectId;
+    }
+    ++last->pairs;
+    if (sameNormal(pixel, neighbour)) ++last->samePairs;
+  };
+  const auto width = static_cast<std::size_t>(frame.width);
+  for (std::size_t i = 0; i < frame.samples.size(); ++i) {
+    const PixelSample& pixel = frame.samples[i];
+    if (!pixel.hit) continue;
+    if ((i + 1) % width != 0) count(pixel, frame.samples[i + 1]);
+    if (i + width < frame.samples.size()) count(pixel, frame.samples[i + width]);
+  }
+  return survey;
+}
+
+void fitSmoothObjects(const std::map<std::int32_t, ShadingTally>& shading,
+                      const NormalSurvey& normals, const std::set<std::string>& userKeys,
+                      SettingsFit& fit) {
+  if (userKeys.contains("smoothObjects")) return;
+  fit.settings.smoothObjects.clear();
+  for (const auto& [id, tally] : shading) {  // in the order of the ids
+    if (shadedSmooth(tally) && turnsEvenly(normals, id)) fit.settings.smoothObjects.push_back(id);
+  }
+}
+
+}  // namespace inkhost

@@ -1,0 +1,50 @@
+// Objects shaded smooth and simply curved, found by --fit on the first frame, whose normals
+// the host hands the effect as one (`smoothObjects`). A smooth object's normals are
+// interpolated across its faces, so they turn a little between any two neighbouring pixels,
+// where a face shaded flat gives all its pixels the very same normal. Edge detection marks a
+// crease wherever the normal turns by more than the crease angle between pixels two apart,
+// which a strongly curved smooth surface does all over at small sizes (a torus a dozen pixels
+// thick), and no crease angle removes those marks while keeping the edges of faces that are
+// nearly as far apart. Where a smooth object folds, or turns away from the camera within its
+// outline (a monkey's eyes and ears), the normal steps and its crease marks draw real lines.
+//
+// The rules: an object is shaded smooth when the frame shows at least kLeastShadingPairs
+// pairs of neighbouring pixels (side by side or one above the other) of it and fewer than 1
+// in kFlatPairShare of them have the same normal; on our Blender frames such objects have no
+// such pair, objects shaded flat 22% (a torus of facets two pixels wide) to 100%, so an
+// object shaded smooth with flat faces (a cylinder's caps) that the frame shows more than
+// that keeps its edges. It is simply curved when the crease marks that the normal survey
+// finds on it at 20 degrees are even turns, at least kEvenTurnsPerStep for each step (a
+// sphere, a torus, a cylinder: our monkeys have 0.7 to 2.4, smooth tori and spheres 3.6 and
+// far more). An object without crease marks is left as it is. Normals stored in half floats
+// can repeat on a gently curved surface: such an object counts as flat, as without the fit.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "render/frame_source.h"
+#include "settings/settings_fit.h"
+
+namespace inkhost {
+
+inline constexpr std::int64_t kLeastShadingPairs = 64;
+inline constexpr std::int64_t kFlatPairShare = 32;
+inline constexpr std::int64_t kEvenTurnsPerStep = 3;
+
+struct ShadingTally {
+  std::int64_t pairs = 0;      // neighbouring pixels both on the object
+  std::int64_t samePairs = 0;  // of them, those whose normals are equal in every component
+};
+
+// By object id, the objects that the frame shows in at least one pair.
+std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame);
+
+// Sets the fit's smoothObjects from the surveys, unless the user set them.
+void fitSmoothObjects(const std::map<std::int32_t, ShadingTally>& shading,
+                      const NormalSurvey& normals, const std::set<std::string>& userKeys,
+                      SettingsFit& fit);
+
+}  // namespace inkhost

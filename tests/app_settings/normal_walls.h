@@ -1,0 +1,36 @@
+// Walls of known normals for the tests of --fit's normal surveys.
+#pragma once
+
+#include <cmath>
+#include <functional>
+
+#include "abi/dialog_functions.h"
+#include "render/frame_source.h"
+
+namespace inkhost {
+
+// A wall at 5 units, 240 rows high, of objects side by side: column x shows object id(x), or
+// background where that is 0, with a normal leaning by lean(x) degrees about the vertical,
+// and by rowTilt * y in y in row y.
+inline FrameSamples wallOf(int width, const std::function<int(int)>& id,
+                           const std::function<double(int)>& lean, float rowTilt = 0) {
+  FrameSamples frame;
+  frame.width = width;
+  frame.height = 240;
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      PixelSample sample;
+      sample.hit = id(x) != 0;
+      sample.objectId = id(x);
+      sample.distance = 5;
+      const double radians = lean(x) * inkridge::kRadiansPerDegree;
+      sample.normal[0] = static_cast<float>(std::sin(radians));
+      sample.normal[1] = rowTilt * static_cast<float>(y);
+      sample.normal[2] = static_cast<float>(std::cos(radians));
+      frame.samples.push_back(sample);
+    }
+  }
+  return frame;
+}
+
+}  // namespace inkhost

@@ -1,0 +1,82 @@
+#include "settings/smooth_objects_fit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "abi/dialog_functions.h"
+#include "normal_walls.h"
+#include "settings/frame_fit.h"
+
+namespace inkhost {
+namespace {
+
+// Normals that differ a little from row to row, as on any surface but a cylinder upright in
+// the picture (by 1e-4 in y a row, which changes their cosines by about 1e-8).
+constexpr float kRowTilt = 1e-4f;
+
+// The fit's smooth objects and crease angle (degrees) for a frame, as --fit makes them.
+struct ShadingFit {
+  std::vector<std::int32_t> smoothObjects;
+  double creaseAngle;
+};
+ShadingFit shadingFitOf(const FrameSamples& frame, const SettingsModel& user = {},
+                        const std::set<std::string>& keys = {}) {
+  const SettingsFit fit = fitToFrame(frame, user, keys);
+  return {fit.settings.smoothObjects, fit.settings.creaseAngle / inkridge::kRadiansPerDegree};
+}
+
+// Object 1 in columns 3-56 of 60, background around.
+int oneWall(int x) { return x < 3 || x >= 57 ? 0 : 1; }
+// Columns 0-59 object 1, 60-119 object 2, with background at both ends and between.
+int twoWalls(int x) { return x < 3 || x >= 117 || (x >= 57 && x < 63) ? 0 : 1 + x / 60; }
+
+TEST(SmoothObjectsFit, ASimplyCurvedSmoothObjectGetsOneNormalAndTheEdgesKeepTheirAngle) {
+  // Object 1 turns evenly by 13.75 degrees a pixel (smooth, and crease marks all over at
+  // 20 degrees); object 2 has flat faces 8 columns wide, 21.5 degrees apart. Without the
+  // smooth object, the crease angle that would clear the even turns, 28, lost the edges.
+  const FrameSamples frame = wallOf(
+      120, twoWalls, [](int x) { return x < 60 ? 13.75 * x : 21.5 * (x / 8); }, kRowTilt);
+  const ShadingFit fit = shadingFitOf(frame);
+  EXPECT_EQ(fit.smoothObjects, std::vector<std::int32_t>{1});
+  EXPECT_NEAR(fit.creaseAngle, 20, 1e-4);
+}
+
+TEST(SmoothObjectsFit, ObjectsThatFoldFlatOrUnmarkedKeepTheirNormals) {
+  const std::pair<const char*, std::function<double(int)>> cases[] = {
+      // Shaded smooth (no two pixels alike), turning by 0.5 degrees a pixel, folding by 40
+      // degrees every 10 columns: its marks are steps.
+      {"smooth with folds", [](int x) { return 0.5 * x + 40.0 * (x / 10); }},
+      // Turning by 3 degrees a pixel: smooth, but no crease marks to clear.
+      {"smooth and gently curved", [](int x) { return 3.0 * x; }},
+      // Turning evenly by 13.75 degrees, but every second pixel alike, as in flat shading.
+      {"pairs alike", [](int x) { return 13.75 * (x / 2 * 2); }},
+  };
+  for (const auto& [name, lean] : cases) {
+    const FrameSamples frame = wallOf(60, oneWall, lean, kRowTilt);
+    EXPECT_TRUE(shadingFitOf(frame).smoothObjects.empty()) << name;
+  }
+  // A smooth object too small to tell: 7 pixels of a row, in 6 pairs.
+  FrameSamples tiny = wallOf(
+      60, oneWall, [](int x) { return 13.75 * x; }, kRowTilt);
+  for (std::size_t i = 0; i < tiny.samples.size(); ++i) tiny.samples[i].hit = i >= 63 && i < 70;
+  EXPECT_LT(surveyShading(tiny)[1].pairs, kLeastShadingPairs);
+  EXPECT_TRUE(shadingFitOf(tiny).smoothObjects.empty());
+}
+
+TEST(SmoothObjectsFit, TheUsersListWins) {
+  const FrameSamples frame = wallOf(
+      60, oneWall, [](int x) { return 13.75 * x; }, kRowTilt);
+  EXPECT_EQ(shadingFitOf(frame).smoothObjects, std::vector<std::int32_t>{1});
+  SettingsModel user;
+  // An empty list of the user's keeps every object's creases, and so does the angle then.
+  const ShadingFit none = shadingFitOf(frame, user, {"smoothObjects"});
+  EXPECT_TRUE(none.smoothObjects.empty());
+  EXPECT_NEAR(none.creaseAngle, 28, 1e-4);
+  user.smoothObjects = {4};
+  EXPECT_EQ(shadingFitOf(frame, user, {"smoothObjects"}).smoothObjects,
+            std::vector<std::int32_t>{4});
+}
+
+}  // namespace
+}  // namespace inkhost
