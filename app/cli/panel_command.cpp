@@ -56,8 +56,10 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
   }
 
   SettingsModel edited = readSettingsContainer(session.settings());
-  // The depth mapping is the host's, not the effect's: the panel leaves it as it was.
+  // The depth mapping and the smooth objects are the host's, not the effect's: the panel
+  // leaves them as they were.
   edited.depthMapping = start.depthMapping;
+  edited.smoothObjects = start.smoothObjects;
   const std::string text = formatSettings(edited);
   if (options.output.empty()) {
     out << text;

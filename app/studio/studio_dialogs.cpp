@@ -59,11 +59,12 @@ DialogAnswer StudioDialogs::press(DialogTarget target, std::int32_t id) {
   return performOn(target, [id](DialogView& dialog) { return pressButton(dialog, id); });
 }
 
-std::string StudioDialogs::settingsText(const DepthMapping& depthMapping) {
+std::string StudioDialogs::settingsText(const SampleMapping& sampleMapping) {
   std::string text;
-  const DialogAnswer answer = perform([this, &text, &depthMapping] {
+  const DialogAnswer answer = perform([this, &text, &sampleMapping] {
     SettingsModel settings = readSettingsContainer(*settings_);
-    settings.depthMapping = depthMapping;
+    settings.depthMapping = sampleMapping.depth;
+    settings.smoothObjects = sampleMapping.smoothObjects;
     text = formatSettings(settings);
     return std::optional<EditRefusal>();
   });

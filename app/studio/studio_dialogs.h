@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "render/depth_mapping.h"
+#include "render/mapped_source.h"
 #include "render/plugin_library.h"
 #include "services/container_service.h"
 #include "services/dialog_view.h"
@@ -54,8 +54,8 @@ class StudioDialogs : private DialogFrontEnd {
   DialogAnswer enter(DialogTarget target, std::int32_t id, const nlohmann::json& value);
   DialogAnswer press(DialogTarget target, std::int32_t id);
   // The instance's settings as a settings file's text, with the host's mapping of the
-  // distances, which the instance's container does not hold.
-  std::string settingsText(const DepthMapping& depthMapping = {});
+  // samples (distances, smooth objects), which the instance's container does not hold.
+  std::string settingsText(const SampleMapping& sampleMapping = {});
 
  private:
   using Action = std::function<std::optional<EditRefusal>()>;

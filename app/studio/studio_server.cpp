@@ -312,7 +312,7 @@ class Studio {
       throw RequestRefused(400, path + ": the folder " + folder.string() + " does not exist");
     }
     try {
-      replaceFileWithText(path, dialogs_.settingsText(setup_.depthMapping));
+      replaceFileWithText(path, dialogs_.settingsText(setup_.sampleMapping));
     } catch (const std::runtime_error& error) {
       throw RequestRefused(400, error.what());
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "render/depth_mapping.h"
+#include "render/mapped_source.h"
 #include "render/frame_source.h"
 #include "services/container_service.h"
 
@@ -20,7 +20,7 @@ struct StudioSetup {
   std::vector<std::int32_t> frames;  // the frames to choose from, in increasing order
   double framesPerSecond = 24;
   Container settings;        // what the instance starts with
-  DepthMapping depthMapping;  // how the source's distances were mapped: saved with the settings
+  SampleMapping sampleMapping;  // how the source's samples were mapped: saved with the settings
   std::string settingsFile;  // where Save writes when the page names no file; may be empty
   std::uint16_t port = 0;    // 0: a free port
   bool openBrowser = false;

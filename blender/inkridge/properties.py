@@ -116,7 +116,7 @@ class InkridgeSettings(bpy.types.PropertyGroup):
 
     silhouette: bpy.props.PointerProperty(type=InkridgeLineKind)
     crease: bpy.props.PointerProperty(type=InkridgeLineKind)
-    # Keys the fit chose that have no field here (its depth handling), as JSON.
+    # Keys the fit chose that have no field here (its depth handling, smooth objects), as JSON.
     fitted_extra: bpy.props.StringProperty(default="{}")
     last_error: bpy.props.StringProperty(description="The last message of a failed drawing")
 

@@ -124,10 +124,7 @@ def render_arguments(scene):
     """What `inkridge render` takes besides the passes and the output: the depth scale from
     the scene's unit scale (the effect's distances are centimetres), unless the fitted
     settings carry their own depth handling."""
-    settings = scene.inkridge.as_settings()
-    fitted_depth = any(key not in settings_file.TOP_LEVEL_KEYS + settings_file.LINE_KINDS
-                       for key in settings)
-    if fitted_depth:
+    if "depthMapping" in scene.inkridge.as_settings():
         return []
     return ["--depth-scale", repr(scene.unit_settings.scale_length * 100.0)]
 

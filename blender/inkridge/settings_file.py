@@ -28,8 +28,8 @@ def _encode(value):
 
 def settings_document(settings):
     """settings: a dict of the top-level keys and line kinds ({"style": ..., label: value}),
-    plus any further keys the program gave (the fitted depth handling), which are the
-    program's own numbers and go back as they came."""
+    plus any further keys the program gave (the fitted depth handling, smooth objects), which
+    are the program's own numbers and go back as they came."""
     document = {}
     for key, value in settings.items():
         if key in LINE_KINDS:

@@ -56,7 +56,8 @@ TEST_F(PanelCommand, EditsInThePanelAndItsDialogsAreSaved) {
 }
 
 TEST_F(PanelCommand, StartsFromASettingsFileAndPrintsOnlyTheSettingsWithoutOutputFile) {
-  write("start.json", R"({"fadeFar": 500, "crease": {"style": "Pencil"}, "depthScale": 100})");
+  write("start.json", R"({"fadeFar": 500, "crease": {"style": "Pencil"}, "depthScale": 100,)"
+                      R"( "smoothObjects": [3]})");
   const PanelRun run = panel("--settings start.json", "show\ndone\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("[10009] 500"), std::string::npos);
@@ -65,7 +66,9 @@ TEST_F(PanelCommand, StartsFromASettingsFileAndPrintsOnlyTheSettingsWithoutOutpu
   EXPECT_EQ(settings["fadeFar"], 500.0);
   EXPECT_EQ(settings["crease"]["style"], "Pencil");
   EXPECT_EQ(settings["silhouette"]["style"], "Pen");
-  EXPECT_EQ(settings["depthScale"], 100.0);  // the host's own setting passes through
+  // The host's own settings pass through.
+  EXPECT_EQ(settings["depthScale"], 100.0);
+  EXPECT_EQ(settings["smoothObjects"], json::array({3}));
 }
 
 TEST_F(PanelCommand, QuitSavesNothing) {
