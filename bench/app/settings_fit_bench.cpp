@@ -7,8 +7,9 @@
 
 namespace {
 
-// The analysis behind --fit on a real full-HD Blender frame, read before the timing starts.
-// It runs once per shot, and costs well under a tenth of the effect's frame.
+// The whole analysis behind --fit (depths, normals, shading) on a real full-HD Blender frame,
+// read before the timing starts. It runs once per shot; compare BM_RealRenderLines, the
+// effect's frame.
 void BM_FitSettingsToBlenderFrame(benchmark::State& state) {
   const std::filesystem::path path =
       std::filesystem::path(INKRIDGE_TESTDATA_DIR) / "still_1920x1080_0001.exr";
