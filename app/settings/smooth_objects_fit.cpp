@@ -35,11 +35,14 @@ std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame) {
     if (sameNormal(pixel, neighbour)) ++last->samePairs;
   };
   const auto width = static_cast<std::size_t>(frame.width);
-  for (std::size_t i = 0; i < frame.samples.size(); ++i) {
-    const PixelSample& pixel = frame.samples[i];
-    if (!pixel.hit) continue;
-    if ((i + 1) % width != 0) count(pixel, frame.samples[i + 1]);
-    if (i + width < frame.samples.size()) count(pixel, frame.samples[i + width]);
+  for (std::int32_t y = 0; y < frame.height; ++y) {
+    const PixelSample* const row = frame.samples.data() + static_cast<std::size_t>(y) * width;
+    const bool below = y + 1 < frame.height;
+    for (std::size_t x = 0; x < width; ++x) {
+      if (!row[x].hit) continue;
+      if (x + 1 < width) count(row[x], row[x + 1]);
+      if (below) count(row[x], row[x + width]);
+    }
   }
   return survey;
 }
