@@ -10,10 +10,10 @@
 //
 // The rules: an object is shaded smooth when the frame shows at least kLeastShadingPairs
 // pairs of neighbouring pixels (side by side or one above the other) of it and fewer than 1
-// in kFlatPairShare of them have the same normal; on our Blender frames such objects have no
-// such pair, objects shaded flat 22% (a torus of facets two pixels wide) to 100%, so an
-// object shaded smooth with flat faces (a cylinder's caps) that the frame shows more than
-// that keeps its edges. It is simply curved when the crease marks that the normal survey
+// in kFlatPairShare of them have the same normal. On our Blender frames smooth objects have no
+// such pair, objects shaded flat 22% (a torus of facets two pixels wide) to 100%; an object
+// shaded smooth with flat faces (a cylinder's caps) whose flat faces give more than 1 in
+// kFlatPairShare of its pairs keeps its normals, and its edges. It is simply curved when the crease marks that the normal survey
 // finds on it at 20 degrees are even turns, at least kEvenTurnsPerStep for each step (a
 // sphere, a torus, a cylinder: our monkeys have 0.7 to 2.4, smooth tori and spheres 3.6 and
 // far more). An object without crease marks is left as it is. Normals stored in half floats
