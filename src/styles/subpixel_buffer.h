@@ -70,15 +70,14 @@ class SubpixelBuffer {
   void markSmallStamp(std::int64_t ox, std::int64_t top, std::int64_t r,
                       const std::int64_t* reach) {
     const std::int64_t stretch = (ox - r) / kStretch;
-    const bool oneStretch = stretch == (ox + r) / kStretch;
+    if (stretch != (ox + r) / kStretch) {
+      for (std::int64_t i = 0; i <= 2 * r; ++i)
+        setShortRun(top + i, ox - reach[i], ox + reach[i] + 1);
+      return;
+    }
     std::uint8_t* row = bytes_.data() + index(ox, top);
     for (std::int64_t i = 0; i <= 2 * r; ++i, row += width_) {
-      const std::int64_t by = top + i;
-      if (!oneStretch) {
-        setShortRun(by, ox - reach[i], ox + reach[i] + 1);
-        continue;
-      }
-      touch(stretch, by);
+      touch(stretch, top + i);
       fillOnes(row - reach[i], 2 * reach[i] + 1);
     }
   }

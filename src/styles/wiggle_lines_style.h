@@ -86,11 +86,11 @@ class WiggleDisplacement {
   // scalar arithmetic would. Aligned as a double is: a 32-bit Windows host keeps the stack
   // only 4-byte aligned, and a wider type would ask for more.
   typedef double CoordinatePair __attribute__((vector_size(16), aligned(alignof(double))));
-  // The hashes of the 3 x 3 lattice points around the current noise cell, for every line: the
-  // first one's for x, the second one's for y.
   bool cellValid_ = false;
   double p0_ = 0;
   double q0_ = 0;
+  // The hashes of the 3 x 3 lattice points around the current noise cell, for every line: the
+  // first one's for x, the second one's for y.
   CoordinatePair h_[kMaxLines][3][3];
 };
 
