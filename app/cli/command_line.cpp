@@ -334,7 +334,7 @@ int studio(const StudioCommandOptions& options) {
   setup.frames = input.frames;
   setup.framesPerSecond = options.frame.fps;
   writeSettingsContainer(settings, setup.settings);
-  setup.sampleMapping = {settings.depthMapping, settings.smoothObjects};
+  setup.sampleMapping = settings.sampleMapping();
   setup.settingsFile = options.settingsFile;
   setup.port = static_cast<std::uint16_t>(options.port);
   setup.openBrowser = options.open;

@@ -58,8 +58,7 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
   SettingsModel edited = readSettingsContainer(session.settings());
   // The depth mapping and the smooth objects are the host's, not the effect's: the panel
   // leaves them as they were.
-  edited.depthMapping = start.depthMapping;
-  edited.smoothObjects = start.smoothObjects;
+  edited.setSampleMapping(start.sampleMapping());
   const std::string text = formatSettings(edited);
   if (options.output.empty()) {
     out << text;

@@ -31,7 +31,7 @@ SettingsFit fitToFirstFrame(RenderInput& input, const SettingsModel& user,
 }
 
 void mapInputSamples(RenderInput& input, const SettingsModel& settings) {
-  SampleMapping mapping{settings.depthMapping, settings.smoothObjects};
+  SampleMapping mapping = settings.sampleMapping();
   if (mapping.isIdentity()) return;
   input.source = std::make_unique<MappedSource>(std::move(input.source), std::move(mapping));
 }

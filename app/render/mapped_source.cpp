@@ -26,9 +26,10 @@ void SampleMapping::apply(std::span<PixelSample> samples) const {
   // Neighbouring pixels mostly show the same object: its answer is kept for the next.
   std::int32_t lastId = 0;
   bool lastSmooth = false, known = false;
+  const bool mapsDistances = !depth.isIdentity();
   for (PixelSample& sample : samples) {
     if (!sample.hit) continue;
-    sample.distance = depth.apply(sample.distance);
+    if (mapsDistances) sample.distance = depth.apply(sample.distance);
     if (smoothObjects.empty()) continue;
     if (!known || sample.objectId != lastId) {
       lastId = sample.objectId;

@@ -5,9 +5,11 @@
 #include <bit>
 #include <cmath>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "render/reproducible_log.h"
+#include "settings/object_tallies.h"
 
 namespace inkhost {
 namespace {
@@ -315,9 +317,7 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
       smooth[centre] = !counts(frame.samples[centre]) || smoothBlock(frame, centre);
     }
   }
-  NormalSurvey survey;
-  NormalTally* last = nullptr;  // the tally of the last pixel's object: mostly the next one's
-  std::int32_t lastId = 0;
+  ObjectTallies<NormalTally> objects;
   const auto radius = static_cast<std::int32_t>(clearRadius);
   for (std::int32_t y = 1; y + 1 < frame.height; ++y) {
     for (std::int32_t x = 1; x + 1 < frame.width; ++x) {
@@ -329,20 +329,17 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
           silhouetteWithin(smooth, frame.width, frame.height, x, y, radius)) {
         continue;
       }
-      if (last == nullptr || pixel.objectId != lastId) {
-        last = &survey.objects[pixel.objectId];
-        lastId = pixel.objectId;
-      }
-      auto& tally = turn.step ? last->steps : last->turns;
+      NormalTally& object = objects.of(pixel.objectId);
+      auto& tally = turn.step ? object.steps : object.turns;
       for (int i = 0; i < kCreaseAngleCount && turn.cosine < kCandidateCosines[i]; ++i) {
         ++tally[i];
         if (turn.step && turn.cosine < kCandidateCosines[i] - kCreaseCosineMargin) {
-          ++last->clearSteps[i];
+          ++object.clearSteps[i];
         }
       }
     }
   }
-  return survey;
+  return NormalSurvey{std::move(objects).take()};
 }
 
 void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& userKeys,

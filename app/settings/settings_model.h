@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "render/depth_mapping.h"
 #include "abi/settings_table.h"
+#include "render/mapped_source.h"
 
 namespace inkhost {
 
@@ -45,6 +45,13 @@ struct SettingsModel {
   // Ids of objects shaded smooth, sorted, each once: the host hands the effect one normal for
   // all their pixels, so that it marks no creases where they curve. Not part of the container.
   std::vector<std::int32_t> smoothObjects;
+
+  // The host's part of the settings, which the effect's container does not hold.
+  SampleMapping sampleMapping() const { return {depthMapping, smoothObjects}; }
+  void setSampleMapping(const SampleMapping& mapping) {
+    depthMapping = mapping.depth;
+    smoothObjects = mapping.smoothObjects;
+  }
 
   friend bool operator==(const SettingsModel&, const SettingsModel&) = default;
 };

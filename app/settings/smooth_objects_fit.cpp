@@ -1,5 +1,9 @@
 #include "settings/smooth_objects_fit.h"
 
+#include <utility>
+
+#include "settings/object_tallies.h"
+
 namespace inkhost {
 namespace {
 
@@ -22,17 +26,12 @@ bool turnsEvenly(const NormalSurvey& normals, std::int32_t id) {
 }  // namespace
 
 std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame) {
-  std::map<std::int32_t, ShadingTally> survey;
-  ShadingTally* last = nullptr;  // the tally of the last pair's object: mostly the next one's
-  std::int32_t lastId = 0;
-  const auto count = [&](const PixelSample& pixel, const PixelSample& neighbour) {
+  ObjectTallies<ShadingTally> survey;
+  const auto count = [&survey](const PixelSample& pixel, const PixelSample& neighbour) {
     if (!neighbour.hit || neighbour.objectId != pixel.objectId) return;
-    if (last == nullptr || lastId != pixel.objectId) {
-      last = &survey[pixel.objectId];
-      lastId = pixel.objectId;
-    }
-    ++last->pairs;
-    if (sameNormal(pixel, neighbour)) ++last->samePairs;
+    ShadingTally& tally = survey.of(pixel.objectId);
+    ++tally.pairs;
+    if (sameNormal(pixel, neighbour)) ++tally.samePairs;
   };
   const auto width = static_cast<std::size_t>(frame.width);
   for (std::int32_t y = 0; y < frame.height; ++y) {
@@ -44,14 +43,13 @@ std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame) {
       if (below) count(row[x], row[x + width]);
     }
   }
-  return survey;
+  return std::move(survey).take();
 }
 
 void fitSmoothObjects(const std::map<std::int32_t, ShadingTally>& shading,
                       const NormalSurvey& normals, const std::set<std::string>& userKeys,
                       SettingsFit& fit) {
   if (userKeys.contains("smoothObjects")) return;
-  fit.settings.smoothObjects.clear();
   for (const auto& [id, tally] : shading) {  // in the order of the ids
     if (shadedSmooth(tally) && turnsEvenly(normals, id)) fit.settings.smoothObjects.push_back(id);
   }

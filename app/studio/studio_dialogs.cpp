@@ -63,8 +63,7 @@ std::string StudioDialogs::settingsText(const SampleMapping& sampleMapping) {
   std::string text;
   const DialogAnswer answer = perform([this, &text, &sampleMapping] {
     SettingsModel settings = readSettingsContainer(*settings_);
-    settings.depthMapping = sampleMapping.depth;
-    settings.smoothObjects = sampleMapping.smoothObjects;
+    settings.setSampleMapping(sampleMapping);
     text = formatSettings(settings);
     return std::optional<EditRefusal>();
   });
