@@ -10,6 +10,7 @@
 
 #include "render/reproducible_log.h"
 #include "settings/object_tallies.h"
+#include "settings/survey_lattice.h"
 
 namespace inkhost {
 namespace {
@@ -174,13 +175,15 @@ bool grazingAt(const FrameSamples& frame, std::int32_t x, std::int32_t y) {
 // The nearest bin start beyond which at least half the surface pixels, and at least a row's
 // width of them, are grazing.
 double grazingDistance(const std::vector<std::uint32_t>& bins,
-                       const std::vector<std::uint32_t>& grazingBins, std::int32_t width) {
+                       const std::vector<std::uint32_t>& grazingBins, std::int32_t width,
+                       const SurveyLattice& lattice) {
   double distance = INFINITY;
   std::int64_t beyond = 0, grazingBeyond = 0;
   for (std::uint32_t bin = kBinCount; bin-- > 0;) {
     beyond += bins[bin];
     grazingBeyond += grazingBins[bin];
-    if (bins[bin] > 0 && beyond >= width && grazingBeyond * kMostGrazingShare >= beyond) {
+    if (bins[bin] > 0 && beyond * lattice.pixelsPerSample() >= width &&
+        grazingBeyond * kMostGrazingShare >= beyond) {
       distance = binStart(bin);
     }
   }
@@ -281,18 +284,42 @@ NormalTurn normalTurnAt(const FrameSamples& frame, std::int32_t x, std::int32_t 
   return turn;
 }
 
-// Whether a pixel of the disc of `radius` around (x, y) lies where edge detection may mark a
-// silhouette: crease marks there are cleared.
-bool silhouetteWithin(const std::vector<bool>& smooth, std::int32_t width, std::int32_t height,
-                      std::int32_t x, std::int32_t y, std::int32_t radius) {
-  for (std::int32_t dy = std::max(-radius, -y); dy <= std::min(radius, height - 1 - y); ++dy) {
-    for (std::int32_t dx = std::max(-radius, -x); dx <= std::min(radius, width - 1 - x); ++dx) {
-      if (dx * dx + dy * dy > radius * radius) continue;
-      if (!smooth[static_cast<std::size_t>(y + dy) * width + x + dx]) return true;
+// Which pixels lie where edge detection may mark a silhouette (surface pixels whose 3 x 3
+// block is not smooth), worked out only for the pixels asked about: crease clearing looks
+// around the few pixels that turn beyond a candidate angle.
+class SilhouetteMap {
+ public:
+  explicit SilhouetteMap(const FrameSamples& frame)
+      : frame_(frame), known_(frame.samples.size(), Known::no) {}
+
+  // Whether a pixel of the disc of `radius` around (x, y) may be marked a silhouette.
+  bool within(std::int32_t x, std::int32_t y, std::int32_t radius) {
+    const std::int32_t width = frame_.width, height = frame_.height;
+    for (std::int32_t dy = std::max(-radius, -y); dy <= std::min(radius, height - 1 - y); ++dy) {
+      for (std::int32_t dx = std::max(-radius, -x); dx <= std::min(radius, width - 1 - x); ++dx) {
+        if (dx * dx + dy * dy <= radius * radius && at(x + dx, y + dy)) return true;
+      }
     }
+    return false;
   }
-  return false;
-}
+
+ private:
+  enum class Known : std::uint8_t { no, smooth, silhouette };
+
+  bool at(std::int32_t x, std::int32_t y) {
+    const std::size_t index = static_cast<std::size_t>(y) * frame_.width + x;
+    if (known_[index] == Known::no) {
+      const bool inside = x > 0 && y > 0 && x + 1 < frame_.width && y + 1 < frame_.height;
+      known_[index] = inside && counts(frame_.samples[index]) && !smoothBlock(frame_, index)
+                          ? Known::silhouette
+                          : Known::smooth;
+    }
+    return known_[index] == Known::silhouette;
+  }
+
+  const FrameSamples& frame_;
+  std::vector<Known> known_;
+};
 
 }  // namespace
 
@@ -310,25 +337,18 @@ NormalTally NormalSurvey::total(const std::vector<std::int32_t>& leftOut) const 
 }
 
 NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
-  std::vector<bool> smooth(frame.samples.size(), true);
-  for (std::int32_t y = 1; y + 1 < frame.height; ++y) {
-    for (std::int32_t x = 1; x + 1 < frame.width; ++x) {
-      const std::size_t centre = static_cast<std::size_t>(y) * frame.width + x;
-      smooth[centre] = !counts(frame.samples[centre]) || smoothBlock(frame, centre);
-    }
-  }
+  SilhouetteMap silhouettes(frame);
   ObjectTallies<NormalTally> objects;
   const auto radius = static_cast<std::int32_t>(clearRadius);
-  for (std::int32_t y = 1; y + 1 < frame.height; ++y) {
-    for (std::int32_t x = 1; x + 1 < frame.width; ++x) {
-      const std::size_t centre = static_cast<std::size_t>(y) * frame.width + x;
-      const PixelSample& pixel = frame.samples[centre];
-      if (!counts(pixel) || !smooth[centre]) continue;
+  const SurveyLattice lattice(frame.height);
+  const std::int32_t start = std::max(1, lattice.first);
+  for (std::int32_t y = start; y + 1 < frame.height; y += lattice.stride) {
+    for (std::int32_t x = start; x + 1 < frame.width; x += lattice.stride) {
+      const PixelSample& pixel = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
+      if (!counts(pixel)) continue;
       const NormalTurn turn = normalTurnAt(frame, x, y);
-      if (turn.cosine >= kCandidateCosines[0] ||
-          silhouetteWithin(smooth, frame.width, frame.height, x, y, radius)) {
-        continue;
-      }
+      // The disc includes the pixel itself: a pixel that may be a silhouette is no crease.
+      if (turn.cosine >= kCandidateCosines[0] || silhouettes.within(x, y, radius)) continue;
       NormalTally& object = objects.of(pixel.objectId);
       auto& tally = turn.step ? object.steps : object.turns;
       for (int i = 0; i < kCreaseAngleCount && turn.cosine < kCandidateCosines[i]; ++i) {
@@ -360,20 +380,23 @@ void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& use
 
 DepthSurvey surveyDepths(const FrameSamples& frame) {
   std::vector<std::uint32_t> bins(kBinCount, 0), grazingBins(kBinCount, 0);
-  DepthSurvey survey;
-  for (std::int32_t y = 0; y < frame.height; ++y) {
-    for (std::int32_t x = 0; x < frame.width; ++x) {
+  std::int64_t counted = 0;
+  const SurveyLattice lattice(frame.height);
+  for (std::int32_t y = lattice.first; y < frame.height; y += lattice.stride) {
+    for (std::int32_t x = lattice.first; x < frame.width; x += lattice.stride) {
       const PixelSample& sample = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
       if (!counts(sample)) continue;
       const std::uint32_t bin = binOf(sample.distance);
       ++bins[bin];
       if (grazingAt(frame, x, y)) ++grazingBins[bin];
-      ++survey.surfacePixels;
+      ++counted;
     }
   }
-  if (survey.surfacePixels == 0) return survey;
-  survey.grazing = grazingDistance(bins, grazingBins, frame.width);
-  const std::int64_t last = survey.surfacePixels - 1;
+  DepthSurvey survey;
+  survey.surfacePixels = counted * lattice.pixelsPerSample();
+  if (counted == 0) return survey;
+  survey.grazing = grazingDistance(bins, grazingBins, frame.width, lattice);
+  const std::int64_t last = counted - 1;
   const std::int64_t ranks[] = {last / 100, last / 2, last * 99 / 100};
   double* const values[] = {&survey.near, &survey.median, &survey.far};
   std::int64_t below = 0;  // pixels in the bins before `bin`

@@ -5,7 +5,8 @@
 // only, so that its settings stay the same from frame to frame.
 //
 // The rules, all in double precision with reproducibleLog, so that the same frame gives the
-// same settings on every machine:
+// same settings on every machine; every survey looks at the pixels of the frame's lattice
+// (survey_lattice.h: a sample of the pixels on large frames):
 // - near, median, far: the 1st, 50th and 99th percentile of the surfaces' distances (hit
 //   pixels with a positive finite distance), read from a histogram of the float values'
 //   top 17 bits (bins of 1/256 of relative width). A spread far/near below 2 is widened to 2
@@ -70,7 +71,9 @@
 namespace inkhost {
 
 struct DepthSurvey {
-  std::int64_t surfacePixels = 0;  // the pixels whose distance counts
+  // The pixels whose distance counts: on the survey's lattice, times the pixels that each
+  // of its pixels stands for.
+  std::int64_t surfacePixels = 0;
   double near = 0;
   double median = 0;
   double far = 0;

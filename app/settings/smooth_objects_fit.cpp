@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "settings/object_tallies.h"
+#include "settings/survey_lattice.h"
 
 namespace inkhost {
 namespace {
@@ -34,10 +35,11 @@ std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame) {
     if (sameNormal(pixel, neighbour)) ++tally.samePairs;
   };
   const auto width = static_cast<std::size_t>(frame.width);
-  for (std::int32_t y = 0; y < frame.height; ++y) {
+  const SurveyLattice lattice(frame.height);
+  for (std::int32_t y = lattice.first; y < frame.height; y += lattice.stride) {
     const PixelSample* const row = frame.samples.data() + static_cast<std::size_t>(y) * width;
     const bool below = y + 1 < frame.height;
-    for (std::size_t x = 0; x < width; ++x) {
+    for (std::size_t x = lattice.first; x < width; x += lattice.stride) {
       if (!row[x].hit) continue;
       if (x + 1 < width) count(row[x], row[x + 1]);
       if (below) count(row[x], row[x + width]);

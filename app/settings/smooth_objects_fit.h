@@ -9,8 +9,8 @@
 // outline (a monkey's eyes and ears), the normal steps and its crease marks draw real lines.
 //
 // The rules: an object is shaded smooth when the frame shows at least kLeastShadingPairs
-// pairs of neighbouring pixels (side by side or one above the other) of it and fewer than 1
-// in kFlatPairShare of them have the same normal. On our Blender frames smooth objects have no
+// pairs of neighbouring pixels of it (a pixel of the survey's lattice and the one to its right
+// or below it) and fewer than 1 in kFlatPairShare of them have the same normal. On our Blender frames smooth objects have no
 // such pair, objects shaded flat 22% (a torus of facets two pixels wide) to 100%; an object
 // shaded smooth with flat faces (a cylinder's caps) whose flat faces give more than 1 in
 // kFlatPairShare of its pairs keeps its normals, and its edges. It is simply curved when the crease marks that the normal survey

@@ -69,10 +69,13 @@ std::vector<float> grazingPlane() {
 
 // A level ground up to a horizon at row 40: row r below it is 200 / r units away, so that
 // rows 2 to 17 step by more than 6% to the row above (r / (r - 1) > 1.06) and the rows below
-// by less. Its inverse distance steps evenly, as on every plane in perspective.
-std::vector<float> groundToTheHorizon() {
-  std::vector<float> distances(320 * 40, std::numeric_limits<float>::quiet_NaN());
-  for (int r = 1; r <= 200; ++r) distances.insert(distances.end(), 320, 200.0f / r);
+// by less. Its inverse distance steps evenly, as on every plane in perspective. `scale`
+// draws the same ground in as many times the pixels each way.
+std::vector<float> groundToTheHorizon(int scale = 1) {
+  std::vector<float> distances(320 * 40 * scale * scale, std::numeric_limits<float>::quiet_NaN());
+  for (int r = 1; r <= 200 * scale; ++r) {
+    distances.insert(distances.end(), 320 * scale, 200.0f * scale / r);
+  }
   return distances;
 }
 
@@ -120,6 +123,18 @@ TEST(SettingsFit, AGroundTowardsTheHorizonShowsNoJumpsBeyondTheGrazingDistance) 
   // Nearer, an object's jump over itself still is one.
   EXPECT_TRUE(isSilhouette(s, 3, 3.3));
   EXPECT_FALSE(isSilhouette(s, 3, 3.1));
+}
+
+TEST(SettingsFit, ALargeFrameIsSurveyedOnALatticeThatStandsForAllItsPixels) {
+  // 1920 x 1440: the surveys look at every 10th pixel of every 10th row, from the 5th on, so
+  // at ground rows 6, 16, 26 and on.
+  const SettingsFit fit = fitOf(frameOf(groundToTheHorizon(6), 1440));
+  EXPECT_EQ(fit.survey.surfacePixels, 1920 * 1200);
+  // Every row surveyed, the limit would be where rows 1 to 32 begin (1200 / 32 = 37.5); of
+  // the lattice's rows, those from 6 to 36 are half grazing (6 and 16), and they stand for
+  // more than a row's width of the frame.
+  EXPECT_NEAR(fit.survey.grazing, 1200.0 / 36, 1200.0 / 36 / 256);
+  EXPECT_NEAR(fit.survey.median, 2, 0.03);
 }
 
 TEST(SettingsFit, AFewPlanesSeenEdgeOnSetNoLimit) {
