@@ -8,8 +8,9 @@ SettingsFit fitToFrame(const FrameSamples& frame, const SettingsModel& user,
                        const std::set<std::string>& userKeys) {
   SettingsFit fit = fitSettings(surveyDepths(frame), frame.height, user, userKeys);
   const NormalSurvey normals = surveyNormals(frame, fit.settings.creaseClearRadius);
-  fitSmoothObjects(surveyShading(frame), normals, userKeys, fit);
-  fitCreaseAngle(normals, userKeys, fit);
+  const std::vector<std::int32_t> smoothShaded = shadedSmooth(surveyShading(frame));
+  fitSmoothObjects(smoothShaded, normals, userKeys, fit);
+  fitCreaseAngle(normals, smoothShaded, userKeys, fit);
   return fit;
 }
 

@@ -1,5 +1,5 @@
 // The whole of --fit on one frame: the depth survey and the settings it gives, then from the
-// normals the smooth objects and the crease angle of the rest.
+// normals and their shading the smooth objects and the crease angle of the rest.
 #pragma once
 
 #include <set>

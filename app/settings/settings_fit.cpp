@@ -212,7 +212,8 @@ constexpr std::array<double, kCreaseAngleCount> kCandidateCosines = [] {
 }();
 
 constexpr double kConcentratedGrowth = 1.25 * 1.25;
-constexpr std::int64_t kStepWeight = 5;
+constexpr std::int64_t kEdgeWeight = 5;  // a lost step on an object shaded flat
+constexpr std::int64_t kFoldWeight = 2;  // on one shaded smooth
 
 double dot(const PixelSample& a, const PixelSample& b) {
   return static_cast<double>(a.normal[0]) * b.normal[0] +
@@ -323,19 +324,6 @@ class SilhouetteMap {
 
 }  // namespace
 
-NormalTally NormalSurvey::total(const std::vector<std::int32_t>& leftOut) const {
-  NormalTally sum;
-  for (const auto& [id, tally] : objects) {
-    if (std::binary_search(leftOut.begin(), leftOut.end(), id)) continue;
-    for (int i = 0; i < kCreaseAngleCount; ++i) {
-      sum.steps[i] += tally.steps[i];
-      sum.turns[i] += tally.turns[i];
-      sum.clearSteps[i] += tally.clearSteps[i];
-    }
-  }
-  return sum;
-}
-
 NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
   SilhouetteMap silhouettes(frame);
   ObjectTallies<NormalTally> objects;
@@ -362,20 +350,24 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
   return NormalSurvey{std::move(objects).take()};
 }
 
-void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& userKeys,
-                    SettingsFit& fit) {
+void fitCreaseAngle(const NormalSurvey& survey, const std::vector<std::int32_t>& shadedSmooth,
+                    const std::set<std::string>& userKeys, SettingsFit& fit) {
   if (userKeys.contains("creaseAngle")) return;
-  const NormalTally marks = survey.total(fit.settings.smoothObjects);
-  const auto lostAt = [&marks](int i) { return marks.steps[0] - marks.clearSteps[i]; };
-  int chosen = 0;
-  for (int i = 1; i < kCreaseAngleCount; ++i) {
-    if (marks.turns[i] + kStepWeight * lostAt(i) <
-        marks.turns[chosen] + kStepWeight * lostAt(chosen)) {
-      chosen = i;
+  const auto listed = [](const std::vector<std::int32_t>& ids, std::int32_t id) {
+    return std::binary_search(ids.begin(), ids.end(), id);
+  };
+  // For each candidate, the even turns beyond it and the weighted steps it loses.
+  std::array<std::int64_t, kCreaseAngleCount> cost{};
+  for (const auto& [id, marks] : survey.objects) {
+    if (listed(fit.settings.smoothObjects, id)) continue;
+    const std::int64_t weight = listed(shadedSmooth, id) ? kFoldWeight : kEdgeWeight;
+    for (int i = 0; i < kCreaseAngleCount; ++i) {
+      cost[i] += marks.turns[i] + weight * (marks.steps[0] - marks.clearSteps[i]);
     }
   }
-  fit.settings.creaseAngle = inkridge::settings_table::stored(inkridge::settings_table::creaseAngle,
-                                                              kSmallestFittedCreaseAngle + chosen);
+  const auto chosen = std::min_element(cost.begin(), cost.end()) - cost.begin();
+  fit.settings.creaseAngle = inkridge::settings_table::stored(
+      inkridge::settings_table::creaseAngle, kSmallestFittedCreaseAngle + static_cast<int>(chosen));
 }
 
 DepthSurvey surveyDepths(const FrameSamples& frame) {

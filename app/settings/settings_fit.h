@@ -46,13 +46,16 @@
 //   a dozen pixels thick). For every whole angle from 20 to 45 degrees the survey counts the
 //   pixels turning by more, steps and even turns apart, leaving out those that crease clearing
 //   removes. The angle is the one (the smallest, of equal ones) with the fewest even turns
-//   beyond it plus five times the steps it loses (those whose cosine is within 1e-4 of the
-//   angle's count as lost too, so that no edge hangs on the last bits of a cosine; flat faces
-//   give every pixel of an edge the same turn, so an edge is kept or lost whole): a lost step
-//   is a lost edge or fold, while not every even turn draws a false line. The candidates'
-//   cosines are a table that the compiler evaluates from their series. The pixels are counted
-//   by object, and the objects that the fit hands the effect with one normal
-//   (smooth_objects_fit.h) are left out.
+//   beyond it plus the steps it loses (those whose cosine is within 1e-4 of the angle's count
+//   as lost too, so that no edge hangs on the last bits of a cosine; flat faces give every
+//   pixel of an edge the same turn, so an edge is kept or lost whole), each lost step weighing
+//   five even turns on an object shaded flat, where it is an edge between faces, and two on
+//   an object shaded smooth (smooth_objects_fit.h), where it is a fold of a surface that is
+//   meant to look smooth: not every even turn draws a false line, while a lost edge is a lost
+//   line of the shape; a smooth object's sharp folds at small sizes (a monkey's brow and
+//   cheeks at 320x240) draw lines that are none. The candidates' cosines are a table that the
+//   compiler evaluates from their series. The pixels are counted by object, and the objects
+//   that the fit hands the effect with one normal are left out.
 // Whatever the user set stays as set: a user's mapping is kept and the other values fitted
 // on it; a user's distance in scene units is scaled with the plain mapping's scale.
 #pragma once
@@ -104,9 +107,6 @@ struct NormalTally {
 
 struct NormalSurvey {
   std::map<std::int32_t, NormalTally> objects;  // by object id, those with a pixel counted
-
-  // The pixels of all objects but those of `leftOut` (sorted ids).
-  NormalTally total(const std::vector<std::int32_t>& leftOut = {}) const;
 };
 
 // `clearRadius`: the creaseClearRadius that the frame is drawn with.
@@ -124,8 +124,9 @@ SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
                         const SettingsModel& user, const std::set<std::string>& userKeys);
 
 // Sets the fit's creaseAngle from the survey, unless the user set it, leaving out the fit's
-// smoothObjects: the effect is handed one normal for them.
-void fitCreaseAngle(const NormalSurvey& survey, const std::set<std::string>& userKeys,
-                    SettingsFit& fit);
+// smoothObjects: the effect is handed one normal for them. `shadedSmooth`: the sorted ids of
+// the objects shaded smooth.
+void fitCreaseAngle(const NormalSurvey& survey, const std::vector<std::int32_t>& shadedSmooth,
+                    const std::set<std::string>& userKeys, SettingsFit& fit);
 
 }  // namespace inkhost

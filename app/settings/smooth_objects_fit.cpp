@@ -12,10 +12,6 @@ bool sameNormal(const PixelSample& a, const PixelSample& b) {
   return a.normal[0] == b.normal[0] && a.normal[1] == b.normal[1] && a.normal[2] == b.normal[2];
 }
 
-bool shadedSmooth(const ShadingTally& tally) {
-  return tally.pairs >= kLeastShadingPairs && tally.samePairs * kFlatPairShare < tally.pairs;
-}
-
 // Whether the crease marks of an object at the smallest candidate angle are nearly all even
 // turns: a simply curved shape, whose lines are its outline.
 bool turnsEvenly(const NormalSurvey& normals, std::int32_t id) {
@@ -48,12 +44,21 @@ std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame) {
   return std::move(survey).take();
 }
 
-void fitSmoothObjects(const std::map<std::int32_t, ShadingTally>& shading,
-                      const NormalSurvey& normals, const std::set<std::string>& userKeys,
-                      SettingsFit& fit) {
-  if (userKeys.contains("smoothObjects")) return;
+std::vector<std::int32_t> shadedSmooth(const std::map<std::int32_t, ShadingTally>& shading) {
+  std::vector<std::int32_t> ids;
   for (const auto& [id, tally] : shading) {  // in the order of the ids
-    if (shadedSmooth(tally) && turnsEvenly(normals, id)) fit.settings.smoothObjects.push_back(id);
+    if (tally.pairs >= kLeastShadingPairs && tally.samePairs * kFlatPairShare < tally.pairs) {
+      ids.push_back(id);
+    }
+  }
+  return ids;
+}
+
+void fitSmoothObjects(const std::vector<std::int32_t>& shadedSmooth, const NormalSurvey& normals,
+                      const std::set<std::string>& userKeys, SettingsFit& fit) {
+  if (userKeys.contains("smoothObjects")) return;
+  for (std::int32_t id : shadedSmooth) {
+    if (turnsEvenly(normals, id)) fit.settings.smoothObjects.push_back(id);
   }
 }
 

@@ -10,20 +10,22 @@
 //
 // The rules: an object is shaded smooth when the frame shows at least kLeastShadingPairs
 // pairs of neighbouring pixels of it (a pixel of the survey's lattice and the one to its right
-// or below it) and fewer than 1 in kFlatPairShare of them have the same normal. On our Blender frames smooth objects have no
-// such pair, objects shaded flat 22% (a torus of facets two pixels wide) to 100%; an object
-// shaded smooth with flat faces (a cylinder's caps) whose flat faces give more than 1 in
-// kFlatPairShare of its pairs keeps its normals, and its edges. It is simply curved when the crease marks that the normal survey
-// finds on it at 20 degrees are even turns, at least kEvenTurnsPerStep for each step (a
-// sphere, a torus, a cylinder: our monkeys have 0.7 to 2.4, smooth tori and spheres 3.6 and
-// far more). An object without crease marks is left as it is. Normals stored in half floats
-// can repeat on a gently curved surface: such an object counts as flat, as without the fit.
+// or below it) and fewer than 1 in kFlatPairShare of them have the same normal. On our Blender
+// frames smooth objects have no such pair, objects shaded flat 22% (a torus of facets two pixels
+// wide) to 100%; an object shaded smooth with flat faces (a cylinder's caps) whose flat faces give
+// more than 1 in kFlatPairShare of its pairs keeps its normals, and its edges. It is simply curved
+// when the crease marks that the normal survey finds on it at 20 degrees are even turns, at least
+// kEvenTurnsPerStep for each step (a sphere, a torus, a cylinder: our monkeys have 0.7 to 2.4,
+// smooth tori and spheres 3.6 and far more). An object without crease marks is left as it is.
+// Normals stored in half floats can repeat on a gently curved surface: such an object counts as
+// flat, as without the fit.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "render/frame_source.h"
 #include "settings/settings_fit.h"
@@ -42,9 +44,12 @@ struct ShadingTally {
 // By object id, the objects that the frame shows in at least one pair.
 std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame);
 
-// Sets the fit's smoothObjects from the surveys, unless the user set them.
-void fitSmoothObjects(const std::map<std::int32_t, ShadingTally>& shading,
-                      const NormalSurvey& normals, const std::set<std::string>& userKeys,
-                      SettingsFit& fit);
+// The sorted ids of the objects that the survey shows shaded smooth.
+std::vector<std::int32_t> shadedSmooth(const std::map<std::int32_t, ShadingTally>& shading);
+
+// Sets the fit's smoothObjects, of the objects shaded smooth (sorted ids), from the normal
+// survey, unless the user set them.
+void fitSmoothObjects(const std::vector<std::int32_t>& shadedSmooth, const NormalSurvey& normals,
+                      const std::set<std::string>& userKeys, SettingsFit& fit);
 
 }  // namespace inkhost

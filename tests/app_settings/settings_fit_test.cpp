@@ -250,11 +250,17 @@ FrameSamples wallOf(const std::function<double(int)>& lean, int width = 60, int 
   return inkhost::wallOf(width, id, lean);
 }
 
-// The crease angle that --fit chooses for a frame, in degrees.
+// The marks counted on the wall (object 1); none where no pixel counts.
+NormalTally wallTally(const NormalSurvey& survey) {
+  const auto wall = survey.objects.find(1);
+  return wall == survey.objects.end() ? NormalTally{} : wall->second;
+}
+
+// The crease angle that --fit chooses for a frame, in degrees, its objects shaded flat.
 double fittedCreaseAngle(const FrameSamples& frame, const SettingsModel& user = {},
                          const std::set<std::string>& keys = {}) {
   SettingsFit fit = fitOf(frame, user, keys);
-  fitCreaseAngle(surveyNormals(frame, fit.settings.creaseClearRadius), keys, fit);
+  fitCreaseAngle(surveyNormals(frame, fit.settings.creaseClearRadius), {}, keys, fit);
   return fit.settings.creaseAngle / inkridge::kRadiansPerDegree;
 }
 
@@ -265,7 +271,7 @@ TEST(SettingsFitCreaseAngle, ASmoothSurfaceTurningFastGetsNoCreaseMarks) {
   const auto curvedBy = [](double degreesPerPixel) {
     return wallOf([degreesPerPixel](int x) { return degreesPerPixel * x; }, 60, 3);
   };
-  const NormalTally survey = surveyNormals(curvedBy(13.75), 2).total();
+  const NormalTally survey = wallTally(surveyNormals(curvedBy(13.75), 2));
   EXPECT_GT(survey.turns[7], 0);  // beyond 27 degrees
   EXPECT_EQ(survey.turns[8], 0);  // beyond 28
   EXPECT_EQ(survey.steps[0], 0);
@@ -285,7 +291,7 @@ TEST(SettingsFitCreaseAngle, EdgesAndSharpFoldsKeepTheDefaultAngle) {
   };
   for (const auto& [name, lean] : cases) {
     const FrameSamples frame = wallOf(lean);
-    const NormalTally survey = surveyNormals(frame, 2).total();
+    const NormalTally survey = wallTally(surveyNormals(frame, 2));
     EXPECT_GT(survey.steps[0], 0) << name;
     EXPECT_EQ(survey.turns[0], 0) << name;
     EXPECT_NEAR(fittedCreaseAngle(frame), 20, 1e-4) << name;
@@ -312,10 +318,10 @@ TEST(SettingsFitCreaseAngle, TurnsThatCreaseClearingRemovesDoNotCount) {
   // A curved strip 6 pixels wide between background: every turn is within 2 pixels of its
   // border, where crease marks are cleared anyway.
   const FrameSamples strip = wallOf([](int x) { return 20.0 * x; }, 10, 2);
-  const NormalTally survey = surveyNormals(strip, 2).total();
+  const NormalTally survey = wallTally(surveyNormals(strip, 2));
   EXPECT_EQ(survey.turns[0], 0);
   EXPECT_NEAR(fittedCreaseAngle(strip), 20, 1e-4);
-  EXPECT_GT(surveyNormals(strip, 0).total().turns[0], 0);
+  EXPECT_GT(wallTally(surveyNormals(strip, 0)).turns[0], 0);
 }
 
 TEST(SettingsFitCreaseAngle, TheUsersAngleWins) {

@@ -64,6 +64,24 @@ TEST(SmoothObjectsFit, ObjectsThatFoldFlatOrUnmarkedKeepTheirNormals) {
   EXPECT_TRUE(shadingFitOf(tiny).smoothObjects.empty());
 }
 
+TEST(SmoothObjectsFit, AFoldOfASmoothObjectWeighsLessThanAnEdge) {
+  // Columns 0-39 step by 21.5 degrees every 8 columns; columns 40-67 turn evenly by 21.8
+  // degrees between pixels two apart, in two to three times as many pixels as the steps (so
+  // that nothing is simply curved). Of faces shaded flat, the steps are edges, which 22 would
+  // lose for the turns it clears; the same steps on an object shaded smooth (turning by 0.25
+  // degrees a pixel between them) are folds, which weigh less than those turns.
+  const auto steps = [](double within) {
+    return [within](int x) { return x < 40 ? within * x + 21.5 * (x / 8) : 10.9 * x; };
+  };
+  const auto all = [](int) { return 1; };
+  const ShadingFit flat = shadingFitOf(wallOf(68, all, steps(0)));
+  const ShadingFit smooth = shadingFitOf(wallOf(68, all, steps(0.25), kRowTilt));
+  EXPECT_TRUE(flat.smoothObjects.empty());
+  EXPECT_TRUE(smooth.smoothObjects.empty());
+  EXPECT_NEAR(flat.creaseAngle, 20, 1e-4);
+  EXPECT_NEAR(smooth.creaseAngle, 22, 1e-4);
+}
+
 TEST(SmoothObjectsFit, TheUsersListWins) {
   const FrameSamples frame = wallOf(
       60, oneWall, [](int x) { return 13.75 * x; }, kRowTilt);
