@@ -1,5 +1,6 @@
 #include "settings/frame_fit.h"
 
+#include "settings/crease_angle_fit.h"
 #include "settings/smooth_objects_fit.h"
 
 namespace inkhost {

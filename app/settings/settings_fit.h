@@ -37,36 +37,16 @@
 //   with jump, far and near on the mapping's scale before scaling.
 // - fadeNear and fadeFar are near and far mapped; creaseClearRadius is 5 pixels at a height
 //   of 720 pixels, in proportion to the height, 1 to 10.
-// - creaseAngle, from the normals (fitCreaseAngle): edge detection marks a crease where the
-//   normals of opposite neighbours turn by more than the angle, on one object without a depth
-//   jump. At an edge between flat faces, and where a smooth surface folds sharply, the turn is
-//   a step: the pixels twice as far out turn by hardly more. On a strongly curved smooth
-//   surface the normal turns evenly, by about twice as much over twice the distance, and by
-//   more the fewer pixels the surface covers: at small sizes by more than 20 degrees (a torus
-//   a dozen pixels thick). For every whole angle from 20 to 45 degrees the survey counts the
-//   pixels turning by more, steps and even turns apart, leaving out those that crease clearing
-//   removes. The angle is the one (the smallest, of equal ones) with the fewest even turns
-//   beyond it plus the steps it loses (those whose cosine is within 1e-4 of the angle's count
-//   as lost too, so that no edge hangs on the last bits of a cosine; flat faces give every
-//   pixel of an edge the same turn, so an edge is kept or lost whole), each lost step weighing
-//   five even turns on an object shaded flat, where it is an edge between faces, and two on
-//   an object shaded smooth (smooth_objects_fit.h), where it is a fold of a surface that is
-//   meant to look smooth: not every even turn draws a false line, while a lost edge is a lost
-//   line of the shape; a smooth object's sharp folds at small sizes (a monkey's brow and
-//   cheeks at 320x240) draw lines that are none. The candidates' cosines are a table that the
-//   compiler evaluates from their series. The pixels are counted by object, and the objects
-//   that the fit hands the effect with one normal are left out.
+// - creaseAngle and smoothObjects, from the normals: crease_angle_fit.h and
+//   smooth_objects_fit.h.
 // Whatever the user set stays as set: a user's mapping is kept and the other values fitted
 // on it; a user's distance in scene units is scaled with the plain mapping's scale.
 #pragma once
 
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include "render/frame_source.h"
 #include "settings/settings_model.h"
@@ -85,33 +65,6 @@ struct DepthSurvey {
 
 DepthSurvey surveyDepths(const FrameSamples& frame);
 
-// The crease angles that the fit chooses from, in whole degrees.
-inline constexpr int kSmallestFittedCreaseAngle = 20;
-inline constexpr int kLargestFittedCreaseAngle = 45;
-inline constexpr int kCreaseAngleCount = kLargestFittedCreaseAngle - kSmallestFittedCreaseAngle + 1;
-// Far beyond the rounding of a dot product of float normals (about 1e-7), far below the
-// cosines' differences between neighbouring candidates (6e-3 at 20 degrees, 12e-3 at 45).
-inline constexpr double kCreaseCosineMargin = 1e-4;
-
-// For each candidate crease angle (kSmallestFittedCreaseAngle + i degrees), the pixels that
-// edge detection would mark as creases at that angle and crease clearing keeps, split by how
-// their normals turn: at a step (an edge between flat faces, a sharp fold) or evenly (a
-// strongly curved surface, or facets smaller than the pixels).
-struct NormalTally {
-  std::array<std::int64_t, kCreaseAngleCount> steps{};
-  std::array<std::int64_t, kCreaseAngleCount> turns{};
-  // The steps whose cosine lies more than kCreaseCosineMargin below the angle's: those that
-  // edge detection keeps at that angle without hanging on the last bits of a cosine.
-  std::array<std::int64_t, kCreaseAngleCount> clearSteps{};
-};
-
-struct NormalSurvey {
-  std::map<std::int32_t, NormalTally> objects;  // by object id, those with a pixel counted
-};
-
-// `clearRadius`: the creaseClearRadius that the frame is drawn with.
-NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius);
-
 struct SettingsFit {
   SettingsModel settings;
   DepthSurvey survey;
@@ -122,11 +75,5 @@ struct SettingsFit {
 // user set. A frame without surfaces changes nothing but creaseClearRadius.
 SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
                         const SettingsModel& user, const std::set<std::string>& userKeys);
-
-// Sets the fit's creaseAngle from the survey, unless the user set it, leaving out the fit's
-// smoothObjects: the effect is handed one normal for them. `shadedSmooth`: the sorted ids of
-// the objects shaded smooth.
-void fitCreaseAngle(const NormalSurvey& survey, const std::vector<std::int32_t>& shadedSmooth,
-                    const std::set<std::string>& userKeys, SettingsFit& fit);
 
 }  // namespace inkhost

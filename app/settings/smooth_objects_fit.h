@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "render/frame_source.h"
+#include "settings/crease_angle_fit.h"
 #include "settings/settings_fit.h"
 
 namespace inkhost {
