@@ -2,8 +2,8 @@
 
 blender -b --factory-startup --python line_scenes.py -- OUTPUT_FOLDER [SCENE ...]
 
-For every scene, size (320x240 and 1920x1080) and frame it writes the render passes
-OUTPUT_FOLDER/SCENE_WxH_FFFF.exr (OpenEXR MultiLayer: Depth, Normal, IndexOB; Cycles, one
+For every scene, size (320x240, 640x480, 1280x720 and 1920x1080) and frame it writes the
+render passes OUTPUT_FOLDER/SCENE_WxH_FFFF.exr (OpenEXR MultiLayer: Depth, Normal, IndexOB; Cycles, one
 sample at the pixel centre) and beside them SCENE_WxH_FFFF.json, the candidate line edges of
 the geometry in camera space:
 - silhouette edges: an edge between a face that faces the camera and one that does not, and
@@ -26,7 +26,7 @@ import bpy
 from mathutils import Vector
 
 CREASE_ANGLE = math.radians(20)
-SIZES = ((320, 240), (1920, 1080))
+SIZES = ((320, 240), (640, 480), (1280, 720), (1920, 1080))
 
 
 def new_scene():
@@ -95,7 +95,7 @@ def still_life(scene):
     bpy.ops.mesh.primitive_uv_sphere_add(location=(0.5, 2.5, 0.8), radius=0.8)
     smooth(bpy.context.object)
     cam = camera(scene, (6, -8, 4.5), (0, 0, 0.8))
-    orbit(scene, cam, (0, 0, 0.8), (1, 2, 3), 25)
+    orbit(scene, cam, (0, 0, 0.8), (1, 2, 3, 4, 5, 6), 25)
 
 
 def stairs(scene):
@@ -110,7 +110,7 @@ def stairs(scene):
     bpy.ops.mesh.primitive_cylinder_add(radius=0.04, depth=2.0, vertices=12,
                                         location=(1.4, 0.8, 0.04), rotation=(math.pi / 2, 0, 0.3))
     cam = camera(scene, (3.5, -3.5, 2.2), (0, 0.8, 0.4))
-    orbit(scene, cam, (0, 0.8, 0.4), (1, 2), 20)
+    orbit(scene, cam, (0, 0.8, 0.4), (1, 2, 3, 4), 20)
 
 
 def distances(scene):
@@ -140,7 +140,7 @@ def near(scene):
                                      minor_radius=0.05)
     smooth(bpy.context.object)
     cam = camera(scene, (0.35, -0.55, 0.45), (0.05, 0, 0.25), lens=28, clip_end=100)
-    orbit(scene, cam, (0.05, 0, 0.25), (1, 2), 15)
+    orbit(scene, cam, (0.05, 0, 0.25), (1, 2, 3, 4), 15)
 
 
 def far(scene):
@@ -152,7 +152,7 @@ def far(scene):
     bpy.ops.mesh.primitive_torus_add(location=(4, -3, 0.5), major_radius=1.4, minor_radius=0.5)
     smooth(bpy.context.object)
     cam = camera(scene, (100, -110, 45), (0, 0, 1), lens=250, clip_end=2000)
-    orbit(scene, cam, (0, 0, 1), (1, 2), 10)
+    orbit(scene, cam, (0, 0, 1), (1, 2, 3, 4), 10)
 
 
 def crowded(scene):
@@ -187,7 +187,24 @@ def crowded(scene):
     bpy.ops.mesh.primitive_torus_add(location=(0, 0, 0.45), major_radius=0.5, minor_radius=0.2,
                                      rotation=(0.4, 0, 0))
     cam = camera(scene, (7, -7, 5), (0, 0, 0.2))
-    orbit(scene, cam, (0, 0, 0.2), (1, 2), 30)
+    orbit(scene, cam, (0, 0, 0.2), (1, 2, 3, 4), 30)
+
+
+def monkeys(scene):
+    """Smooth monkeys beside faceted solids whose faces meet at 22.5 to 30 degrees."""
+    ground()
+    for index, (x, y, s) in enumerate(((0, 0, 1.0), (-2.2, 1.5, 0.6), (2.0, 2.5, 0.45))):
+        bpy.ops.mesh.primitive_monkey_add(location=(x, y, s), size=2 * s,
+                                          rotation=(0, 0, 0.5 * index - 0.4))
+        smooth(bpy.context.object)
+    bpy.ops.mesh.primitive_cylinder_add(location=(-2.3, -1.2, 0.6), radius=0.6, depth=1.2,
+                                        vertices=12)
+    bpy.ops.mesh.primitive_cone_add(location=(2.4, -0.8, 0.8), radius1=0.7, depth=1.6,
+                                    vertices=16)
+    bpy.ops.mesh.primitive_cylinder_add(location=(0.3, 2.8, 0.3), radius=0.8, depth=0.6,
+                                        vertices=14)
+    cam = camera(scene, (6, -8, 4.5), (0, 0.5, 0.6))
+    orbit(scene, cam, (0, 0.5, 0.6), (1, 2, 3, 4), 40)
 
 
 SCENES = {
@@ -197,6 +214,7 @@ SCENES = {
     "near": near,
     "far": far,
     "crowded": crowded,
+    "monkeys": monkeys,
 }
 
 
