@@ -71,9 +71,9 @@ bool smoothBlock(const FrameSamples& frame, std::size_t centre) {
 // whether it is a step, the turn concentrated between the two neighbours: the pixels twice as
 // far out in the same direction turn by less than 1.25 times as much (by 1 - cosine, which
 // grows with the square of the angle, less than 1.5625 times), where a surface curving evenly
-// turns by about twice as much. It is a step too where those pixels show another object, lie
-// beyond a jump or outside the frame. Only a turn beyond the smallest candidate angle is told
-// apart; a smaller one is no step.
+// turns by about twice as much. It is a step too where those pixels show another object or lie
+// beyond a jump. Only a turn beyond the smallest candidate angle is told apart; a smaller one is
+// no step.
 struct NormalTurn {
   double cosine = 1;
   bool step = false;
@@ -98,7 +98,6 @@ NormalTurn normalTurnAt(const FrameSamples& frame, std::int32_t x, std::int32_t 
   if (!(turn.cosine < kCandidateCosines[0])) return turn;
   turn.step = true;
   const std::int32_t bx = x - 2 * dx, by = y - 2 * dy, ax = x + 2 * dx, ay = y + 2 * dy;
-  if (bx < 0 || by < 0 || ax >= w || ay >= frame.height) return turn;
   const PixelSample& middle = at(x, y);
   const PixelSample& before = at(bx, by);
   const PixelSample& after = at(ax, ay);
@@ -151,9 +150,10 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
   ObjectTallies<NormalTally> objects;
   const auto radius = static_cast<std::int32_t>(clearRadius);
   const SurveyLattice lattice(frame.height);
-  const std::int32_t start = std::max(1, lattice.first);
-  for (std::int32_t y = start; y + 1 < frame.height; y += lattice.stride) {
-    for (std::int32_t x = start; x + 1 < frame.width; x += lattice.stride) {
+  // Pixels whose neighbours two apart lie in the frame: whether a turn is a step is known there.
+  const std::int32_t start = std::max(2, lattice.first);
+  for (std::int32_t y = start; y + 2 < frame.height; y += lattice.stride) {
+    for (std::int32_t x = start; x + 2 < frame.width; x += lattice.stride) {
       const PixelSample& pixel = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
       if (!counts(pixel)) continue;
       const NormalTurn turn = normalTurnAt(frame, x, y);

@@ -13,11 +13,15 @@ bool sameNormal(const PixelSample& a, const PixelSample& b) {
 }
 
 // Whether the crease marks of an object at the smallest candidate angle are nearly all even
-// turns: a simply curved shape, whose lines are its outline.
+// turns, and its steps nearly all beyond the largest: a simply curved shape, whose lines are
+// its outline.
 bool turnsEvenly(const NormalSurvey& normals, std::int32_t id) {
-  const auto marks = normals.objects.find(id);
-  return marks != normals.objects.end() &&
-         marks->second.turns[0] >= kEvenTurnsPerStep * marks->second.steps[0];
+  const auto found = normals.objects.find(id);
+  if (found == normals.objects.end()) return false;
+  const NormalTally& marks = found->second;
+  const std::int64_t folds = marks.steps[0] - marks.clearSteps[kCreaseAngleCount - 1];
+  return marks.turns[0] >= kEvenTurnsPerStep * marks.steps[0] &&
+         folds * kMostFoldShare <= marks.steps[0];
 }
 
 }  // namespace

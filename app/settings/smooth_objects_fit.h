@@ -15,8 +15,12 @@
 // wide) to 100%; an object shaded smooth with flat faces (a cylinder's caps) whose flat faces give
 // more than 1 in kFlatPairShare of its pairs keeps its normals, and its edges. It is simply curved
 // when the crease marks that the normal survey finds on it at 20 degrees are even turns, at least
-// kEvenTurnsPerStep for each step (a sphere, a torus, a cylinder: our monkeys have 0.7 to 2.4,
-// smooth tori and spheres 3.6 and far more). An object without crease marks is left as it is.
+// kEvenTurnsPerStep for each step, and its steps turn by more than 45 degrees (the largest
+// candidate crease angle), but for at most 1 in kMostFoldShare: a sphere, a torus, a cylinder,
+// whose only steps are where the surface turns out of sight, its inner outline. Our smooth tori
+// and spheres have 3.6 even turns per step and far more, with 97% of their steps or all beyond
+// 45 degrees; our monkeys 0.4 to 4.9, with 21 to 52% of their steps folds below 45 degrees (a
+// brow, an ear's rim). An object without crease marks is left as it is.
 // Normals stored in half floats can repeat on a gently curved surface: such an object counts as
 // flat, as without the fit.
 #pragma once
@@ -36,6 +40,7 @@ namespace inkhost {
 inline constexpr std::int64_t kLeastShadingPairs = 64;
 inline constexpr std::int64_t kFlatPairShare = 32;
 inline constexpr std::int64_t kEvenTurnsPerStep = 3;
+inline constexpr std::int64_t kMostFoldShare = 10;  // at most 1 in 10 steps below 45 degrees
 
 struct ShadingTally {
   std::int64_t pairs = 0;      // neighbouring pixels both on the object

@@ -42,6 +42,21 @@ TEST(SmoothObjectsFit, ASimplyCurvedSmoothObjectGetsOneNormalAndTheEdgesKeepThei
   EXPECT_NEAR(fit.creaseAngle, 20, 1e-4);
 }
 
+// Turning evenly by 13.75 degrees a pixel up to column 40, gently from there, and stepping by
+// `fold` degrees at column 50: far more even turns than steps.
+std::function<double(int)> curvedWithAStep(double fold) {
+  return [fold](int x) { return x < 40 ? 13.75 * x : 550 + 0.5 * (x - 40) + (x >= 50 ? fold : 0); };
+}
+
+TEST(SmoothObjectsFit, ACurvedObjectThatStepsOnlyBeyondTheLargestAngleIsSimplyCurved) {
+  // A step of 60 degrees is where a simply curved surface turns out of sight (a torus's inner
+  // outline); one of 30 is a fold, which only a shape with folds has.
+  EXPECT_EQ(shadingFitOf(wallOf(60, oneWall, curvedWithAStep(60), kRowTilt)).smoothObjects,
+            std::vector<std::int32_t>{1});
+  EXPECT_TRUE(
+      shadingFitOf(wallOf(60, oneWall, curvedWithAStep(30), kRowTilt)).smoothObjects.empty());
+}
+
 TEST(SmoothObjectsFit, ObjectsThatFoldFlatOrUnmarkedKeepTheirNormals) {
   const std::pair<const char*, std::function<double(int)>> cases[] = {
       // Shaded smooth (no two pixels alike), turning by 0.5 degrees a pixel, folding by 40
