@@ -9,9 +9,9 @@ SettingsFit fitToFrame(const FrameSamples& frame, const SettingsModel& user,
                        const std::set<std::string>& userKeys) {
   SettingsFit fit = fitSettings(surveyDepths(frame), frame.height, user, userKeys);
   const NormalSurvey normals = surveyNormals(frame, fit.settings.creaseClearRadius);
-  const std::vector<std::int32_t> smoothShaded = shadedSmooth(surveyShading(frame));
-  fitSmoothObjects(smoothShaded, normals, userKeys, fit);
-  fitCreaseAngle(normals, smoothShaded, userKeys, fit);
+  const std::vector<std::int32_t> shadedSmoothIds = shadedSmooth(surveyShading(frame));
+  fitSmoothObjects(shadedSmoothIds, normals, userKeys, fit);
+  fitCreaseAngle(normals, shadedSmoothIds, userKeys, fit);
   return fit;
 }
 

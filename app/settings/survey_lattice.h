@@ -1,6 +1,6 @@
 // The pixels of a frame that the surveys of --fit look at. A large frame tells the fit no
-// more than a sample of its pixels does, and reading all of a 1920x1080 frame would cost
-// more than the effect's own frame: the surveys look at the pixels of a square lattice,
+// more than a sample of its pixels does, and surveying every pixel of a 1920x1080 frame took
+// twice as long as the effect's own frame: the surveys look at the pixels of a square lattice,
 // every `stride`-th pixel of every `stride`-th row, about kLatticeRows rows of them whatever
 // the height (every pixel of frames up to 2 * kLatticeRows - 1 rows high), and at the pixels
 // around them wherever a test compares neighbours. The lattice starts half a stride from the
