@@ -149,7 +149,7 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
   SilhouetteMap silhouettes(frame);
   ObjectTallies<NormalTally> objects;
   const auto radius = static_cast<std::int32_t>(clearRadius);
-  const SurveyLattice lattice(frame.height);
+  const SurveyLattice lattice(frame);
   // Pixels whose neighbours two apart lie in the frame: whether a turn is a step is known there.
   const std::int32_t start = std::max(2, lattice.first);
   for (std::int32_t y = start; y + 2 < frame.height; y += lattice.stride) {

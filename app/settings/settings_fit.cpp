@@ -188,7 +188,7 @@ double grazingDistance(const std::vector<std::uint32_t>& bins,
 DepthSurvey surveyDepths(const FrameSamples& frame) {
   std::vector<std::uint32_t> bins(kBinCount, 0), grazingBins(kBinCount, 0);
   std::int64_t counted = 0;
-  const SurveyLattice lattice(frame.height);
+  const SurveyLattice lattice(frame);
   for (std::int32_t y = lattice.first; y < frame.height; y += lattice.stride) {
     for (std::int32_t x = lattice.first; x < frame.width; x += lattice.stride) {
       const PixelSample& sample = frame.samples[static_cast<std::size_t>(y) * frame.width + x];

@@ -130,6 +130,9 @@ TEST(SettingsFit, ALargeFrameIsSurveyedOnALatticeThatStandsForAllItsPixels) {
   // more than a row's width of the frame.
   EXPECT_NEAR(fit.survey.grazing, 1200.0 / 36, 1200.0 / 36 / 256);
   EXPECT_NEAR(fit.survey.median, 2, 0.03);
+  // A frame narrower than the lattice's side is surveyed whole, however tall.
+  EXPECT_EQ(fitOf(frameOf(std::vector<float>(60 * 1080, 5.0f), 1080)).survey.surfacePixels,
+            60 * 1080);
 }
 
 TEST(SettingsFit, AFewPlanesSeenEdgeOnSetNoLimit) {
