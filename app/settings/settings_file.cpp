@@ -147,7 +147,6 @@ class SettingsReader {
     }
   }
 
-  // A factor or a distance of the depth mapping: any positive finite double.
   // A list of object ids, kept sorted and each once.
   std::vector<std::int32_t> readObjectIds(const Json& value, const std::string& name) const {
     if (!value.is_array()) fail(name + " must be a list of object ids, not " + describe(value));
@@ -158,6 +157,7 @@ class SettingsReader {
     return ids;
   }
 
+  // A factor or a distance of the depth mapping: any positive finite double.
   double readPositive(const Json& value, const std::string& name) const {
     if (!value.is_number()) fail(name + " must be a number, not " + describe(value));
     const double number = value.get<double>();
