@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/normal_easing.h"
+
 namespace inkhost {
 namespace {
 
@@ -23,6 +25,7 @@ class MappedRows : public FrameRows {
 }  // namespace
 
 void SampleMapping::apply(std::span<PixelSample> samples) const {
+  if (!softenedObjects.empty()) NormalEasing(samples, softenedObjects).apply(samples);
   // Neighbouring pixels mostly show the same object: its answer is kept for the next.
   std::int32_t lastId = 0;
   bool lastSmooth = false, known = false;
@@ -48,6 +51,11 @@ FrameSamples MappedSource::frame(std::int32_t frame) const {
 }
 
 void MappedSource::streamFrame(std::int32_t frame, FrameRows& rows) const {
+  // Easing needs the facings of the whole frame before its first band.
+  if (!mapping_.softenedObjects.empty()) {
+    FrameSource::streamFrame(frame, rows);
+    return;
+  }
   MappedRows mapped(rows, mapping_);
   source_->streamFrame(frame, mapped);
 }

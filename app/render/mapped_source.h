@@ -1,6 +1,7 @@
 // A frame source whose samples are those of another source as the host hands them to the
-// effect: the distances put through a DepthMapping, and the normals of objects shaded smooth
-// made one, so that the effect marks no creases where such a surface merely curves.
+// effect: the distances put through a DepthMapping, the normals of objects shaded smooth
+// made one, so that the effect marks no creases where such a surface merely curves, and those
+// of objects that fold finely eased toward their facing in the frame (normal_easing.h).
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,13 @@ struct SampleMapping {
   DepthMapping depth;
   // Ids of objects whose surface pixels all get kSmoothObjectNormal, sorted, each once.
   std::vector<std::int32_t> smoothObjects;
+  // Ids of objects whose normals are eased, sorted, each once.
+  std::vector<std::int32_t> softenedObjects;
 
-  bool isIdentity() const { return depth.isIdentity() && smoothObjects.empty(); }
+  bool isIdentity() const {
+    return depth.isIdentity() && smoothObjects.empty() && softenedObjects.empty();
+  }
+  // `samples`: a whole frame, when softenedObjects is not empty: the facings are the frame's.
   void apply(std::span<PixelSample> samples) const;
 };
 

@@ -37,10 +37,11 @@ constexpr double kConcentratedGrowth = 1.25 * 1.25;
 constexpr std::int64_t kEdgeWeight = 5;  // a lost step on an object shaded flat
 constexpr std::int64_t kFoldWeight = 2;  // on one shaded smooth
 
-double dot(const PixelSample& a, const PixelSample& b) {
-  return static_cast<double>(a.normal[0]) * b.normal[0] +
-         static_cast<double>(a.normal[1]) * b.normal[1] +
-         static_cast<double>(a.normal[2]) * b.normal[2];
+using Normal = std::array<float, 3>;
+
+double dot(const Normal& a, const Normal& b) {
+  return static_cast<double>(a[0]) * b[0] + static_cast<double>(a[1]) * b[1] +
+         static_cast<double>(a[2]) * b[2];
 }
 
 // Whether `other` shows the object of `pixel` without a jump between them.
@@ -79,15 +80,19 @@ struct NormalTurn {
   bool step = false;
 };
 
-NormalTurn normalTurnAt(const FrameSamples& frame, std::int32_t x, std::int32_t y) {
+NormalTurn normalTurnAt(const FrameSamples& frame, const NormalEasing& easing, std::int32_t x,
+                        std::int32_t y) {
   const std::int32_t w = frame.width;
   const auto at = [&frame, w](std::int32_t px, std::int32_t py) -> const PixelSample& {
     return frame.samples[static_cast<std::size_t>(py) * w + px];
   };
+  const auto normal = [&easing, &at](std::int32_t px, std::int32_t py) {
+    return easing.normalOf(at(px, py));
+  };
   NormalTurn turn;
   std::int32_t dx = 0, dy = 0;  // the direction of the largest turn
   for (const auto& [px, py] : {std::pair{0, 1}, std::pair{1, 0}, std::pair{1, 1}}) {
-    const double cosine = dot(at(x - px, y - py), at(x + px, y + py));
+    const double cosine = dot(normal(x - px, y - py), normal(x + px, y + py));
     if (cosine < turn.cosine) {
       turn.cosine = cosine;
       dx = px;
@@ -102,7 +107,7 @@ NormalTurn normalTurnAt(const FrameSamples& frame, std::int32_t x, std::int32_t 
   const PixelSample& before = at(bx, by);
   const PixelSample& after = at(ax, ay);
   if (!onSurfaceOf(middle, before) || !onSurfaceOf(middle, after)) return turn;
-  turn.step = 1 - dot(before, after) < kConcentratedGrowth * (1 - turn.cosine);
+  turn.step = 1 - dot(normal(bx, by), normal(ax, ay)) < kConcentratedGrowth * (1 - turn.cosine);
   return turn;
 }
 
@@ -145,7 +150,8 @@ class SilhouetteMap {
 
 }  // namespace
 
-NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
+NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius,
+                           const NormalEasing& easing) {
   SilhouetteMap silhouettes(frame);
   ObjectTallies<NormalTally> objects;
   const auto radius = static_cast<std::int32_t>(clearRadius);
@@ -156,7 +162,7 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
     for (std::int32_t x = start; x + 2 < frame.width; x += lattice.stride) {
       const PixelSample& pixel = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
       if (!counts(pixel)) continue;
-      const NormalTurn turn = normalTurnAt(frame, x, y);
+      const NormalTurn turn = normalTurnAt(frame, easing, x, y);
       // The disc includes the pixel itself: a pixel that may be a silhouette is no crease.
       if (turn.cosine >= kCandidateCosines[0] || silhouettes.within(x, y, radius)) continue;
       NormalTally& object = objects.of(pixel.objectId);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "render/frame_source.h"
+#include "render/normal_easing.h"
 #include "settings/settings_fit.h"
 
 namespace inkhost {
@@ -55,8 +56,10 @@ struct NormalSurvey {
   std::map<std::int32_t, NormalTally> objects;  // by object id, those with a pixel counted
 };
 
-// `clearRadius`: the creaseClearRadius that the frame is drawn with.
-NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius);
+// `clearRadius`: the creaseClearRadius that the frame is drawn with; `easing`: how the host eases
+// the normals that the effect sees.
+NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius,
+                           const NormalEasing& easing = {});
 
 // Sets the fit's creaseAngle from the survey, unless the user set it, leaving out the fit's
 // smoothObjects: the effect is handed one normal for them. `shadedSmooth`: the sorted ids of

@@ -29,6 +29,10 @@ std::string fitSummaryLine(const SettingsFit& fit, std::int32_t frame) {
     line << ", smooth objects";
     for (std::int32_t id : settings.smoothObjects) line << " " << id;
   }
+  if (!settings.softenedObjects.empty()) {
+    line << ", softened objects";
+    for (std::int32_t id : settings.softenedObjects) line << " " << id;
+  }
   if (fit.survey.surfacePixels > 0) {
     line << " (distances " << fit.survey.near << " / " << fit.survey.median << " / "
          << fit.survey.far << ")";

@@ -8,9 +8,13 @@ namespace inkhost {
 SettingsFit fitToFrame(const FrameSamples& frame, const SettingsModel& user,
                        const std::set<std::string>& userKeys) {
   SettingsFit fit = fitSettings(surveyDepths(frame), frame.height, user, userKeys);
-  const NormalSurvey normals = surveyNormals(frame, fit.settings.creaseClearRadius);
+  NormalSurvey normals = surveyNormals(frame, fit.settings.creaseClearRadius);
   const std::vector<std::int32_t> shadedSmoothIds = shadedSmooth(surveyShading(frame));
   fitSmoothObjects(shadedSmoothIds, normals, userKeys, fit);
+  fitSoftenedObjects(shadedSmoothIds, normals, userKeys, fit);
+  // The crease angle is chosen for the normals as the effect will see them.
+  const NormalEasing easing(frame.samples, fit.settings.softenedObjects);
+  if (!easing.empty()) normals = surveyNormals(frame, fit.settings.creaseClearRadius, easing);
   fitCreaseAngle(normals, shadedSmoothIds, userKeys, fit);
   return fit;
 }

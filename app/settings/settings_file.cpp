@@ -127,6 +127,8 @@ class SettingsReader {
       settings.depthMapping.limit = readPositive(value, name);
     } else if (key == "smoothObjects") {
       settings.smoothObjects = readObjectIds(value, name);
+    } else if (key == "softenedObjects") {
+      settings.softenedObjects = readObjectIds(value, name);
     } else if (key == table::silhouette.key) {
       applyLineKind(settings.silhouette, key, value);
     } else if (key == table::crease.key) {
@@ -343,6 +345,7 @@ std::string formatSettings(const SettingsModel& settings) {
     if (mapping.limit != INFINITY) document["depthLimit"] = mapping.limit;
   }
   if (!settings.smoothObjects.empty()) document["smoothObjects"] = settings.smoothObjects;
+  if (!settings.softenedObjects.empty()) document["softenedObjects"] = settings.softenedObjects;
   return document.dump(2) + "\n";
 }
 

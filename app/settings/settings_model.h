@@ -45,12 +45,18 @@ struct SettingsModel {
   // Ids of objects shaded smooth, sorted, each once: the host hands the effect one normal for
   // all their pixels, so that it marks no creases where they curve. Not part of the container.
   std::vector<std::int32_t> smoothObjects;
+  // Ids of objects shaded smooth that fold within a pixel or two, sorted, each once: the host
+  // eases their normals toward their facing in each frame, so that their folds mark creases only
+  // where they turn by about twice the crease angle (render/normal_easing.h). Not part of the
+  // container.
+  std::vector<std::int32_t> softenedObjects;
 
   // The host's part of the settings, which the effect's container does not hold.
-  SampleMapping sampleMapping() const { return {depthMapping, smoothObjects}; }
+  SampleMapping sampleMapping() const { return {depthMapping, smoothObjects, softenedObjects}; }
   void setSampleMapping(const SampleMapping& mapping) {
     depthMapping = mapping.depth;
     smoothObjects = mapping.smoothObjects;
+    softenedObjects = mapping.softenedObjects;
   }
 
   friend bool operator==(const SettingsModel&, const SettingsModel&) = default;

@@ -1,5 +1,6 @@
 #include "settings/smooth_objects_fit.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "settings/object_tallies.h"
@@ -63,6 +64,22 @@ void fitSmoothObjects(const std::vector<std::int32_t>& shadedSmooth, const Norma
   if (userKeys.contains("smoothObjects")) return;
   for (std::int32_t id : shadedSmooth) {
     if (turnsEvenly(normals, id)) fit.settings.smoothObjects.push_back(id);
+  }
+}
+
+void fitSoftenedObjects(const std::vector<std::int32_t>& shadedSmooth, const NormalSurvey& normals,
+                        const std::set<std::string>& userKeys, SettingsFit& fit) {
+  if (userKeys.contains("softenedObjects")) return;
+  const std::vector<std::int32_t>& smooth = fit.settings.smoothObjects;
+  for (std::int32_t id : shadedSmooth) {
+    const auto found = normals.objects.find(id);
+    if (found == normals.objects.end() || std::binary_search(smooth.begin(), smooth.end(), id)) {
+      continue;
+    }
+    const NormalTally& marks = found->second;
+    if (marks.turns[0] > 0 && marks.turns[0] * kSoftenedSteps >= marks.steps[0] * kSoftenedTurns) {
+      fit.settings.softenedObjects.push_back(id);
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // Objects shaded smooth and simply curved, found by --fit on the first frame, whose normals
-// the host hands the effect as one (`smoothObjects`). A smooth object's normals are
+// the host hands the effect as one (`smoothObjects`), and those whose normals it eases
+// (`softenedObjects`). A smooth object's normals are
 // interpolated across its faces, so they turn a little between any two neighbouring pixels,
 // where a face shaded flat gives all its pixels the very same normal. Edge detection marks a
 // crease wherever the normal turns by more than the crease angle between pixels two apart,
@@ -23,6 +24,18 @@
 // brow, an ear's rim). An object without crease marks is left as it is.
 // Normals stored in half floats can repeat on a gently curved surface: such an object counts as
 // flat, as without the fit.
+//
+// An object shaded smooth that is not simply curved, but whose crease marks at 20 degrees are
+// still mostly even turns, at least kSoftenedTurns for every kSoftenedSteps steps, is one that
+// the frame shows at too few pixels for its shape: its surface turns by more than 20 degrees
+// between pixels two apart, and its folds (a monkey's brow and cheeks 40 pixels across) step
+// within a pixel or two. The host eases its normals (`softenedObjects`, render/normal_easing.h),
+// which halves those turns where it faces the camera, while its inner outlines, where it turns
+// out of sight, still step beyond the crease angle. Measured on our Blender frames (a geometric
+// reference of their lines, 320x240 to 1920x1080): the objects with at least 3 even turns for 2
+// steps drew 290 fewer false or missed pixels at 320x240 for 10 more; where the steps were
+// more, as on the same monkeys at 1920x1080, easing lost inner outlines (an ear's rim) that step
+// by less than twice the crease angle.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +54,8 @@ inline constexpr std::int64_t kLeastShadingPairs = 64;
 inline constexpr std::int64_t kFlatPairShare = 32;
 inline constexpr std::int64_t kEvenTurnsPerStep = 3;
 inline constexpr std::int64_t kMostFoldShare = 10;  // at most 1 in 10 steps below 45 degrees
+inline constexpr std::int64_t kSoftenedTurns = 3;
+inline constexpr std::int64_t kSoftenedSteps = 2;
 
 struct ShadingTally {
   std::int64_t pairs = 0;      // neighbouring pixels both on the object
@@ -57,5 +72,10 @@ std::vector<std::int32_t> shadedSmooth(const std::map<std::int32_t, ShadingTally
 // survey, unless the user set them.
 void fitSmoothObjects(const std::vector<std::int32_t>& shadedSmooth, const NormalSurvey& normals,
                       const std::set<std::string>& userKeys, SettingsFit& fit);
+
+// Sets the fit's softenedObjects, of the objects shaded smooth (sorted ids) that are not among
+// its smoothObjects, from the normal survey, unless the user set them.
+void fitSoftenedObjects(const std::vector<std::int32_t>& shadedSmooth, const NormalSurvey& normals,
+                        const std::set<std::string>& userKeys, SettingsFit& fit);
 
 }  // namespace inkhost

@@ -99,6 +99,7 @@ TEST(SettingsFile, PrintedSettingsReadBackExactly) {
     if (style >= 2) odd.depthMapping.limit = 8.875 + 1e-12;
     odd.smoothObjects = style % 2 ? std::vector<std::int32_t>{-2147483647 - 1, 0, 2147483647}
                                   : std::vector<std::int32_t>{};
+    if (style >= 2) odd.softenedObjects = {-5, 12};
     const std::string text = formatSettings(odd);
     std::vector<std::string> warnings;
     EXPECT_EQ(fromText(text, &warnings), odd) << text;
@@ -115,11 +116,14 @@ TEST(SettingsFile, PrintsTheDefaultsPlainly) {
   // Neither the identity mapping nor an empty list of smooth objects is written.
   EXPECT_EQ(text.find("depthMapping"), std::string::npos) << text;
   EXPECT_EQ(text.find("smoothObjects"), std::string::npos) << text;
+  EXPECT_EQ(text.find("softenedObjects"), std::string::npos) << text;
 }
 
 TEST(SettingsFile, SmoothObjectsAreKeptSortedAndOnce) {
   EXPECT_EQ(fromText(R"({"smoothObjects": [7, -3, 7, 0]})").smoothObjects,
             (std::vector<std::int32_t>{-3, 0, 7}));
+  EXPECT_EQ(fromText(R"({"softenedObjects": [9, 2, 9]})").softenedObjects,
+            (std::vector<std::int32_t>{2, 9}));
   EXPECT_TRUE(fromText(R"({"smoothObjects": []})").smoothObjects.empty());
 }
 
@@ -155,6 +159,8 @@ TEST(SettingsFile, ErrorsNameWhatIsWrong) {
       {R"({"smoothObjects": [1, 2.5]})", "\"smoothObjects\" must be an integer, not 2.5"},
       {R"({"smoothObjects": [4294967296]})",
        "\"smoothObjects\" = 4294967296 is not a 32-bit integer"},
+      {R"({"softenedObjects": {"a": 1}})",
+       "\"softenedObjects\" must be a list of object ids, not {\"a\":1}"},
       {"[1, 2]", "test.json: the settings must be a JSON object"},
       {"{\n  \"fadeFar\": 10,\n  \"fadeNear\" 5\n}",
        "test.json: syntax error at line 3, column 14: "},
@@ -295,12 +301,14 @@ TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
        {"fadeFar=2000", "idChangeIsCrease=true", "crease.style=Ink Brush", "crease.\"Fade Out\"=80",
         "crease.Number of Hairs=5", "silhouette.style=\"Pencil\"", "silhouette.Depth->Pressure=30",
         R"(creaseAngle=30.5)", "depthMapping=logarithmic", "depthScale=171.5",
-        "depthReference=0.25", "depthLimit=12.5", "smoothObjects=[4, 2]"}) {
+        "depthReference=0.25", "depthLimit=12.5", "smoothObjects=[4, 2]",
+        "softenedObjects=[6]"}) {
     applySettingAssignment(settings, assignment, warnings);
   }
   EXPECT_EQ(settings.depthMapping,
             (DepthMapping{DepthMapping::Kind::logarithmic, 171.5, 0.25, 12.5}));
   EXPECT_EQ(settings.smoothObjects, (std::vector<std::int32_t>{2, 4}));
+  EXPECT_EQ(settings.softenedObjects, (std::vector<std::int32_t>{6}));
   EXPECT_EQ(settings.fadeFar, 2000.0f);
   EXPECT_TRUE(settings.idChangeIsCrease);
   EXPECT_EQ(settings.crease.style, table::kInkBrush);

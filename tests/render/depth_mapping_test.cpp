@@ -82,7 +82,7 @@ class TwoPixelSource : public FrameSource {
 
 TEST(MappedSource, MapsTheDistancesOfSurfacesOnly) {
   const MappedSource source(std::make_unique<TwoPixelSource>(),
-                            SampleMapping{DepthMapping{DepthMapping::Kind::plain, 2, 1}, {}});
+                            SampleMapping{DepthMapping{DepthMapping::Kind::plain, 2, 1}, {}, {}});
   EXPECT_EQ(source.width(), 2);
   EXPECT_EQ(source.height(), 1);
   const FrameSamples samples = source.frame(1);
@@ -105,7 +105,7 @@ TEST(MappedSource, GivesTheSurfacesOfSmoothObjectsOneNormal) {
       return frame;
     }
   };
-  const MappedSource source(std::make_unique<RowSource>(), SampleMapping{{}, {2, 9}});
+  const MappedSource source(std::make_unique<RowSource>(), SampleMapping{{}, {2, 9}, {}});
   FrameCollector collected(7, 1);
   source.streamFrame(1, collected);
   for (const FrameSamples& frame : {source.frame(1), collected.frame()}) {
