@@ -13,7 +13,7 @@ class MappedRows : public FrameRows {
   MappedRows(FrameRows& rows, const SampleMapping& mapping) : rows_(rows), mapping_(mapping) {}
   void rows(std::int32_t firstRow, std::span<PixelSample> samples,
             std::span<const std::uint8_t> rgba) override {
-    mapping_.apply(samples);
+    mapping_.applyToBand(samples);
     rows_.rows(firstRow, samples, rgba);
   }
 
@@ -24,29 +24,41 @@ class MappedRows : public FrameRows {
 
 }  // namespace
 
-void SampleMapping::apply(std::span<PixelSample> samples) const {
-  if (!softenedObjects.empty()) NormalEasing(samples, softenedObjects).apply(samples);
-  // Neighbouring pixels mostly show the same object: its answer is kept for the next.
+void SampleMapping::apply(FrameSamples& frame) const {
+  map(frame.samples, NormalEasing(frame, softenedObjects));
+}
+
+void SampleMapping::applyToBand(std::span<PixelSample> samples) const { map(samples, {}); }
+
+void SampleMapping::map(std::span<PixelSample> samples, const NormalEasing& easing) const {
+  // Neighbouring pixels mostly show the same object: its answers are kept for the next.
   std::int32_t lastId = 0;
   bool lastSmooth = false, known = false;
+  const NormalEasing::Facing* lastFacing = nullptr;
   const bool mapsDistances = !depth.isIdentity();
+  const bool mapsNormals = !smoothObjects.empty() || !easing.empty();
   for (PixelSample& sample : samples) {
     if (!sample.hit) continue;
     if (mapsDistances) sample.distance = depth.apply(sample.distance);
-    if (smoothObjects.empty()) continue;
+    if (!mapsNormals) continue;
     if (!known || sample.objectId != lastId) {
       lastId = sample.objectId;
       lastSmooth = std::binary_search(smoothObjects.begin(), smoothObjects.end(), lastId);
+      lastFacing = easing.facingOf(lastId);
       known = true;
     }
-    if (lastSmooth)
+    if (lastSmooth) {
       std::copy(std::begin(kSmoothObjectNormal), std::end(kSmoothObjectNormal), sample.normal);
+    } else if (lastFacing != nullptr) {
+      const std::array<float, 3> eased = easedNormal(sample.normal, *lastFacing);
+      std::copy(eased.begin(), eased.end(), sample.normal);
+    }
   }
 }
 
 FrameSamples MappedSource::frame(std::int32_t frame) const {
   FrameSamples samples = source_->frame(frame);
-  mapping_.apply(samples.samples);
+  mapping_.apply(samples);
   return samples;
 }
 

@@ -10,6 +10,7 @@
 
 #include "render/depth_mapping.h"
 #include "render/frame_source.h"
+#include "render/normal_easing.h"
 
 namespace inkhost {
 
@@ -24,8 +25,13 @@ struct SampleMapping {
   bool isIdentity() const {
     return depth.isIdentity() && smoothObjects.empty() && softenedObjects.empty();
   }
-  // `samples`: a whole frame, when softenedObjects is not empty: the facings are the frame's.
-  void apply(std::span<PixelSample> samples) const;
+  // Maps the samples of a whole frame, whose facings ease the normals of softenedObjects.
+  void apply(FrameSamples& frame) const;
+  // Maps a band of a frame's rows, with softenedObjects empty.
+  void applyToBand(std::span<PixelSample> samples) const;
+
+ private:
+  void map(std::span<PixelSample> samples, const NormalEasing& easing) const;
 };
 
 // Edge detection compares normals only between pixels of one surface without a depth jump,

@@ -15,7 +15,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,27 +22,32 @@
 
 namespace inkhost {
 
+// The normal of a pixel of an object whose facing is `facing`, eased: n + c f made unit length,
+// c = (1 + n.f) / 2. A normal that is not finite stays as it is.
+std::array<float, 3> easedNormal(const float* normal, const std::array<double, 3>& facing);
+
 class NormalEasing {
  public:
+  using Facing = std::array<double, 3>;
+
   NormalEasing() = default;  // eases nothing
-  // The facings of the objects `ids` (sorted, each once) among `samples`, all of one frame:
-  // the mean of their surface pixels' finite normals. An object without such a pixel, or whose
-  // normals cancel out, has none and keeps its normals.
-  NormalEasing(std::span<const PixelSample> samples, const std::vector<std::int32_t>& ids);
+  // The facings of the objects `ids` (sorted, each once) in `frame`: the mean of the finite
+  // normals of their surface pixels on the frame's sample lattice (sample_lattice.h). An object
+  // without such a pixel, or whose normals cancel out, has none and keeps its normals.
+  NormalEasing(const FrameSamples& frame, const std::vector<std::int32_t>& ids);
 
   bool empty() const { return facings_.empty(); }
+  const Facing* facingOf(std::int32_t id) const;  // none: the object keeps its normals
 
   // The normal that the effect is handed for a surface pixel: eased when its object has a
   // facing and the normal is finite, else its own.
-  std::array<float, 3> normalOf(const PixelSample& sample) const;
-
-  // Eases the normals of the surface pixels of the objects with a facing.
-  void apply(std::span<PixelSample> samples) const;
+  std::array<float, 3> normalOf(const PixelSample& sample) const {
+    const Facing* facing = empty() || !sample.hit ? nullptr : facingOf(sample.objectId);
+    if (facing == nullptr) return {sample.normal[0], sample.normal[1], sample.normal[2]};
+    return easedNormal(sample.normal, *facing);
+  }
 
  private:
-  using Facing = std::array<double, 3>;
-  const Facing* facingOf(std::int32_t id) const;
-
   std::vector<std::pair<std::int32_t, Facing>> facings_;  // by id, sorted
 };
 

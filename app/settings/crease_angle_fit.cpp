@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "render/sample_lattice.h"
 #include "settings/object_tallies.h"
-#include "settings/survey_lattice.h"
 #include "settings/survey_samples.h"
 
 namespace inkhost {
@@ -150,18 +150,23 @@ class SilhouetteMap {
 
 }  // namespace
 
-NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius,
-                           const NormalEasing& easing) {
+namespace {
+
+// The survey of the objects that `surveyed` admits (by id), with their normals as `easing`
+// hands them to the effect.
+template <typename Admits>
+NormalSurvey survey(const FrameSamples& frame, float clearRadius, const NormalEasing& easing,
+                    Admits surveyed) {
   SilhouetteMap silhouettes(frame);
   ObjectTallies<NormalTally> objects;
   const auto radius = static_cast<std::int32_t>(clearRadius);
-  const SurveyLattice lattice(frame);
+  const SampleLattice lattice(frame);
   // Pixels whose neighbours two apart lie in the frame: whether a turn is a step is known there.
   const std::int32_t start = std::max(2, lattice.first);
   for (std::int32_t y = start; y + 2 < frame.height; y += lattice.stride) {
     for (std::int32_t x = start; x + 2 < frame.width; x += lattice.stride) {
       const PixelSample& pixel = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
-      if (!counts(pixel)) continue;
+      if (!counts(pixel) || !surveyed(pixel.objectId)) continue;
       const NormalTurn turn = normalTurnAt(frame, easing, x, y);
       // The disc includes the pixel itself: a pixel that may be a silhouette is no crease.
       if (turn.cosine >= kCandidateCosines[0] || silhouettes.within(x, y, radius)) continue;
@@ -176,6 +181,19 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius,
     }
   }
   return NormalSurvey{std::move(objects).take()};
+}
+
+}  // namespace
+
+NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius) {
+  return survey(frame, clearRadius, {}, [](std::int32_t) { return true; });
+}
+
+void surveyEasedNormals(const FrameSamples& frame, float clearRadius, const NormalEasing& easing,
+                        NormalSurvey& normals) {
+  const auto eased = [&easing](std::int32_t id) { return easing.facingOf(id) != nullptr; };
+  std::erase_if(normals.objects, [&eased](const auto& object) { return eased(object.first); });
+  normals.objects.merge(survey(frame, clearRadius, easing, eased).objects);
 }
 
 void fitCreaseAngle(const NormalSurvey& survey, const std::vector<std::int32_t>& shadedSmooth,

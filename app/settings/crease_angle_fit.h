@@ -56,10 +56,12 @@ struct NormalSurvey {
   std::map<std::int32_t, NormalTally> objects;  // by object id, those with a pixel counted
 };
 
-// `clearRadius`: the creaseClearRadius that the frame is drawn with; `easing`: how the host eases
-// the normals that the effect sees.
-NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius,
-                           const NormalEasing& easing = {});
+// `clearRadius`: the creaseClearRadius that the frame is drawn with.
+NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius);
+
+// Surveys again the objects whose normals `easing` eases, as the effect will see them.
+void surveyEasedNormals(const FrameSamples& frame, float clearRadius, const NormalEasing& easing,
+                        NormalSurvey& normals);
 
 // Sets the fit's creaseAngle from the survey, unless the user set it, leaving out the fit's
 // smoothObjects: the effect is handed one normal for them. `shadedSmooth`: the sorted ids of

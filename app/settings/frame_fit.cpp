@@ -13,8 +13,8 @@ SettingsFit fitToFrame(const FrameSamples& frame, const SettingsModel& user,
   fitSmoothObjects(shadedSmoothIds, normals, userKeys, fit);
   fitSoftenedObjects(shadedSmoothIds, normals, userKeys, fit);
   // The crease angle is chosen for the normals as the effect will see them.
-  const NormalEasing easing(frame.samples, fit.settings.softenedObjects);
-  if (!easing.empty()) normals = surveyNormals(frame, fit.settings.creaseClearRadius, easing);
+  const NormalEasing easing(frame, fit.settings.softenedObjects);
+  if (!easing.empty()) surveyEasedNormals(frame, fit.settings.creaseClearRadius, easing, normals);
   fitCreaseAngle(normals, shadedSmoothIds, userKeys, fit);
   return fit;
 }

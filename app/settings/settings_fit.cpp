@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "render/reproducible_log.h"
-#include "settings/survey_lattice.h"
+#include "render/sample_lattice.h"
 #include "settings/survey_samples.h"
 
 namespace inkhost {
@@ -169,7 +169,7 @@ bool grazingAt(const FrameSamples& frame, std::int32_t x, std::int32_t y) {
 // width of them, are grazing.
 double grazingDistance(const std::vector<std::uint32_t>& bins,
                        const std::vector<std::uint32_t>& grazingBins, std::int32_t width,
-                       const SurveyLattice& lattice) {
+                       const SampleLattice& lattice) {
   double distance = INFINITY;
   std::int64_t beyond = 0, grazingBeyond = 0;
   for (std::uint32_t bin = kBinCount; bin-- > 0;) {
@@ -188,7 +188,7 @@ double grazingDistance(const std::vector<std::uint32_t>& bins,
 DepthSurvey surveyDepths(const FrameSamples& frame) {
   std::vector<std::uint32_t> bins(kBinCount, 0), grazingBins(kBinCount, 0);
   std::int64_t counted = 0;
-  const SurveyLattice lattice(frame);
+  const SampleLattice lattice(frame);
   for (std::int32_t y = lattice.first; y < frame.height; y += lattice.stride) {
     for (std::int32_t x = lattice.first; x < frame.width; x += lattice.stride) {
       const PixelSample& sample = frame.samples[static_cast<std::size_t>(y) * frame.width + x];

@@ -6,7 +6,7 @@
 //
 // The rules, all in double precision with reproducibleLog, so that the same frame gives the
 // same settings on every machine; every survey looks at the pixels of the frame's lattice
-// (survey_lattice.h: a sample of the pixels on large frames):
+// (render/sample_lattice.h: a sample of the pixels on large frames):
 // - near, median, far: the 1st, 50th and 99th percentile of the surfaces' distances (hit
 //   pixels with a positive finite distance), read from a histogram of the float values'
 //   top 17 bits (bins of 1/256 of relative width). A spread far/near below 2 is widened to 2

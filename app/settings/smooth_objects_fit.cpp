@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "render/sample_lattice.h"
 #include "settings/object_tallies.h"
-#include "settings/survey_lattice.h"
 
 namespace inkhost {
 namespace {
@@ -36,7 +36,7 @@ std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame) {
     if (sameNormal(pixel, neighbour)) ++tally.samePairs;
   };
   const auto width = static_cast<std::size_t>(frame.width);
-  const SurveyLattice lattice(frame);
+  const SampleLattice lattice(frame);
   for (std::int32_t y = lattice.first; y < frame.height; y += lattice.stride) {
     const PixelSample* const row = frame.samples.data() + static_cast<std::size_t>(y) * width;
     const bool below = y + 1 < frame.height;

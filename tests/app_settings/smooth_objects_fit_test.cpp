@@ -123,9 +123,9 @@ TEST(SmoothObjectsFit, AnObjectFoldingWithinAFewPixelsIsSoftened) {
   EXPECT_TRUE(fit.settings.smoothObjects.empty());  // its fold is no outline
   EXPECT_EQ(fit.settings.softenedObjects, std::vector<std::int32_t>{1});
   // The effect sees its fold no more, nor most of its even turns, and the edges keep the angle.
-  const NormalSurvey eased = surveyNormals(frame, fit.settings.creaseClearRadius,
-                                           NormalEasing(frame.samples, {1}));
   const NormalSurvey raw = surveyNormals(frame, fit.settings.creaseClearRadius);
+  NormalSurvey eased = raw;
+  surveyEasedNormals(frame, fit.settings.creaseClearRadius, NormalEasing(frame, {1}), eased);
   EXPECT_GT(raw.objects.at(1).steps[0], 0);
   EXPECT_EQ(eased.objects.at(1).steps[0], 0);
   EXPECT_LT(eased.objects.at(1).turns[0] * 5, raw.objects.at(1).turns[0]);

@@ -22,14 +22,18 @@ PixelSample leaning(std::int32_t id, double degrees) {
   return sample;
 }
 
+// The pixels as one row of a frame.
+FrameSamples rowOf(const std::vector<PixelSample>& samples) {
+  return {static_cast<std::int32_t>(samples.size()), 1, samples, {}};
+}
+
 double degreesOf(const std::array<float, 3>& normal) {
   return std::atan2(normal[0], normal[2]) * 180 / kPi;
 }
 
 TEST(NormalEasing, HalvesTurnsNearTheFacingAndLeavesTheOppositeNormal) {
   // Object 1 leans by -20 and +20 degrees in equal numbers: its facing is +z.
-  const std::vector<PixelSample> samples = {leaning(1, -20), leaning(1, 20), leaning(2, 70)};
-  const NormalEasing easing(samples, {1});
+  const NormalEasing easing(rowOf({leaning(1, -20), leaning(1, 20), leaning(2, 70)}), {1});
   const struct {
     double lean, eased;  // degrees from the facing
   } cases[] = {
@@ -57,7 +61,7 @@ TEST(NormalEasing, TheFacingIsTheMeanOfTheFiniteNormals) {
   samples.push_back({true, 3, 5.0f, {nan, 0.0f, 1.0f}});  // left out, and kept
   samples.push_back({true, 3, 5.0f, {INFINITY, 0.0f, 0.0f}});
   samples.push_back({false, 3, 5.0f, {1.0f, 0.0f, 0.0f}});  // background: left out
-  const NormalEasing easing(samples, {3});
+  const NormalEasing easing(rowOf(samples), {3});
   EXPECT_NEAR(degreesOf(easing.normalOf(leaning(3, 30))), 30, 1e-5);  // the facing stays
   EXPECT_TRUE(std::isnan(easing.normalOf(samples[3])[0]));
   EXPECT_EQ(easing.normalOf(samples[4])[0], INFINITY);
@@ -65,8 +69,8 @@ TEST(NormalEasing, TheFacingIsTheMeanOfTheFiniteNormals) {
   // Normals that cancel out give no facing: the object keeps them.
   const std::vector<PixelSample> opposite = {{true, 4, 5.0f, {1.0f, 0.0f, 0.0f}},
                                              {true, 4, 5.0f, {-1.0f, 0.0f, 0.0f}}};
-  EXPECT_TRUE(NormalEasing(opposite, {4}).empty());
-  EXPECT_TRUE(NormalEasing(samples, {5}).empty());  // an object the frame does not show
+  EXPECT_TRUE(NormalEasing(rowOf(opposite), {4}).empty());
+  EXPECT_TRUE(NormalEasing(rowOf(samples), {5}).empty());  // an object the frame does not show
 }
 
 // A 2 x 2 frame streamed in two bands of one row: object 1 leans by 0 and 40 degrees in the

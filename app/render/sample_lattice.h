@@ -1,0 +1,32 @@
+// The pixels of a frame that the host looks at for what it learns of the frame as a whole: the
+// surveys of --fit, and the facings of softened objects (normal_easing.h). A large frame tells
+// no more than a sample of its pixels does, and surveying every pixel of a 1920x1080 frame took
+// twice as long as the effect's own frame: they look at the pixels of a square lattice, every
+// `stride`-th pixel of every `stride`-th row, about kLatticeSide of them across the frame's
+// shorter side whatever its size (every pixel of frames up to 2 * kLatticeSide - 1 pixels on
+// their shorter side), and the surveys at the pixels around them wherever a test compares
+// neighbours. The lattice starts half a stride from the top left corner.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "render/frame_source.h"
+
+namespace inkhost {
+
+inline constexpr std::int32_t kLatticeSide = 135;
+
+struct SampleLattice {
+  explicit SampleLattice(const FrameSamples& frame)
+      : stride(std::max<std::int32_t>(1, std::min(frame.width, frame.height) / kLatticeSide)),
+        first(stride / 2) {}
+
+  // The frame's pixels that one pixel of the lattice stands for.
+  std::int64_t pixelsPerSample() const { return static_cast<std::int64_t>(stride) * stride; }
+
+  std::int32_t stride;
+  std::int32_t first;  // the first row and column
+};
+
+}  // namespace inkhost
