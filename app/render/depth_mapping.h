@@ -24,8 +24,13 @@ struct DepthMapping {
   // at or below 0 map as the smallest positive double would; NaN, and infinities when there
   // is no limit, stay as they are on the plain scale and map to themselves (+inf, NaN) on
   // the logarithmic one.
-  float apply(float distance) const;
-  double applyExact(double distance) const;
+  float apply(float distance) const { return apply(distance, logReference()); }
+  double applyExact(double distance) const { return applyExact(distance, logReference()); }
+
+  // For many distances: the logarithm of the reference (logarithmic only), worked out once.
+  double logReference() const;
+  float apply(float distance, double logReference) const;
+  double applyExact(double distance, double logReference) const;
 
   friend bool operator==(const DepthMapping&, const DepthMapping&) = default;
 };

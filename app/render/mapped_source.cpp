@@ -36,10 +36,11 @@ void SampleMapping::map(std::span<PixelSample> samples, const NormalEasing& easi
   bool lastSmooth = false, known = false;
   const NormalEasing::Facing* lastFacing = nullptr;
   const bool mapsDistances = !depth.isIdentity();
+  const double logReference = depth.logReference();
   const bool mapsNormals = !smoothObjects.empty() || !easing.empty();
   for (PixelSample& sample : samples) {
     if (!sample.hit) continue;
-    if (mapsDistances) sample.distance = depth.apply(sample.distance);
+    if (mapsDistances) sample.distance = depth.apply(sample.distance, logReference);
     if (!mapsNormals) continue;
     if (!known || sample.objectId != lastId) {
       lastId = sample.objectId;
