@@ -69,6 +69,27 @@ TEST_F(SettingsFitCommand, FittedSettingsFileRendersTheBytesOfFit) {
   EXPECT_EQ(readText(file("fit.png")), readText(file("file.png")));
 }
 
+TEST_F(SettingsFitCommand, SoftenedObjectsRenderFromTheFileAsFitted) {
+  // The still's monkey (object 4) softened: the effect is handed its normals eased toward its
+  // facing in the frame, which marks fewer of its folds at 20 degrees (this frame's suppression
+  // of marks then leaves the same lines drawn).
+  if (!fs::exists(kStill)) GTEST_SKIP() << "no test data";
+  const std::string still = "'" + kStill.string() + "' --set creaseAngle=20";
+  const std::string softened = still + " --set 'softenedObjects=[4]'";
+  const ProgramRun settings = run("settings --fit " + softened);
+  ASSERT_EQ(settings.status, 0) << settings.err;
+  EXPECT_EQ(nlohmann::json::parse(settings.out)["softenedObjects"], nlohmann::json::array({4}));
+  write("fit.json", settings.out);
+  const ProgramRun fitted = run("render " + softened + " --fit --stats --dump soft -o soft.png");
+  ASSERT_EQ(fitted.status, 0) << fitted.err;
+  EXPECT_NE(fitted.out.find("softened objects 4"), std::string::npos) << fitted.out;
+  ASSERT_EQ(run("render " + still + " --settings fit.json -q -o file.png").status, 0);
+  EXPECT_TRUE(readText(file("soft.png")) == readText(file("file.png")));
+  ASSERT_EQ(run("render " + still + " --fit -q --dump plain -o plain.png").status, 0);
+  EXPECT_TRUE(readText(file("soft/edges_detected.png")) !=
+              readText(file("plain/edges_detected.png")));
+}
+
 TEST_F(SettingsFitCommand, TheUsersSettingsWinAndKeepTheirUnits) {
   const ProgramRun plain =
       run("settings --fit --size 160x120 --set depthThreshold=4 "
