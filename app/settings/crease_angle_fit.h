@@ -11,12 +11,13 @@
 // as lost too, so that no edge hangs on the last bits of a cosine; flat faces give every
 // pixel of an edge the same turn, so an edge is kept or lost whole), each lost step weighing
 // five even turns on an object shaded flat, where it is an edge between faces, and two on
-// an object shaded smooth (smooth_objects_fit.h), where it is a fold of a surface that is
+// an object shaded smooth (softened_objects_fit.h), where it is a fold of a surface that is
 // meant to look smooth: not every even turn draws a false line, while a lost edge is a lost
 // line of the shape; a smooth object's sharp folds at small sizes (a monkey's brow and
 // cheeks at 320x240) draw lines that are none. The candidates' cosines are a table that the
-// compiler evaluates from their series. The pixels are counted by object, and the objects
-// that the fit hands the effect with one normal are left out.
+// compiler evaluates from their series. The pixels are counted by object, with the normals of
+// softened objects as the host eases them, and the objects that the user has the effect handed
+// one normal (smoothObjects) are left out.
 #pragma once
 
 #include <array>
@@ -63,7 +64,7 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius);
 void surveyEasedNormals(const FrameSamples& frame, float clearRadius, const NormalEasing& easing,
                         NormalSurvey& normals);
 
-// Sets the fit's creaseAngle from the survey, unless the user set it, leaving out the fit's
+// Sets the fit's creaseAngle from the survey, unless the user set it, leaving out the
 // smoothObjects: the effect is handed one normal for them. `shadedSmooth`: the sorted ids of
 // the objects shaded smooth.
 void fitCreaseAngle(const NormalSurvey& survey, const std::vector<std::int32_t>& shadedSmooth,

@@ -1,7 +1,7 @@
 #include "settings/frame_fit.h"
 
 #include "settings/crease_angle_fit.h"
-#include "settings/smooth_objects_fit.h"
+#include "settings/softened_objects_fit.h"
 
 namespace inkhost {
 
@@ -10,7 +10,6 @@ SettingsFit fitToFrame(const FrameSamples& frame, const SettingsModel& user,
   SettingsFit fit = fitSettings(surveyDepths(frame), frame.height, user, userKeys);
   NormalSurvey normals = surveyNormals(frame, fit.settings.creaseClearRadius);
   const std::vector<std::int32_t> shadedSmoothIds = shadedSmooth(surveyShading(frame));
-  fitSmoothObjects(shadedSmoothIds, normals, userKeys, fit);
   fitSoftenedObjects(shadedSmoothIds, normals, userKeys, fit);
   // The crease angle is chosen for the normals as the effect will see them.
   const NormalEasing easing(frame, fit.settings.softenedObjects);

@@ -37,8 +37,8 @@
 //   with jump, far and near on the mapping's scale before scaling.
 // - fadeNear and fadeFar are near and far mapped; creaseClearRadius is 5 pixels at a height
 //   of 720 pixels, in proportion to the height, 1 to 10.
-// - creaseAngle and smoothObjects, from the normals: crease_angle_fit.h and
-//   smooth_objects_fit.h.
+// - creaseAngle and softenedObjects, from the normals: crease_angle_fit.h and
+//   softened_objects_fit.h.
 // Whatever the user set stays as set: a user's mapping is kept and the other values fitted
 // on it; a user's distance in scene units is scaled with the plain mapping's scale.
 #pragma once

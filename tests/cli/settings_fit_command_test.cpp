@@ -55,8 +55,8 @@ TEST_F(SettingsFitCommand, FittedSettingsFileRendersTheBytesOfFit) {
   ASSERT_EQ(settings.status, 0) << settings.err;
   const auto document = nlohmann::json::parse(settings.out);
   EXPECT_EQ(document["depthMapping"], "logarithmic");
-  EXPECT_EQ(document["creaseClearRadius"], 2.0);  // 240 pixels high
-  EXPECT_EQ(document["smoothObjects"], nlohmann::json::array({3}));  // the torus
+  EXPECT_EQ(document["creaseClearRadius"], 2.0);                       // 240 pixels high
+  EXPECT_EQ(document["softenedObjects"], nlohmann::json::array({3}));  // the torus
   write("fit.json", settings.out);
 
   const ProgramRun fitted = run("render " + input + " --fit --stats --dump dump -o fit.png");

@@ -1,4 +1,4 @@
-#include "settings/smooth_objects_fit.h"
+#include "settings/softened_objects_fit.h"
 
 #include <algorithm>
 #include <utility>
@@ -11,18 +11,6 @@ namespace {
 
 bool sameNormal(const PixelSample& a, const PixelSample& b) {
   return a.normal[0] == b.normal[0] && a.normal[1] == b.normal[1] && a.normal[2] == b.normal[2];
-}
-
-// Whether the crease marks of an object at the smallest candidate angle are nearly all even
-// turns, and its steps nearly all beyond the largest: a simply curved shape, whose lines are
-// its outline.
-bool turnsEvenly(const NormalSurvey& normals, std::int32_t id) {
-  const auto found = normals.objects.find(id);
-  if (found == normals.objects.end()) return false;
-  const NormalTally& marks = found->second;
-  const std::int64_t folds = marks.steps[0] - marks.clearSteps[kCreaseAngleCount - 1];
-  return marks.turns[0] >= kEvenTurnsPerStep * marks.steps[0] &&
-         folds * kMostFoldShare <= marks.steps[0];
 }
 
 }  // namespace
@@ -57,14 +45,6 @@ std::vector<std::int32_t> shadedSmooth(const std::map<std::int32_t, ShadingTally
     }
   }
   return ids;
-}
-
-void fitSmoothObjects(const std::vector<std::int32_t>& shadedSmooth, const NormalSurvey& normals,
-                      const std::set<std::string>& userKeys, SettingsFit& fit) {
-  if (userKeys.contains("smoothObjects")) return;
-  for (std::int32_t id : shadedSmooth) {
-    if (turnsEvenly(normals, id)) fit.settings.smoothObjects.push_back(id);
-  }
 }
 
 void fitSoftenedObjects(const std::vector<std::int32_t>& shadedSmooth, const NormalSurvey& normals,

@@ -1,4 +1,4 @@
-#include "settings/smooth_objects_fit.h"
+#include "settings/softened_objects_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -15,52 +15,39 @@ namespace {
 // the picture (by 1e-4 in y a row, which changes their cosines by about 1e-8).
 constexpr float kRowTilt = 1e-4f;
 
-// The fit's smooth and softened objects and crease angle (degrees) for a frame, as --fit makes
-// them.
+// The fit's softened objects and crease angle (degrees) for a frame, as --fit makes them.
 struct ShadingFit {
-  std::vector<std::int32_t> smoothObjects;
   std::vector<std::int32_t> softenedObjects;
   double creaseAngle;
 };
 ShadingFit shadingFitOf(const FrameSamples& frame, const SettingsModel& user = {},
                         const std::set<std::string>& keys = {}) {
   const SettingsFit fit = fitToFrame(frame, user, keys);
-  return {fit.settings.smoothObjects, fit.settings.softenedObjects,
-          fit.settings.creaseAngle / inkridge::kRadiansPerDegree};
+  return {fit.settings.softenedObjects, fit.settings.creaseAngle / inkridge::kRadiansPerDegree};
 }
 
 // Object 1 in columns 3-56 of 60, background around.
 int oneWall(int x) { return x < 3 || x >= 57 ? 0 : 1; }
-// Columns 0-59 object 1, 60-119 object 2, with background at both ends and between.
-int twoWalls(int x) { return x < 3 || x >= 117 || (x >= 57 && x < 63) ? 0 : 1 + x / 60; }
 
-TEST(SmoothObjectsFit, ASimplyCurvedSmoothObjectGetsOneNormalAndTheEdgesKeepTheirAngle) {
-  // Object 1 turns evenly by 13.75 degrees a pixel (smooth, and crease marks all over at
-  // 20 degrees); object 2 has flat faces 8 columns wide, 21.5 degrees apart. Without the
-  // smooth object, the crease angle that would clear the even turns, 28, lost the edges.
-  const FrameSamples frame = wallOf(
-      120, twoWalls, [](int x) { return x < 60 ? 13.75 * x : 21.5 * (x / 8); }, kRowTilt);
-  const ShadingFit fit = shadingFitOf(frame);
-  EXPECT_EQ(fit.smoothObjects, std::vector<std::int32_t>{1});
+// Object 1 (columns 3-18 of 66) shaded smooth, turning evenly by 10.5 degrees a pixel within
+// the 90 degrees either side that a camera sees (crease marks all over at 20 degrees, as on a
+// cylinder 16 pixels across); object 2 (columns 24-63) has flat faces 8 columns wide, 21.5
+// degrees apart.
+FrameSamples curvedBesideEdges() {
+  const auto id = [](int x) { return x >= 3 && x <= 18 ? 1 : x >= 24 && x <= 63 ? 2 : 0; };
+  const auto lean = [](int x) { return x <= 18 ? 10.5 * (x - 10.5) : 21.5 * (x / 8); };
+  return wallOf(66, id, lean, kRowTilt);
+}
+
+TEST(SoftenedObjectsFit, ASmoothObjectTurningEvenlyIsSoftenedAndTheEdgesKeepTheirAngle) {
+  const ShadingFit fit = shadingFitOf(curvedBesideEdges());
+  EXPECT_EQ(fit.softenedObjects, std::vector<std::int32_t>{1});
   EXPECT_NEAR(fit.creaseAngle, 20, 1e-4);
+  // Its normals kept, the angle rises to 21 to clear its even turns.
+  EXPECT_NEAR(shadingFitOf(curvedBesideEdges(), {}, {"softenedObjects"}).creaseAngle, 21, 1e-4);
 }
 
-// Turning evenly by 13.75 degrees a pixel up to column 40, gently from there, and stepping by
-// `fold` degrees at column 50: far more even turns than steps.
-std::function<double(int)> curvedWithAStep(double fold) {
-  return [fold](int x) { return x < 40 ? 13.75 * x : 550 + 0.5 * (x - 40) + (x >= 50 ? fold : 0); };
-}
-
-TEST(SmoothObjectsFit, ACurvedObjectThatStepsOnlyBeyondTheLargestAngleIsSimplyCurved) {
-  // A step of 60 degrees is where a simply curved surface turns out of sight (a torus's inner
-  // outline); one of 30 is a fold, which only a shape with folds has.
-  EXPECT_EQ(shadingFitOf(wallOf(60, oneWall, curvedWithAStep(60), kRowTilt)).smoothObjects,
-            std::vector<std::int32_t>{1});
-  EXPECT_TRUE(
-      shadingFitOf(wallOf(60, oneWall, curvedWithAStep(30), kRowTilt)).smoothObjects.empty());
-}
-
-TEST(SmoothObjectsFit, ObjectsThatFoldOftenFlatOrUnmarkedKeepTheirNormals) {
+TEST(SoftenedObjectsFit, ObjectsThatFoldOftenFlatOrUnmarkedKeepTheirNormals) {
   const std::pair<const char*, std::function<double(int)>> cases[] = {
       // Shaded smooth (no two pixels alike), turning by 0.5 degrees a pixel, folding by 40
       // degrees every 10 columns: its marks are steps, the folds of a shape that the frame
@@ -72,19 +59,17 @@ TEST(SmoothObjectsFit, ObjectsThatFoldOftenFlatOrUnmarkedKeepTheirNormals) {
       {"pairs alike", [](int x) { return 13.75 * (x / 2 * 2); }},
   };
   for (const auto& [name, lean] : cases) {
-    const ShadingFit fit = shadingFitOf(wallOf(60, oneWall, lean, kRowTilt));
-    EXPECT_TRUE(fit.smoothObjects.empty()) << name;
-    EXPECT_TRUE(fit.softenedObjects.empty()) << name;
+    EXPECT_TRUE(shadingFitOf(wallOf(60, oneWall, lean, kRowTilt)).softenedObjects.empty()) << name;
   }
   // A smooth object too small to tell: 7 pixels of a row, in 6 pairs.
   FrameSamples tiny = wallOf(
       60, oneWall, [](int x) { return 13.75 * x; }, kRowTilt);
   for (std::size_t i = 0; i < tiny.samples.size(); ++i) tiny.samples[i].hit = i >= 63 && i < 70;
   EXPECT_LT(surveyShading(tiny)[1].pairs, kLeastShadingPairs);
-  EXPECT_TRUE(shadingFitOf(tiny).smoothObjects.empty());
+  EXPECT_TRUE(shadingFitOf(tiny).softenedObjects.empty());
 }
 
-TEST(SmoothObjectsFit, AFoldOfASmoothObjectWeighsLessThanAnEdge) {
+TEST(SoftenedObjectsFit, AFoldOfASmoothObjectWeighsLessThanAnEdge) {
   // Columns 0-39 step by 21.5 degrees every 8 columns; columns 40-67 turn evenly by 21.8
   // degrees between pixels two apart, in two to three times as many pixels as the steps (so
   // that nothing is simply curved). Of faces shaded flat, the steps are edges, which 22 would
@@ -96,10 +81,8 @@ TEST(SmoothObjectsFit, AFoldOfASmoothObjectWeighsLessThanAnEdge) {
   const auto all = [](int) { return 1; };
   // (Its even turns would have its normals eased, which the user's empty list forbids here.)
   const ShadingFit flat = shadingFitOf(wallOf(68, all, steps(0)));
-  const ShadingFit smooth = shadingFitOf(wallOf(68, all, steps(0.25), kRowTilt), {},
-                                         {"softenedObjects"});
-  EXPECT_TRUE(flat.smoothObjects.empty());
-  EXPECT_TRUE(smooth.smoothObjects.empty());
+  const ShadingFit smooth =
+      shadingFitOf(wallOf(68, all, steps(0.25), kRowTilt), {}, {"softenedObjects"});
   EXPECT_NEAR(flat.creaseAngle, 20, 1e-4);
   EXPECT_NEAR(smooth.creaseAngle, 22, 1e-4);
 }
@@ -117,10 +100,9 @@ FrameSamples foldingBesideEdges() {
   return wallOf(80, id, lean, kRowTilt);
 }
 
-TEST(SmoothObjectsFit, AnObjectFoldingWithinAFewPixelsIsSoftened) {
+TEST(SoftenedObjectsFit, AnObjectFoldingWithinAFewPixelsIsSoftened) {
   const FrameSamples frame = foldingBesideEdges();
   const SettingsFit fit = fitToFrame(frame, {}, {});
-  EXPECT_TRUE(fit.settings.smoothObjects.empty());  // its fold is no outline
   EXPECT_EQ(fit.settings.softenedObjects, std::vector<std::int32_t>{1});
   // The effect sees its fold no more, nor most of its even turns, and the edges keep the angle.
   const NormalSurvey raw = surveyNormals(frame, fit.settings.creaseClearRadius);
@@ -137,18 +119,18 @@ TEST(SmoothObjectsFit, AnObjectFoldingWithinAFewPixelsIsSoftened) {
   EXPECT_NEAR(kept.creaseAngle, 21, 1e-4);
 }
 
-TEST(SmoothObjectsFit, TheUsersListWins) {
-  const FrameSamples frame = wallOf(
-      60, oneWall, [](int x) { return 13.75 * x; }, kRowTilt);
-  EXPECT_EQ(shadingFitOf(frame).smoothObjects, std::vector<std::int32_t>{1});
+TEST(SoftenedObjectsFit, TheUsersListsWin) {
+  const FrameSamples frame = curvedBesideEdges();
   SettingsModel user;
-  // Empty lists of the user's keep every object's creases, and so does the angle then.
-  const ShadingFit none = shadingFitOf(frame, user, {"smoothObjects", "softenedObjects"});
-  EXPECT_TRUE(none.smoothObjects.empty());
-  EXPECT_NEAR(none.creaseAngle, 28, 1e-4);
-  user.smoothObjects = {4};
-  EXPECT_EQ(shadingFitOf(frame, user, {"smoothObjects"}).smoothObjects,
+  user.softenedObjects = {4};
+  EXPECT_EQ(shadingFitOf(frame, user, {"softenedObjects"}).softenedObjects,
             std::vector<std::int32_t>{4});
+  // An object that the user has handed one normal is not eased, and its marks do not count.
+  user = {};
+  user.smoothObjects = {1};
+  const ShadingFit oneNormal = shadingFitOf(frame, user, {"smoothObjects"});
+  EXPECT_TRUE(oneNormal.softenedObjects.empty());
+  EXPECT_NEAR(oneNormal.creaseAngle, 20, 1e-4);
 }
 
 }  // namespace
