@@ -1,7 +1,8 @@
 // A frame source whose samples are those of another source as the host hands them to the
-// effect: the distances put through a DepthMapping, the normals of objects shaded smooth
-// made one, so that the effect marks no creases where such a surface merely curves, and those
-// of objects that fold finely eased toward their facing in the frame (normal_easing.h).
+// effect: the distances put through a DepthMapping, the normals of the objects that the user
+// lists as smooth made one, so that the effect marks no creases where such a surface merely
+// curves, and those of softened objects eased toward their facing in the frame
+// (normal_easing.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The normals of objects that the host eases before the effect sees them (`softenedObjects`):
-// objects shaded smooth whose surface folds within a pixel or two at the frame's size (a small
-// monkey's brow and cheeks), where the effect would mark creases that are no lines of the shape.
+// objects shaded smooth that the frame shows at too few pixels for their shape (a torus a dozen
+// pixels thick, a small monkey whose brow and cheeks fold within a pixel or two), where the
+// effect would mark creases that are no lines of the shape.
 // Each normal n of such an object is turned toward the object's facing f, the mean of its
 // normals in the frame (a stand-in for the camera's direction, which the passes do not carry),
 // to n + c f made unit length, with c = (1 + n.f) / 2. Near the facing this halves the angle

@@ -148,10 +148,6 @@ class SilhouetteMap {
   std::vector<Known> known_;
 };
 
-}  // namespace
-
-namespace {
-
 // The survey of the objects that `surveyed` admits (by id), with their normals as `easing`
 // hands them to the effect.
 template <typename Admits>

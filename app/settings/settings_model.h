@@ -43,7 +43,8 @@ struct SettingsModel {
   // above (depthThreshold, fadeNear, fadeFar) are in its units. Not part of the container.
   DepthMapping depthMapping;
   // Ids of objects shaded smooth, sorted, each once: the host hands the effect one normal for
-  // all their pixels, so that it marks no creases where they curve. Not part of the container.
+  // all their pixels, so that it marks no creases where they curve. The user's list (--fit
+  // softens such objects instead). Not part of the container.
   std::vector<std::int32_t> smoothObjects;
   // Ids of objects shaded smooth that fold within a pixel or two, sorted, each once: the host
   // eases their normals toward their facing in each frame, so that their folds mark creases only
