@@ -17,19 +17,14 @@ bool finite(const float* normal) {
 NormalEasing::NormalEasing(const FrameSamples& frame, const std::vector<std::int32_t>& ids) {
   if (ids.empty()) return;
   std::vector<Facing> sums(ids.size(), {0, 0, 0});
-  const SampleLattice lattice(frame);
-  const auto width = static_cast<std::size_t>(frame.width);
-  for (std::int32_t y = lattice.first; y < frame.height; y += lattice.stride) {
-    const PixelSample* const row = frame.samples.data() + static_cast<std::size_t>(y) * width;
-    for (std::size_t x = lattice.first; x < width; x += lattice.stride) {
-      const PixelSample& sample = row[x];
-      if (!sample.hit || !finite(sample.normal)) continue;
-      const auto listed = std::lower_bound(ids.begin(), ids.end(), sample.objectId);
-      if (listed == ids.end() || *listed != sample.objectId) continue;
-      Facing& sum = sums[static_cast<std::size_t>(listed - ids.begin())];
-      for (int i = 0; i < 3; ++i) sum[i] += sample.normal[i];
-    }
-  }
+  SampleLattice(frame).forEachPixel(frame, [&](std::int32_t x, std::int32_t y) {
+    const PixelSample& sample = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
+    if (!sample.hit || !finite(sample.normal)) return;
+    const auto listed = std::lower_bound(ids.begin(), ids.end(), sample.objectId);
+    if (listed == ids.end() || *listed != sample.objectId) return;
+    Facing& sum = sums[static_cast<std::size_t>(listed - ids.begin())];
+    for (int i = 0; i < 3; ++i) sum[i] += sample.normal[i];
+  });
   for (std::size_t i = 0; i < ids.size(); ++i) {
     const Facing& sum = sums[i];
     const double length = std::sqrt(sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]);

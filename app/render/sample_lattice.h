@@ -22,6 +22,20 @@ struct SampleLattice {
       : stride(std::max<std::int32_t>(1, std::min(frame.width, frame.height) / kLatticeSide)),
         first(stride / 2) {}
 
+  // Calls visit(x, y) for the lattice's pixels, row by row.
+  template <typename Visit>
+  void forEachPixel(const FrameSamples& frame, Visit visit) const {
+    forEachPixelInside(frame, 0, visit);
+  }
+  // The same, leaving out the pixels within `margin` pixels of the frame's edge.
+  template <typename Visit>
+  void forEachPixelInside(const FrameSamples& frame, std::int32_t margin, Visit visit) const {
+    const std::int32_t start = std::max(margin, first);
+    for (std::int32_t y = start; y + margin < frame.height; y += stride) {
+      for (std::int32_t x = start; x + margin < frame.width; x += stride) visit(x, y);
+    }
+  }
+
   // The frame's pixels that one pixel of the lattice stands for.
   std::int64_t pixelsPerSample() const { return static_cast<std::int64_t>(stride) * stride; }
 

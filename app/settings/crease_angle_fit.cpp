@@ -156,26 +156,22 @@ NormalSurvey survey(const FrameSamples& frame, float clearRadius, const NormalEa
   SilhouetteMap silhouettes(frame);
   ObjectTallies<NormalTally> objects;
   const auto radius = static_cast<std::int32_t>(clearRadius);
-  const SampleLattice lattice(frame);
   // Pixels whose neighbours two apart lie in the frame: whether a turn is a step is known there.
-  const std::int32_t start = std::max(2, lattice.first);
-  for (std::int32_t y = start; y + 2 < frame.height; y += lattice.stride) {
-    for (std::int32_t x = start; x + 2 < frame.width; x += lattice.stride) {
-      const PixelSample& pixel = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
-      if (!counts(pixel) || !surveyed(pixel.objectId)) continue;
-      const NormalTurn turn = normalTurnAt(frame, easing, x, y);
-      // The disc includes the pixel itself: a pixel that may be a silhouette is no crease.
-      if (turn.cosine >= kCandidateCosines[0] || silhouettes.within(x, y, radius)) continue;
-      NormalTally& object = objects.of(pixel.objectId);
-      auto& tally = turn.step ? object.steps : object.turns;
-      for (int i = 0; i < kCreaseAngleCount && turn.cosine < kCandidateCosines[i]; ++i) {
-        ++tally[i];
-        if (turn.step && turn.cosine < kCandidateCosines[i] - kCreaseCosineMargin) {
-          ++object.clearSteps[i];
-        }
+  SampleLattice(frame).forEachPixelInside(frame, 2, [&](std::int32_t x, std::int32_t y) {
+    const PixelSample& pixel = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
+    if (!counts(pixel) || !surveyed(pixel.objectId)) return;
+    const NormalTurn turn = normalTurnAt(frame, easing, x, y);
+    // The disc includes the pixel itself: a pixel that may be a silhouette is no crease.
+    if (turn.cosine >= kCandidateCosines[0] || silhouettes.within(x, y, radius)) return;
+    NormalTally& object = objects.of(pixel.objectId);
+    auto& tally = turn.step ? object.steps : object.turns;
+    for (int i = 0; i < kCreaseAngleCount && turn.cosine < kCandidateCosines[i]; ++i) {
+      ++tally[i];
+      if (turn.step && turn.cosine < kCandidateCosines[i] - kCreaseCosineMargin) {
+        ++object.clearSteps[i];
       }
     }
-  }
+  });
   return NormalSurvey{std::move(objects).take()};
 }
 

@@ -189,16 +189,14 @@ DepthSurvey surveyDepths(const FrameSamples& frame) {
   std::vector<std::uint32_t> bins(kBinCount, 0), grazingBins(kBinCount, 0);
   std::int64_t counted = 0;
   const SampleLattice lattice(frame);
-  for (std::int32_t y = lattice.first; y < frame.height; y += lattice.stride) {
-    for (std::int32_t x = lattice.first; x < frame.width; x += lattice.stride) {
-      const PixelSample& sample = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
-      if (!counts(sample)) continue;
-      const std::uint32_t bin = binOf(sample.distance);
-      ++bins[bin];
-      if (grazingAt(frame, x, y)) ++grazingBins[bin];
-      ++counted;
-    }
-  }
+  lattice.forEachPixel(frame, [&](std::int32_t x, std::int32_t y) {
+    const PixelSample& sample = frame.samples[static_cast<std::size_t>(y) * frame.width + x];
+    if (!counts(sample)) return;
+    const std::uint32_t bin = binOf(sample.distance);
+    ++bins[bin];
+    if (grazingAt(frame, x, y)) ++grazingBins[bin];
+    ++counted;
+  });
   DepthSurvey survey;
   survey.surfacePixels = counted * lattice.pixelsPerSample();
   if (counted == 0) return survey;

@@ -24,16 +24,13 @@ std::map<std::int32_t, ShadingTally> surveyShading(const FrameSamples& frame) {
     if (sameNormal(pixel, neighbour)) ++tally.samePairs;
   };
   const auto width = static_cast<std::size_t>(frame.width);
-  const SampleLattice lattice(frame);
-  for (std::int32_t y = lattice.first; y < frame.height; y += lattice.stride) {
-    const PixelSample* const row = frame.samples.data() + static_cast<std::size_t>(y) * width;
-    const bool below = y + 1 < frame.height;
-    for (std::size_t x = lattice.first; x < width; x += lattice.stride) {
-      if (!row[x].hit) continue;
-      if (x + 1 < width) count(row[x], row[x + 1]);
-      if (below) count(row[x], row[x + width]);
-    }
-  }
+  SampleLattice(frame).forEachPixel(frame, [&](std::int32_t x, std::int32_t y) {
+    const std::size_t at = static_cast<std::size_t>(y) * width + x;
+    const PixelSample& pixel = frame.samples[at];
+    if (!pixel.hit) return;
+    if (x + 1 < frame.width) count(pixel, frame.samples[at + 1]);
+    if (y + 1 < frame.height) count(pixel, frame.samples[at + width]);
+  });
   return std::move(survey).take();
 }
 
@@ -56,8 +53,9 @@ void fitSoftenedObjects(const std::vector<std::int32_t>& shadedSmooth, const Nor
     if (found == normals.objects.end() || std::binary_search(smooth.begin(), smooth.end(), id)) {
       continue;
     }
+    // The survey lists an object only for a mark at the smallest angle, a turn or a step.
     const NormalTally& marks = found->second;
-    if (marks.turns[0] > 0 && marks.turns[0] * kSoftenedSteps >= marks.steps[0] * kSoftenedTurns) {
+    if (marks.turns[0] * kSoftenedSteps >= marks.steps[0] * kSoftenedTurns) {
       fit.settings.softenedObjects.push_back(id);
     }
   }

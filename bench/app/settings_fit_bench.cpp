@@ -8,9 +8,7 @@
 
 namespace {
 
-// The whole analysis behind --fit (depths, normals, shading) on a real full-HD Blender frame,
-// read before the timing starts. It runs once per shot; compare BM_RealRenderLines, the
-// effect's frame.
+// The real full-HD Blender frame, read before the timing starts.
 bool readStill(benchmark::State& state, inkhost::FrameSamples& frame) {
   const std::filesystem::path path =
       std::filesystem::path(INKRIDGE_TESTDATA_DIR) / "still_1920x1080_0001.exr";
@@ -22,6 +20,9 @@ bool readStill(benchmark::State& state, inkhost::FrameSamples& frame) {
   return true;
 }
 
+// The whole analysis behind --fit (depths, normals, shading) on a real full-HD Blender frame,
+// read before the timing starts. It runs once per shot; compare BM_RealRenderLines, the
+// effect's frame.
 void BM_FitSettingsToBlenderFrame(benchmark::State& state) {
   inkhost::FrameSamples frame;
   if (!readStill(state, frame)) return;
