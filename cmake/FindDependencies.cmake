@@ -20,3 +20,5 @@ if(oiio_includes)
   set_target_properties(OpenImageIO::OpenImageIO PROPERTIES
     INTERFACE_INCLUDE_DIRECTORIES "${existing_includes}")
 endif()
+# The tests write G-buffer files and read pictures back with OpenImageIO, from their own folder.
+set_target_properties(OpenImageIO::OpenImageIO PROPERTIES IMPORTED_GLOBAL TRUE)

@@ -1,21 +1,16 @@
 #include "scene/gbuffer_file.h"
 
-#include <OpenImageIO/imageio.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "frame/saturating_trunc.h"
-#include "scene/exr_header_check.h"
+#include "scene/exr_file.h"
 #include "scene/gbuffer_channels.h"
 #include "scene/ordered_bands.h"
 #include "scene/pixel_conversion.h"
@@ -25,50 +20,44 @@ namespace {
 
 constexpr float kBackgroundDepth = 1.0e9f;
 
-std::unique_ptr<OIIO::ImageInput> openInput(const std::string& path) {
-  // The bands are decoded side by side on threads of their own, each of its own open file:
-  // OpenEXR's thread pool would only add line buffers to every open file.
-  [[maybe_unused]] static const bool noPool = OIIO::attribute("exr_threads", -1);
-  // Only the reader that the file's extension names: asked by the file's path, OpenImageIO
-  // tries every other format's reader on a file that its own reader does not take, and some of
-  // those end the program on damaged input.
-  const std::string extension = std::filesystem::path(path).extension().string();
-  auto input = OIIO::ImageInput::create(extension.empty() ? path : extension.substr(1), false);
-  OIIO::ImageSpec spec;
-  if (!input) {
-    OIIO::geterror();  // names the extension as if it were a file
-    throw std::runtime_error(path + (extension.empty()
-                                         ? ": not an image file that the program reads"
-                                         : ": no image format that the program reads has files "
-                                           "ending in " +
-                                               extension));
-  }
-  if (std::string_view(input->format_name()) == "openexr") checkExrHeaders(path);
-  if (!input->open(path, spec)) {
-    std::string reason = input->geterror();
-    if (reason.empty()) reason = "cannot be read";
-    throw std::runtime_error(path + ": " + reason);
-  }
-  return input;
-}
-
-std::vector<ChannelRef> listChannels(OIIO::ImageInput& input) {
-  std::vector<ChannelRef> channels;
-  for (int subimage = 0; input.seek_subimage(subimage, 0); ++subimage) {
-    const OIIO::ImageSpec& spec = input.spec();
-    for (int c = 0; c < spec.nchannels; ++c) {
-      channels.push_back({subimage, c, spec.channel_name(c)});
-    }
-  }
-  return channels;
-}
-
-struct DisplayWindow {
+struct Window {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-DisplayWindow displayWindow(const OIIO::ImageSpec& spec) {
-  return {spec.full_x, spec.full_y, spec.full_width, spec.full_height};
+Window windowOf(const exr_attr_box2i_t& box) {
+  return {box.min.x, box.min.y, box.max.x - box.min.x + 1, box.max.y - box.min.y + 1};
+}
+
+Window displayWindow(const ExrFile& file) {
+  exr_attr_box2i_t box{};
+  exr_get_display_window(file.context(), 0, &box);
+  return windowOf(box);
+}
+
+int partCount(const ExrFile& file) {
+  int parts = 0;
+  exr_get_count(file.context(), &parts);
+  return parts;
+}
+
+const exr_attr_chlist_t& channelList(const ExrFile& file, int part) {
+  const exr_attr_chlist_t* channels = nullptr;
+  const exr_result_t result = exr_get_channels(file.context(), part, &channels);
+  if (result != EXR_ERR_SUCCESS || channels == nullptr) file.fail("the file is damaged", result);
+  return *channels;
+}
+
+std::vector<ChannelRef> listChannels(const ExrFile& file) {
+  std::vector<ChannelRef> channels;
+  for (int part = 0; part < partCount(file); ++part) {
+    const exr_attr_chlist_t& list = channelList(file, part);
+    for (int c = 0; c < list.num_channels; ++c) {
+      channels.push_back({part, c,
+                          std::string(list.entries[c].name.str,
+                                      static_cast<std::size_t>(list.entries[c].name.length))});
+    }
+  }
+  return channels;
 }
 
 // Where a channel's values go: a field of the sample or a byte of the picture pixel. The depth
@@ -81,196 +70,149 @@ struct FieldSource {
 };
 constexpr int kOnes = -1;
 
-// OpenImageIO hands an integer channel over as a fraction of its type's range when asked for
-// floats (an unsigned id 3 arrives as 3 / 4294967295, which truncates to 0) and a float holds
-// only 24 bits of an id anyway: such ids are read in their own type.
-bool holdsIntegers(const OIIO::ImageSpec& spec, int channel) {
-  switch (spec.channelformat(channel).basetype) {
-    case OIIO::TypeDesc::UINT8:
-    case OIIO::TypeDesc::INT8:
-    case OIIO::TypeDesc::UINT16:
-    case OIIO::TypeDesc::INT16:
-    case OIIO::TypeDesc::UINT32:
-    case OIIO::TypeDesc::INT32:
-    case OIIO::TypeDesc::UINT64:
-    case OIIO::TypeDesc::INT64:
-      return true;
-    default:
-      return false;
-  }
-}
-
-template <class Integer>
-std::int64_t integerAt(const unsigned char* bytes) {
-  Integer value;
-  std::memcpy(&value, bytes, sizeof value);
-  return static_cast<std::int64_t>(value);
-}
-
-std::int64_t integerAt(const unsigned char* bytes, OIIO::TypeDesc::BASETYPE type) {
-  switch (type) {
-    case OIIO::TypeDesc::UINT8:
-      return integerAt<std::uint8_t>(bytes);
-    case OIIO::TypeDesc::INT8:
-      return integerAt<std::int8_t>(bytes);
-    case OIIO::TypeDesc::UINT16:
-      return integerAt<std::uint16_t>(bytes);
-    case OIIO::TypeDesc::INT16:
-      return integerAt<std::int16_t>(bytes);
-    case OIIO::TypeDesc::UINT32:
-      return integerAt<std::uint32_t>(bytes);
-    case OIIO::TypeDesc::INT32:
-      return integerAt<std::int32_t>(bytes);
-    case OIIO::TypeDesc::INT64:
-      return integerAt<std::int64_t>(bytes);
-    case OIIO::TypeDesc::UINT64: {
-      std::uint64_t value;
-      std::memcpy(&value, bytes, sizeof value);
-      return static_cast<std::int64_t>(
-          std::min<std::uint64_t>(value, std::numeric_limits<std::int64_t>::max()));
-    }
-    default:
-      return std::numeric_limits<std::int64_t>::max();  // no whole number: refused
-  }
-}
-
 // The threads that decode one file, set for the program by setConcurrentReads.
 std::atomic<int> decodingThreads{1};
 
-// The rows of the bands decoded at once, spread over the decoding threads: each call into
-// OpenImageIO costs about as much as decoding a few rows, so that a lone thread reads bands of
-// many rows, and a band of the frame stays small beside the frame. A band holds whole chunks.
+// The rows of the bands decoded at once, spread over the decoding threads: a lone thread reads
+// bands of many rows, and a band of the frame stays small beside the frame. A band holds whole
+// chunks.
 constexpr int kRowsInFlight = 128;
 
-// The rows that a part stores together, so that a band of them decodes each chunk once: a tile's
-// height, or the scanlines that the part's compression packs into one chunk.
-int chunkRows(const OIIO::ImageSpec& spec) {
-  if (spec.tile_width > 0) return std::max(spec.tile_height, 1);
-  std::string compression = spec.get_string_attribute("compression");
-  compression = compression.substr(0, compression.find(':'));  // without a level ("dwaa:45")
-  if (compression == "zip") return 16;
-  if (compression == "piz" || compression == "pxr24" || compression == "b44" ||
-      compression == "b44a" || compression == "dwaa") {
-    return 32;
-  }
-  if (compression == "dwab") return 256;
-  return 1;  // none, rle and zips
-}
-
-// How one part is read: the channels wanted from it, the one range of channels that covers them
-// as the file stores them, and an integer id channel among them, taken in its own type.
+// How one part is read: where its pixels lie, how they are stored, and the channels wanted
+// from it. An id channel of whole numbers is taken in its own type: a float holds only 24 bits
+// of an id.
 struct PartReading {
-  int subimage = 0;
-  OIIO::ImageSpec spec;
+  int part = 0;
+  Window data;
+  bool tiled = false;
+  int chunkWidth = 0;  // a tile's size, or the data window's width and the scanlines a chunk packs
+  int chunkRows = 1;
   std::vector<FieldSource> wanted;
-  int first = 0;
-  int count = 0;                     // channels from `first` on
-  std::size_t pixelBytes = 0;        // of those channels as stored
-  std::vector<std::size_t> offsets;  // of each of them in a stored pixel
-  int idChannel = -1;                // an integer id channel, or -1
-  int firstColumn = 0;               // the columns of the data window in the display window
+  std::vector<int> slotOfChannel;  // per channel of the part: its plane in a decoded chunk, or -1
+  int planes = 0;
+  int idChannel = -1;   // an id channel of whole numbers, decoded beside the planes, or -1
+  int firstColumn = 0;  // the columns of the data window in the display window
   int endColumn = 0;
 };
 
-PartReading preparePart(OIIO::ImageInput& input, const std::string& path, int subimage,
-                        const DisplayWindow& window, std::vector<FieldSource> wanted) {
-  if (!input.seek_subimage(subimage, 0)) throw std::runtime_error(path + ": " + input.geterror());
+// Stores the part's chunking: a tile's size, or the scanlines that its compression packs into
+// one chunk.
+void readChunking(const ExrFile& file, PartReading& part) {
+  exr_storage_t storage{};
+  exr_get_storage(file.context(), part.part, &storage);
+  if (storage == EXR_STORAGE_DEEP_SCANLINE || storage == EXR_STORAGE_DEEP_TILED) {
+    throw std::runtime_error(file.path() + ": deep images are not render passes");
+  }
+  part.tiled = storage == EXR_STORAGE_TILED;
+  exr_result_t result = EXR_ERR_SUCCESS;
+  if (part.tiled) {
+    std::uint32_t width = 0, height = 0;
+    result = exr_get_tile_descriptor(file.context(), part.part, &width, &height, nullptr, nullptr);
+    part.chunkWidth = static_cast<int>(width);
+    part.chunkRows = static_cast<int>(height);
+  } else {
+    std::int32_t rows = 0;
+    result = exr_get_scanlines_per_chunk(file.context(), part.part, &rows);
+    part.chunkWidth = part.data.width;
+    part.chunkRows = rows;
+  }
+  if (result != EXR_ERR_SUCCESS || part.chunkWidth <= 0 || part.chunkRows <= 0) {
+    file.fail("the file is damaged", result);
+  }
+}
+
+PartReading preparePart(const ExrFile& file, int index, const Window& window,
+                        std::vector<FieldSource> wanted) {
   PartReading part;
-  part.subimage = subimage;
-  part.spec = input.spec();
-  if (part.spec.depth > 1) throw std::runtime_error(path + ": volume images are not render passes");
-  // Checked before the file was opened too, as OpenEXR's core library parses the headers; its
-  // C++ reader here can take the same damaged header differently (a file the core library saw
-  // as 64x64 pixels opened as rows of 16 million).
-  const std::string beyond =
-      dataWindowFault(subimage, {part.spec.width, part.spec.height}, {window.width, window.height});
-  if (!beyond.empty()) throw std::runtime_error(path + ": the file is damaged: " + beyond);
-  int first = part.spec.nchannels, last = -1;
+  part.part = index;
+  exr_attr_box2i_t box{};
+  exr_get_data_window(file.context(), index, &box);
+  part.data = windowOf(box);
+  readChunking(file, part);
+  const exr_attr_chlist_t& list = channelList(file, index);
+  part.slotOfChannel.assign(static_cast<std::size_t>(list.num_channels), -1);
   for (const FieldSource& source : wanted) {
     const int channel = source.channel.channel;
     if (channel == kOnes) continue;
-    if (source.field == Field::objectId && holdsIntegers(part.spec, channel)) {
-      part.idChannel = channel;
+    const exr_attr_chlist_entry_t& entry = list.entries[channel];
+    if (entry.x_sampling != 1 || entry.y_sampling != 1) {
+      throw std::runtime_error(file.path() + ": the channel " + source.channel.name +
+                               " is subsampled, which render passes never are");
     }
-    first = std::min(first, channel);
-    last = std::max(last, channel);
-  }
-  part.first = first;
-  part.count = std::max(last - first + 1, 0);
-  for (int c = first; c <= last; ++c) {
-    part.offsets.push_back(part.pixelBytes);
-    part.pixelBytes += part.spec.channelformat(c).size();
+    if (source.field == Field::objectId && entry.pixel_type == EXR_PIXEL_UINT) {
+      part.idChannel = channel;
+    } else if (part.slotOfChannel[static_cast<std::size_t>(channel)] < 0) {
+      part.slotOfChannel[static_cast<std::size_t>(channel)] = part.planes++;
+    }
   }
   part.wanted = std::move(wanted);
-  part.firstColumn = std::max(0, window.x - part.spec.x);
-  part.endColumn = std::min(part.spec.width, window.x + window.width - part.spec.x);
+  part.firstColumn = std::max(0, window.x - part.data.x);
+  part.endColumn = std::min(part.data.width, window.x + window.width - part.data.x);
   return part;
 }
 
-// Rows [ybegin, yend) of the part in file coordinates, widened to whole chunks, so that no chunk
-// is decoded for two bands (and OpenImageIO reads tiles only whole).
-struct RowSpan {
-  int ybegin = 0;
-  int yend = 0;
-};
+// One part's chunks decoded, one after another, into planes of floats, one per wanted channel,
+// and whole-number ids; the decoder is set up on the first chunk and kept for the others.
+class ChunkDecoder {
+ public:
+  ChunkDecoder(const ExrFile& file, const PartReading& part) : file_(file), part_(part) {}
+  // Also frees what a set-up that failed half-way holds.
+  ~ChunkDecoder() { exr_decoding_destroy(file_.context(), &pipeline_); }
+  ChunkDecoder(const ChunkDecoder&) = delete;
+  ChunkDecoder& operator=(const ChunkDecoder&) = delete;
 
-RowSpan decodedRows(const OIIO::ImageSpec& spec, int ybegin, int yend) {
-  ybegin = std::max(ybegin, spec.y);
-  yend = std::min(yend, spec.y + spec.height);
-  if (ybegin >= yend) return {ybegin, yend};
-  const int chunk = chunkRows(spec);
-  const int firstChunk = (ybegin - spec.y) / chunk;
-  const int endChunk = (yend - spec.y + chunk - 1) / chunk;
-  return {spec.y + firstChunk * chunk, std::min(spec.y + endChunk * chunk, spec.y + spec.height)};
-}
-
-// The part's channels [chbegin, chend) of some rows as the file stores them, pixel after pixel:
-// straight from the decoder in a scanline part, without OpenImageIO's buffer of many rows; a
-// tiled part's tiles are laid out as rows by OpenImageIO.
-bool readStoredRows(OIIO::ImageInput& input, const OIIO::ImageSpec& spec, int subimage,
-                    RowSpan rows, int chbegin, int chend, void* data) {
-  if (spec.tile_width > 0) {
-    return input.read_tiles(subimage, 0, spec.x, spec.x + spec.width, rows.ybegin, rows.yend,
-                            spec.z, spec.z + std::max(spec.depth, 1), chbegin, chend,
-                            OIIO::TypeDesc::UNKNOWN, data);
+  void decode(const exr_chunk_info_t& chunk) {
+    const exr_result_t started =
+        started_ ? exr_decoding_update(file_.context(), part_.part, &chunk, &pipeline_)
+                 : exr_decoding_initialize(file_.context(), part_.part, &chunk, &pipeline_);
+    if (started != EXR_ERR_SUCCESS) file_.fail("the file is damaged", started);
+    started_ = true;  // the next chunk updates the set-up
+    pixels_ = static_cast<std::size_t>(chunk.width) * static_cast<std::size_t>(chunk.height);
+    planes_.resize(pixels_ * static_cast<std::size_t>(part_.planes));
+    if (part_.idChannel >= 0) ids_.resize(pixels_);
+    for (int c = 0; c < pipeline_.channel_count; ++c) aim(pipeline_.channels[c], c, chunk.width);
+    exr_result_t result =
+        exr_decoding_choose_default_routines(file_.context(), part_.part, &pipeline_);
+    if (result == EXR_ERR_SUCCESS)
+      result = exr_decoding_run(file_.context(), part_.part, &pipeline_);
+    if (result != EXR_ERR_SUCCESS) file_.fail("the file is damaged", result);
   }
-  return input.read_native_scanlines(subimage, 0, rows.ybegin, rows.yend, spec.z, chbegin, chend,
-                                     data);
-}
 
-// The object ids of `pixels` stored pixels in the channel's own integer type (a conversion
-// between integer types would rescale them too); an id beyond the 32-bit range that the effect
-// keeps is an input error.
-void integerIds(const std::string& path, const PartReading& part, const unsigned char* stored,
-                std::size_t pixels, std::vector<std::int32_t>& ids) {
-  const OIIO::TypeDesc format = part.spec.channelformat(part.idChannel);
-  const auto type = static_cast<OIIO::TypeDesc::BASETYPE>(format.basetype);
-  const std::size_t offset = part.offsets[static_cast<std::size_t>(part.idChannel - part.first)];
-  ids.resize(pixels);
-  for (std::size_t i = 0; i < pixels; ++i) {
-    const std::int64_t id = integerAt(stored + i * part.pixelBytes + offset, type);
-    if (id < std::numeric_limits<std::int32_t>::min() ||
-        id > std::numeric_limits<std::int32_t>::max()) {
-      throw std::runtime_error(path + ": the object id " + std::to_string(id) +
-                               " does not fit 32 bits");
+  const float* plane(int channel) const {
+    const auto slot =
+        static_cast<std::size_t>(part_.slotOfChannel[static_cast<std::size_t>(channel)]);
+    return planes_.data() + slot * pixels_;
+  }
+  const std::uint32_t* ids() const { return ids_.data(); }
+
+ private:
+  // Points the channel at its plane, or leaves it undecoded.
+  void aim(exr_coding_channel_info_t& channel, int index, int width) {
+    channel.decode_to_ptr = nullptr;
+    const int slot = part_.slotOfChannel[static_cast<std::size_t>(index)];
+    if (index == part_.idChannel) {
+      channel.decode_to_ptr = reinterpret_cast<std::uint8_t*>(ids_.data());
+      channel.user_data_type = EXR_PIXEL_UINT;
+    } else if (slot >= 0) {
+      channel.decode_to_ptr = reinterpret_cast<std::uint8_t*>(
+          planes_.data() + static_cast<std::size_t>(slot) * pixels_);
+      channel.user_data_type = EXR_PIXEL_FLOAT;
+    } else {
+      return;
     }
-    ids[i] = static_cast<std::int32_t>(id);
+    channel.user_bytes_per_element = 4;
+    channel.user_pixel_stride = 4;
+    channel.user_line_stride = 4 * width;
   }
-}
 
-// The stored pixels' channels as floats, `part.count` a pixel, as OpenImageIO converts them.
-void floatValues(const PartReading& part, const unsigned char* stored, std::size_t pixels,
-                 std::vector<float>& values) {
-  values.resize(pixels * static_cast<std::size_t>(part.count));
-  const auto floatStride = static_cast<OIIO::stride_t>(part.count * sizeof(float));
-  const auto storedStride = static_cast<OIIO::stride_t>(part.pixelBytes);
-  for (int c = 0; c < part.count; ++c) {
-    OIIO::convert_image(
-        1, static_cast<int>(pixels), 1, 1, stored + part.offsets[static_cast<std::size_t>(c)],
-        part.spec.channelformat(part.first + c), storedStride, OIIO::AutoStride, OIIO::AutoStride,
-        values.data() + c, OIIO::TypeDesc::FLOAT, floatStride, OIIO::AutoStride, OIIO::AutoStride);
-  }
-}
+  const ExrFile& file_;
+  const PartReading& part_;
+  exr_decode_pipeline_t pipeline_{};  // all zero, as the library's initializer makes it
+  bool started_ = false;
+  std::size_t pixels_ = 0;  // of the chunk last decoded
+  std::vector<float> planes_;
+  std::vector<std::uint32_t> ids_;
+};
 
 // One band of the picture, rows [firstRow, firstRow + rowCount) of the display window, as the
 // parts fill it in.
@@ -279,10 +221,6 @@ struct Band {
   int rowCount = 0;
   std::vector<PixelSample> samples;
   std::vector<std::uint8_t> rgba;
-  // What the parts' rows are decoded into, kept from band to band.
-  std::vector<unsigned char> stored;
-  std::vector<float> values;
-  std::vector<std::int32_t> ids;
 };
 
 // Stores one channel's values of a row into the band's row: `values` holds `count` floats a
@@ -319,48 +257,76 @@ void storeRow(Field field, const float* values, std::size_t count, std::size_t p
   }
 }
 
-// Decodes the part's rows that fall in the band, each chunk once, and stores the wanted
-// channels straight into the band.
-void readPartBand(OIIO::ImageInput& input, const std::string& path, const PartReading& part,
-                  const DisplayWindow& window, Band& band) {
-  const OIIO::ImageSpec& spec = part.spec;
-  const RowSpan rows =
-      decodedRows(spec, window.y + band.firstRow, window.y + band.firstRow + band.rowCount);
-  if (rows.ybegin >= rows.yend) return;
-  const auto width = static_cast<std::size_t>(spec.width);
-  const auto rowCount = static_cast<std::size_t>(rows.yend - rows.ybegin);
-  if (part.count > 0) {
-    band.stored.resize(width * rowCount * part.pixelBytes);
-    if (!readStoredRows(input, spec, part.subimage, rows, part.first, part.first + part.count,
-                        band.stored.data())) {
-      throw std::runtime_error(path + ": " + input.geterror());
+// The object ids of a row of a chunk as the whole numbers they are; an id beyond the 32-bit
+// range that the effect keeps is an input error.
+void storeIds(const std::string& path, const std::uint32_t* ids, std::size_t pixels,
+              PixelSample* samples) {
+  for (std::size_t i = 0; i < pixels; ++i) {
+    if (ids[i] > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+      throw std::runtime_error(path + ": the object id " + std::to_string(ids[i]) +
+                               " does not fit 32 bits");
     }
-    floatValues(part, band.stored.data(), width * rowCount, band.values);
-    if (part.idChannel >= 0) integerIds(path, part, band.stored.data(), width * rowCount, band.ids);
+    samples[i].objectId = static_cast<std::int32_t>(ids[i]);
   }
+}
+
+// Stores the wanted channels of the decoded chunk's rows that fall in the band (when `decoder`
+// is null the part has no channel to decode, only ones).
+void storeChunk(const std::string& path, const PartReading& part, const ChunkDecoder* decoder,
+                const exr_chunk_info_t& chunk, const Window& window, Band& band) {
   static const float kOne = 1.0f;
-  if (part.endColumn <= part.firstColumn) return;
-  const auto pixels = static_cast<std::size_t>(part.endColumn - part.firstColumn);
-  for (int fileY = rows.ybegin; fileY < rows.yend; ++fileY) {
-    const int row = fileY - window.y - band.firstRow;
+  // The library numbers tiles by their place in the grid and scanline chunks by their pixels.
+  const int chunkX = part.tiled ? part.data.x + chunk.start_x * part.chunkWidth : chunk.start_x;
+  const int chunkY = part.tiled ? part.data.y + chunk.start_y * part.chunkRows : chunk.start_y;
+  const int first = std::max(chunkX, part.data.x + part.firstColumn);
+  const int end = std::min(chunkX + chunk.width, part.data.x + part.endColumn);
+  if (end <= first) return;
+  const auto pixels = static_cast<std::size_t>(end - first);
+  const auto offset = static_cast<std::size_t>(first - chunkX);
+  for (int r = 0; r < chunk.height; ++r) {
+    const int row = chunkY + r - window.y - band.firstRow;
     if (row < 0 || row >= band.rowCount) continue;
-    const std::size_t decodedRow = static_cast<std::size_t>(fileY - rows.ybegin) * width;
     const std::size_t target =
-        static_cast<std::size_t>(row) * window.width + (spec.x + part.firstColumn - window.x);
+        static_cast<std::size_t>(row) * window.width + static_cast<std::size_t>(first - window.x);
+    const std::size_t decoded = static_cast<std::size_t>(r) * chunk.width + offset;
     PixelSample* samples = &band.samples[target];
+    std::uint8_t* rgba = &band.rgba[target * 4];
     for (const FieldSource& source : part.wanted) {
       const int channel = source.channel.channel;
-      if (channel == part.idChannel && channel >= 0) {
-        const std::int32_t* ids = &band.ids[decodedRow + part.firstColumn];
-        for (std::size_t i = 0; i < pixels; ++i) samples[i].objectId = ids[i];
-      } else if (channel == kOnes) {
-        storeRow(source.field, &kOne, 0, pixels, samples, &band.rgba[target * 4]);
+      if (channel == kOnes) {
+        storeRow(source.field, &kOne, 0, pixels, samples, rgba);
+      } else if (channel == part.idChannel) {
+        storeIds(path, decoder->ids() + decoded, pixels, samples);
       } else {
-        const float* values = band.values.data() + (decodedRow + part.firstColumn) * part.count +
-                              (channel - part.first);
-        storeRow(source.field, values, static_cast<std::size_t>(part.count), pixels, samples,
-                 &band.rgba[target * 4]);
+        storeRow(source.field, decoder->plane(channel) + decoded, 1, pixels, samples, rgba);
       }
+    }
+  }
+}
+
+// The chunks of the part that hold rows of the band: for each band, each of them is decoded
+// once, and a band holds whole chunks where the data window starts at a band's edge.
+void readPartBand(const ExrFile& file, const PartReading& part, ChunkDecoder* decoder,
+                  const Window& window, Band& band) {
+  const int ybegin = std::max(window.y + band.firstRow, part.data.y);
+  const int yend =
+      std::min(window.y + band.firstRow + band.rowCount, part.data.y + part.data.height);
+  if (ybegin >= yend) return;
+  const int firstChunk = (ybegin - part.data.y) / part.chunkRows;
+  const int endChunk = (yend - part.data.y + part.chunkRows - 1) / part.chunkRows;
+  const int across = part.tiled ? (part.data.width + part.chunkWidth - 1) / part.chunkWidth : 1;
+  for (int rowOfChunks = firstChunk; rowOfChunks < endChunk; ++rowOfChunks) {
+    for (int column = 0; column < across; ++column) {
+      exr_chunk_info_t chunk{};
+      const exr_result_t result =
+          part.tiled
+              ? exr_read_tile_chunk_info(file.context(), part.part, column, rowOfChunks, 0, 0,
+                                         &chunk)
+              : exr_read_scanline_chunk_info(file.context(), part.part,
+                                             part.data.y + rowOfChunks * part.chunkRows, &chunk);
+      if (result != EXR_ERR_SUCCESS) file.fail("the file is damaged", result);
+      if (decoder != nullptr) decoder->decode(chunk);
+      storeChunk(file.path(), part, decoder, chunk, window, band);
     }
   }
 }
@@ -379,17 +345,17 @@ void settleDepths(std::vector<PixelSample>& samples, double depthScale) {
   }
 }
 
-void checkSize(const std::string& path, const DisplayWindow& window) {
+void checkSize(const std::string& path, const Window& window) {
   if (window.width <= 0 || window.height <= 0) {
     throw std::runtime_error(path + ": the picture is empty");
   }
 }
 
-GBufferChannels findChannels(OIIO::ImageInput& input, const std::string& path) {
+GBufferChannels findChannels(const ExrFile& file) {
   try {
-    return findGBufferChannels(listChannels(input));
+    return findGBufferChannels(listChannels(file));
   } catch (const std::runtime_error& error) {
-    throw std::runtime_error(path + ": " + error.what());
+    throw std::runtime_error(file.path() + ": " + error.what());
   }
 }
 
@@ -412,55 +378,51 @@ std::vector<FieldSource> fieldSources(const GBufferChannels& channels) {
 }
 
 // The parts that hold the wanted channels, each with the channels wanted from it.
-std::vector<PartReading> prepareParts(OIIO::ImageInput& input, const std::string& path,
-                                      const DisplayWindow& window,
+std::vector<PartReading> prepareParts(const ExrFile& file, const Window& window,
                                       const GBufferChannels& channels) {
   const std::vector<FieldSource> sources = fieldSources(channels);
   std::vector<PartReading> parts;
   for (const FieldSource& source : sources) {
-    const int subimage = source.channel.subimage;
+    const int part = source.channel.subimage;
     if (std::any_of(parts.begin(), parts.end(),
-                    [subimage](const PartReading& p) { return p.subimage == subimage; })) {
+                    [part](const PartReading& p) { return p.part == part; })) {
       continue;
     }
     std::vector<FieldSource> wanted;
     for (const FieldSource& other : sources) {
-      if (other.channel.subimage == subimage) wanted.push_back(other);
+      if (other.channel.subimage == part) wanted.push_back(other);
     }
-    parts.push_back(preparePart(input, path, subimage, window, std::move(wanted)));
+    parts.push_back(preparePart(file, part, window, std::move(wanted)));
   }
   return parts;
 }
 
 int largestChunkRows(const std::vector<PartReading>& parts) {
   int rows = 1;
-  for (const PartReading& part : parts) rows = std::max(rows, chunkRows(part.spec));
+  for (const PartReading& part : parts) rows = std::max(rows, part.chunkRows);
   return rows;
 }
 
-// What one decoding thread works with: its own open file (OpenImageIO reads one file on one
-// thread at a time), the first lane the file's own, and its band.
+// What one decoding thread works with: a decoder for each part (the file is shared: the
+// library reads chunks of one open file from many threads) and its band.
 struct DecodingLane {
-  OIIO::ImageInput* input = nullptr;
-  std::unique_ptr<OIIO::ImageInput> opened;
+  std::vector<std::unique_ptr<ChunkDecoder>> decoders;  // per part; null: nothing to decode
   Band band;
 };
 
 }  // namespace
 
 struct GBufferFile::Reading {
-  std::string path;
-  std::unique_ptr<OIIO::ImageInput> input;
-  DisplayWindow window;
+  explicit Reading(const std::string& path) : file(path) {}
+  ExrFile file;
+  Window window;
   GBufferChannels channels;
 };
 
-GBufferFile::GBufferFile(const std::string& path) : reading_(std::make_unique<Reading>()) {
-  reading_->path = path;
-  reading_->input = openInput(path);
-  reading_->window = displayWindow(reading_->input->spec());
+GBufferFile::GBufferFile(const std::string& path) : reading_(std::make_unique<Reading>(path)) {
+  reading_->window = displayWindow(reading_->file);
   checkSize(path, reading_->window);
-  reading_->channels = findChannels(*reading_->input, path);
+  reading_->channels = findChannels(reading_->file);
 }
 
 GBufferFile::~GBufferFile() = default;
@@ -468,10 +430,9 @@ GBufferFile::~GBufferFile() = default;
 PictureSize GBufferFile::size() const { return {reading_->window.width, reading_->window.height}; }
 
 void GBufferFile::read(double depthScale, FrameRows& rows) {
-  const std::string& path = reading_->path;
-  const DisplayWindow& window = reading_->window;
-  const std::vector<PartReading> parts =
-      prepareParts(*reading_->input, path, window, reading_->channels);
+  const ExrFile& file = reading_->file;
+  const Window& window = reading_->window;
+  const std::vector<PartReading> parts = prepareParts(file, window, reading_->channels);
   const int threads = decodingThreads.load();
   const int chunk = largestChunkRows(parts);
   const int bandRows = std::max(chunk, (kRowsInFlight / threads + chunk - 1) / chunk * chunk);
@@ -480,24 +441,26 @@ void GBufferFile::read(double depthScale, FrameRows& rows) {
   // stay about as small.
   const int lanesForRows = std::max(1, 2 * kRowsInFlight / bandRows);
   std::vector<DecodingLane> lanes(std::min<std::size_t>(std::min(threads, lanesForRows), bands));
-  lanes.front().input = reading_->input.get();
+  for (DecodingLane& lane : lanes) {
+    for (const PartReading& part : parts) {
+      const bool decoded = part.planes > 0 || part.idChannel >= 0;
+      lane.decoders.push_back(decoded ? std::make_unique<ChunkDecoder>(file, part) : nullptr);
+    }
+  }
 
   // Outside a part's data window there is no surface and no picture.
   PixelSample outside;
   outside.distance = std::numeric_limits<float>::infinity();
   const auto decode = [&](DecodingLane& lane, std::size_t index) {
-    if (lane.input == nullptr) {
-      lane.opened = openInput(path);
-      lane.input = lane.opened.get();
-    }
-    lane.input->threads(1);  // the lanes are the threads
     Band& band = lane.band;
     band.firstRow = static_cast<int>(index) * bandRows;
     band.rowCount = std::min(bandRows, window.height - band.firstRow);
     const std::size_t pixels = static_cast<std::size_t>(window.width) * band.rowCount;
     band.samples.assign(pixels, outside);
     band.rgba.assign(pixels * 4, 0);
-    for (const PartReading& part : parts) readPartBand(*lane.input, path, part, window, band);
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      readPartBand(file, parts[p], lane.decoders[p].get(), window, band);
+    }
     settleDepths(band.samples, depthScale);
   };
   const auto deliver = [&rows](DecodingLane& lane, std::size_t) {

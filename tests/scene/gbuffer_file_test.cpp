@@ -239,11 +239,20 @@ TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
   std::fputs("not an image", file);
   std::fclose(file);
   EXPECT_EQ(errorOf(garbage).rfind(garbage + ": ", 0), 0u) << errorOf(garbage);
+
+  // A render cut short while it was written: its headers are whole, its last chunks are not,
+  // and the frame is refused rather than drawn with what is missing.
+  const std::string blender = std::string(INKRIDGE_TESTDATA_DIR) + "/still_320x240_0001.exr";
+  const std::string cutShort = tempPath("cut_short.exr");
+  std::filesystem::copy_file(blender, cutShort, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::resize_file(cutShort, std::filesystem::file_size(blender) / 2);
+  EXPECT_EQ(errorOf(cutShort).rfind(cutShort + ": the file is damaged: ", 0), 0u)
+      << errorOf(cutShort);
 }
 
-// OpenImageIO's OpenEXR reader would allocate what a header attribute's size declares before
-// finding the file shorter (2 GB for the first file of 24 bytes), and would go on into the
-// next part's header after a channel list that does not end where its size says.
+// Headers that a reader taking sizes as they stand would follow: an attribute's size beyond the
+// file (2 GB for the first file of 24 bytes), and a channel list that does not end where its
+// size says, with the next part's header after it.
 TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
   using namespace std::string_literals;
   const std::string magic = "\x76\x2f\x31\x01"s;

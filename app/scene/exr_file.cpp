@@ -1,6 +1,4 @@
-#include "scene/exr_header_check.h"
-
-#include <OpenEXR/openexr.h>
+#include "scene/exr_file.h"
 
 #include <array>
 #include <cstdint>
@@ -16,15 +14,6 @@ bool startsAsExr(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   in.read(magic.data(), magic.size());
   return in && magic == kMagic;
-}
-
-// The library reports each fault as it goes; the first one names the cause, the later ones
-// what failed because of it. They would go to standard error otherwise.
-void keepFirstMessage(exr_const_context_t context, exr_result_t, const char* message) {
-  void* userData = nullptr;
-  exr_get_user_data(context, &userData);
-  auto* first = static_cast<std::string*>(userData);
-  if (first != nullptr && first->empty() && message != nullptr) *first = message;
 }
 
 // A window of a part the library has read (it cannot fail for one).
@@ -63,21 +52,46 @@ std::string dataWindowFault(int part, StoredSize stored, StoredSize picture) {
          " pixels, more than three times the picture's width or height (" + text(picture) + ")";
 }
 
-void checkExrHeaders(const std::string& path) {
+// The library reports each fault as it goes; the first one names the cause, the later ones
+// what failed because of it. They would go to standard error otherwise.
+void ExrFile::report(exr_const_context_t context, exr_result_t, const char* message) {
+  void* userData = nullptr;
+  exr_get_user_data(context, &userData);
+  const auto* file = static_cast<const ExrFile*>(userData);
+  if (file == nullptr || message == nullptr) return;
+  const std::lock_guard lock(file->reportMutex_);
+  if (file->firstReport_.empty()) file->firstReport_ = message;
+}
+
+ExrFile::ExrFile(const std::string& path) : path_(path) {
   if (!startsAsExr(path)) throw std::runtime_error(path + ": not an OpenEXR file");
-  std::string firstMessage;
   exr_context_initializer_t initializer = EXR_DEFAULT_CONTEXT_INITIALIZER;
-  initializer.error_handler_fn = keepFirstMessage;
-  initializer.user_data = &firstMessage;
-  exr_context_t context = nullptr;
-  const exr_result_t result = exr_start_read(&context, path.c_str(), &initializer);
-  if (result == EXR_ERR_SUCCESS && firstMessage.empty()) firstMessage = dataWindowsFault(context);
-  exr_finish(&context);
-  // A damaged attribute that the library can do without is reported and passed over, but
-  // OpenImageIO's reader would still take its size as it stands.
-  if (result == EXR_ERR_SUCCESS && firstMessage.empty()) return;
-  if (firstMessage.empty()) firstMessage = exr_get_error_code_as_string(result);
-  throw std::runtime_error(path + ": the file is damaged: " + firstMessage);
+  initializer.error_handler_fn = report;
+  initializer.user_data = this;
+  const exr_result_t result = exr_start_read(&context_, path.c_str(), &initializer);
+  // A damaged attribute that the library can do without is reported and passed over: such a
+  // file is refused all the same, as what else it holds is in doubt.
+  if (result != EXR_ERR_SUCCESS || !firstReport_.empty()) {
+    exr_finish(&context_);
+    fail("the file is damaged", result);
+  }
+  const std::string beyond = dataWindowsFault(context_);
+  if (!beyond.empty()) {
+    exr_finish(&context_);
+    throw std::runtime_error(path + ": the file is damaged: " + beyond);
+  }
+}
+
+ExrFile::~ExrFile() { exr_finish(&context_); }
+
+void ExrFile::fail(const std::string& what, exr_result_t result) const {
+  std::string cause;
+  {
+    const std::lock_guard lock(reportMutex_);
+    cause.swap(firstReport_);
+  }
+  if (cause.empty()) cause = exr_get_error_code_as_string(result);
+  throw std::runtime_error(path_ + ": " + what + ": " + cause);
 }
 
 }  // namespace inkhost
