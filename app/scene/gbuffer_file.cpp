@@ -244,14 +244,11 @@ void storeRow(Field field, const float* values, std::size_t count, std::size_t p
     case Field::normalZ:
       return each([](float v, PixelSample& sample, std::uint8_t*) { sample.normal[2] = v; });
     case Field::red:
-      return each(
-          [](float v, PixelSample&, std::uint8_t* pixel) { pixel[0] = floatLinearToSrgbByte(v); });
+      return floatsLinearToSrgbBytes(values, count, pixels, rgba, 4);
     case Field::green:
-      return each(
-          [](float v, PixelSample&, std::uint8_t* pixel) { pixel[1] = floatLinearToSrgbByte(v); });
+      return floatsLinearToSrgbBytes(values, count, pixels, rgba + 1, 4);
     case Field::blue:
-      return each(
-          [](float v, PixelSample&, std::uint8_t* pixel) { pixel[2] = floatLinearToSrgbByte(v); });
+      return floatsLinearToSrgbBytes(values, count, pixels, rgba + 2, 4);
     case Field::alpha:
       return each([](float v, PixelSample&, std::uint8_t* pixel) { pixel[3] = unitToByte(v); });
   }

@@ -50,35 +50,53 @@ std::array<float, 256> smallestFloatPerSrgbByte() {
 }
 
 // The byte of a float is found from the byte of the smallest float with the same top bits
-// (sign, exponent and 7 bits of mantissa), stepped up past the few smallest floats of the
-// following bytes that lie between the two: a table look-up and a comparison or two instead
-// of a search through all 255.
+// (sign, exponent and 7 bits of mantissa), stepped up once if the value reaches the next byte's
+// smallest float: no run of floats with the same top bits spans more than one step of the byte
+// (the steepest, near 0.5, spans two thirds of one; the tests check every run).
 constexpr int kDroppedBits = 16;
 
 struct SrgbByteTables {
-  std::array<float, 256> smallest = smallestFloatPerSrgbByte();
+  // Entry 256 is +infinity, which no value reaches: the step up from 255 is never taken.
+  std::array<float, 257> smallest{};
   std::array<std::uint8_t, (kInfinityBits >> kDroppedBits)> firstByte{};
 
   SrgbByteTables() {
+    const std::array<float, 256> found = smallestFloatPerSrgbByte();
+    std::copy(found.begin(), found.end(), smallest.begin());
+    smallest[256] = floatOfBits(kInfinityBits);
     for (std::uint32_t top = 0; top < firstByte.size(); ++top) {
       const float first = floatOfBits(top << kDroppedBits);
       firstByte[top] = static_cast<std::uint8_t>(
-          std::upper_bound(smallest.begin() + 1, smallest.end(), first) - (smallest.begin() + 1));
+          std::upper_bound(smallest.begin() + 1, smallest.begin() + 256, first) -
+          (smallest.begin() + 1));
     }
+  }
+
+  std::uint8_t byteOf(float linear) const {
+    if (!(linear > 0)) return 0;  // also NaN
+    std::uint32_t bits;
+    std::memcpy(&bits, &linear, sizeof bits);
+    if (bits >= kInfinityBits) return 255;
+    const std::uint8_t byte = firstByte[bits >> kDroppedBits];
+    return static_cast<std::uint8_t>(byte + (linear >= smallest[byte + 1u] ? 1 : 0));
   }
 };
 
+const SrgbByteTables& srgbByteTables() {
+  static const SrgbByteTables tables;
+  return tables;
+}
+
 }  // namespace
 
-std::uint8_t floatLinearToSrgbByte(float linear) {
-  static const SrgbByteTables tables;
-  if (!(linear > 0)) return 0;  // also NaN
-  std::uint32_t bits;
-  std::memcpy(&bits, &linear, sizeof bits);
-  if (bits >= kInfinityBits) return 255;
-  std::uint8_t byte = tables.firstByte[bits >> kDroppedBits];
-  while (byte < 255 && linear >= tables.smallest[byte + 1u]) ++byte;
-  return byte;
+std::uint8_t floatLinearToSrgbByte(float linear) { return srgbByteTables().byteOf(linear); }
+
+void floatsLinearToSrgbBytes(const float* linear, std::size_t linearStride, std::size_t count,
+                             std::uint8_t* bytes, std::size_t byteStride) {
+  const SrgbByteTables& tables = srgbByteTables();
+  for (std::size_t i = 0; i < count; ++i) {
+    bytes[i * byteStride] = tables.byteOf(linear[i * linearStride]);
+  }
 }
 
 }  // namespace inkhost

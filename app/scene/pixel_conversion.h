@@ -1,6 +1,7 @@
 // Conversions of stored pass values into what a sample and a picture pixel hold.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace inkhost {
@@ -15,5 +16,10 @@ std::uint8_t linearToSrgbByte(double linear);
 // each byte rather than with a power per value. The conversion never falls as its input
 // grows, so the byte is the number of those floats at or below the value.
 std::uint8_t floatLinearToSrgbByte(float linear);
+
+// floatLinearToSrgbByte of `count` components, linear[i * linearStride] into
+// bytes[i * byteStride].
+void floatsLinearToSrgbBytes(const float* linear, std::size_t linearStride, std::size_t count,
+                             std::uint8_t* bytes, std::size_t byteStride);
 
 }  // namespace inkhost

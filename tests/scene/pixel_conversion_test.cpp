@@ -62,6 +62,22 @@ TEST(PixelConversion, FloatComponentsGiveTheDirectConversionsBytes) {
         std::numeric_limits<float>::denorm_min()}) {
     expectSame(special);
   }
+  // The table steps up at most once within the floats that share their top 16 bits: across
+  // each such run, from its first float to the next run's first, the byte rises by one at most.
+  for (std::uint32_t top = 0; top + 1 < (0x7f800000u >> 16); ++top) {
+    const int first = linearToSrgbByte(floatOfBits(top << 16));
+    const int next = linearToSrgbByte(floatOfBits((top + 1) << 16));
+    ASSERT_LE(next - first, 1) << "floats from " << floatOfBits(top << 16);
+  }
+
+  // Rows of components convert as the single ones do, at any stride.
+  const float row[] = {0.0f, 0.25f, 0.5f, 1.0f, 2.0f, -1.0f};
+  std::uint8_t bytes[12] = {};
+  floatsLinearToSrgbBytes(row, 2, 3, bytes, 4);
+  EXPECT_EQ(bytes[0], floatLinearToSrgbByte(0.0f));
+  EXPECT_EQ(bytes[4], floatLinearToSrgbByte(0.5f));
+  EXPECT_EQ(bytes[8], floatLinearToSrgbByte(2.0f));
+  EXPECT_EQ(bytes[1] | bytes[2] | bytes[3] | bytes[5], 0);
 }
 
 TEST(PixelConversion, UnitValuesClampAndRoundHalfUp) {
