@@ -12,7 +12,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/command_checks.h"
@@ -30,6 +29,7 @@
 #include "render/frame_pattern.h"
 #include "render/plugin_library.h"
 #include "render/plugin_renderer.h"
+#include "render/usable_cores.h"
 #include "scene/gbuffer_file.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
@@ -63,7 +63,7 @@ struct RenderCommandOptions {
   std::string outputMode = "frame";
   SettingsOptions settings;
   // Signed, so that a negative count is refused instead of wrapping round to a huge one.
-  std::int64_t jobs = std::max(1u, std::thread::hardware_concurrency());
+  std::int64_t jobs = static_cast<std::int64_t>(usableCores());
   std::string plugin;
   std::string chunk;
   bool skipExisting = false;

@@ -7,9 +7,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include "frame/saturating_trunc.h"
+#include "render/usable_cores.h"
 #include "scene/exr_file.h"
 #include "scene/gbuffer_channels.h"
 #include "scene/ordered_bands.h"
@@ -477,7 +477,7 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
 }
 
 void setConcurrentReads(std::size_t readers) {
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t cores = usableCores();
   readers = std::max<std::size_t>(readers, 1);
   // A lone reader's file is decoded by 8 threads, a band each, as fast as by more. The readers
   // of a parallel render share the cores, rounded up: the jobs do not all read at once.
