@@ -11,6 +11,7 @@
 #include "frame/saturating_trunc.h"
 #include "render/usable_cores.h"
 #include "scene/exr_file.h"
+#include "scene/exr_zip_inflation.h"
 #include "scene/gbuffer_channels.h"
 #include "scene/ordered_bands.h"
 #include "scene/pixel_conversion.h"
@@ -155,7 +156,9 @@ PartReading preparePart(const ExrFile& file, int index, const Window& window,
 // and whole-number ids; the decoder is set up on the first chunk and kept for the others.
 class ChunkDecoder {
  public:
-  ChunkDecoder(const ExrFile& file, const PartReading& part) : file_(file), part_(part) {}
+  ChunkDecoder(const ExrFile& file, const PartReading& part) : file_(file), part_(part) {
+    if (zipCompressed(file.context(), part.part)) inflater_ = std::make_unique<ZipChunkInflater>();
+  }
   // Also frees what a set-up that failed half-way holds.
   ~ChunkDecoder() { exr_decoding_destroy(file_.context(), &pipeline_); }
   ChunkDecoder(const ChunkDecoder&) = delete;
@@ -173,6 +176,7 @@ class ChunkDecoder {
     for (int c = 0; c < pipeline_.channel_count; ++c) aim(pipeline_.channels[c], c, chunk.width);
     exr_result_t result =
         exr_decoding_choose_default_routines(file_.context(), part_.part, &pipeline_);
+    if (inflater_) inflater_->takeOver(pipeline_);
     if (result == EXR_ERR_SUCCESS)
       result = exr_decoding_run(file_.context(), part_.part, &pipeline_);
     if (result != EXR_ERR_SUCCESS) file_.fail("the file is damaged", result);
@@ -209,7 +213,8 @@ class ChunkDecoder {
   const PartReading& part_;
   exr_decode_pipeline_t pipeline_{};  // all zero, as the library's initializer makes it
   bool started_ = false;
-  std::size_t pixels_ = 0;  // of the chunk last decoded
+  std::unique_ptr<ZipChunkInflater> inflater_;  // for ZIP and ZIPS chunks
+  std::size_t pixels_ = 0;                      // of the chunk last decoded
   std::vector<float> planes_;
   std::vector<std::uint32_t> ids_;
 };

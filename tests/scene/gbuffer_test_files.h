@@ -22,7 +22,8 @@ struct ImagePart {
   // Per channel, FLOAT or a 32-bit integer type holding the value as a whole number; empty:
   // every channel FLOAT.
   std::vector<OIIO::TypeDesc> formats;
-  int tileSize = 0;  // 0: scanlines
+  int tileSize = 0;         // 0: scanlines
+  std::string compression;  // empty: the writer's default
 };
 
 // The part's values in the file's own channel formats, every one of them 32 bits wide.
@@ -58,6 +59,7 @@ inline void writeImage(const std::string& path, const std::vector<ImagePart>& pa
     spec.alpha_channel = -1;
     spec.z_channel = -1;
     if (!part.name.empty()) spec.attribute("oiio:subimagename", part.name);
+    if (!part.compression.empty()) spec.attribute("compression", part.compression);
     specs.push_back(spec);
   }
   auto output = OIIO::ImageOutput::create(path);
