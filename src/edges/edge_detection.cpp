@@ -25,6 +25,17 @@ constexpr std::int32_t kNoSurface = -1;
 constexpr std::int32_t kLowestId = std::numeric_limits<std::int32_t>::min();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+// Where the processor has 256-bit vectors, the whole detection (every loop inlined into it)
+// runs eight floats or four doubles to a vector instead of four or two; the operations are
+// the same separate IEEE ones (the build forbids contraction into fused multiply-adds), so
+// the bytes are those of the plain version. The version is chosen at load time, which needs
+// the ELF loader's indirect functions.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__) && !defined(__clang__)
+#define INKRIDGE_DETECTION_LANES __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define INKRIDGE_DETECTION_LANES
+#endif
+
 constexpr std::size_t kStripWidth = 64;  // centres; the strip's samples are two columns wider
 constexpr std::size_t kStripColumns = kStripWidth + 2;
 
@@ -338,8 +349,9 @@ void detectStrip(const Frame& frame, std::int32_t y, const RowSummary* const (&r
 
 }  // namespace
 
-void detectEdges(ByteImage& edgeMap, const RenderJob& job, double depthThreshold,
-                 double creaseAngle, double fadeNear, double fadeFar, bool idChangeIsCrease) {
+INKRIDGE_DETECTION_LANES void detectEdges(ByteImage& edgeMap, const RenderJob& job,
+                                          double depthThreshold, double creaseAngle,
+                                          double fadeNear, double fadeFar, bool idChangeIsCrease) {
   const Limits limits{depthThreshold, std::cos(creaseAngle), fadeNear, fadeFar, idChangeIsCrease};
   if (job.width < 3 || job.height < 3) return;
   const Frame frame{job, edgeMap, limits};
