@@ -1,13 +1,19 @@
 // Conversions of stored pass values into what a sample and a picture pixel hold.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 namespace inkhost {
 
-// trunc(clamp(v, 0, 1) x 255 + 0.5); NaN gives 0.
-std::uint8_t unitToByte(double v);
+// trunc(clamp(v, 0, 1) x 255 + 0.5); NaN gives 0. Inline: the reader takes every alpha
+// value through it.
+inline std::uint8_t unitToByte(double v) {
+  if (!(v > 0)) return 0;  // also NaN
+  if (v > 1) v = 1;
+  return static_cast<std::uint8_t>(std::trunc(v * 255 + 0.5));
+}
 
 // A linear colour component as an sRGB byte.
 std::uint8_t linearToSrgbByte(double linear);
