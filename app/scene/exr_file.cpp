@@ -28,10 +28,19 @@ StoredSize sizeOf(const exr_attr_box2i_t& box) {
   return {std::int64_t{box.max.x} - box.min.x + 1, std::int64_t{box.max.y} - box.min.y + 1};
 }
 
-std::string dataWindowsFault(exr_const_context_t context) {
+// A picture's side beyond this is what a damaged header declares: far beyond the largest
+// picture the program takes, and small enough that a data window three times as wide still
+// counts its bytes in 32 bits.
+constexpr std::int64_t kLongestSide = std::int64_t{1} << 26;
+
+std::string windowsFault(exr_const_context_t context) {
   int parts = 0;
   exr_get_count(context, &parts);
   const StoredSize picture = sizeOf(windowOf(context, 0, exr_get_display_window));
+  if (picture.width > kLongestSide || picture.height > kLongestSide) {
+    return "the picture is " + std::to_string(picture.width) + "x" +
+           std::to_string(picture.height) + " pixels";
+  }
   for (int part = 0; part < parts; ++part) {
     std::string fault =
         dataWindowFault(part, sizeOf(windowOf(context, part, exr_get_data_window)), picture);
@@ -75,7 +84,7 @@ ExrFile::ExrFile(const std::string& path) : path_(path) {
     exr_finish(&context_);
     fail("the file is damaged", result);
   }
-  const std::string beyond = dataWindowsFault(context_);
+  const std::string beyond = windowsFault(context_);
   if (!beyond.empty()) {
     exr_finish(&context_);
     throw std::runtime_error(path + ": the file is damaged: " + beyond);

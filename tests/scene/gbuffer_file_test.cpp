@@ -179,7 +179,18 @@ TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
       std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/rows_of_16_million_pixels.exr";
   EXPECT_NE(errorOf(fuzzed).find("more than three times the picture's"), std::string::npos)
       << errorOf(fuzzed);
+
+  // A picture's side far beyond any render's, which would overflow the reckoning of its rows.
+  part.width = part.height = 1;
+  part.dataX = part.dataY = 0;
+  part.displayWidth = 1 << 27;
+  part.displayHeight = 1;
+  part.values.resize(8);
+  const std::string endless = tempPath("endless_picture.exr");
+  test::writeImage(endless, {part});
+  EXPECT_EQ(errorOf(endless), endless + ": the file is damaged: the picture is 134217728x1 pixels");
 }
+
 TEST(GBufferFile, IntegerObjectIdsAreReadAsTheWholeNumbersTheyAre) {
   struct Case {
     OIIO::TypeDesc format;
