@@ -16,13 +16,10 @@ bool startsAsExr(const std::string& path) {
   return in && magic == kMagic;
 }
 
-// A window of a part the library has read (it cannot fail for one).
-exr_attr_box2i_t windowOf(exr_const_context_t context, int part,
-                          exr_result_t (*window)(exr_const_context_t, int, exr_attr_box2i_t*)) {
-  exr_attr_box2i_t found{};
-  window(context, part, &found);
-  return found;
-}
+struct StoredSize {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
 
 StoredSize sizeOf(const exr_attr_box2i_t& box) {
   return {std::int64_t{box.max.x} - box.min.x + 1, std::int64_t{box.max.y} - box.min.y + 1};
@@ -33,24 +30,10 @@ StoredSize sizeOf(const exr_attr_box2i_t& box) {
 // counts its bytes in 32 bits.
 constexpr std::int64_t kLongestSide = std::int64_t{1} << 26;
 
-std::string windowsFault(exr_const_context_t context) {
-  int parts = 0;
-  exr_get_count(context, &parts);
-  const StoredSize picture = sizeOf(windowOf(context, 0, exr_get_display_window));
-  if (picture.width > kLongestSide || picture.height > kLongestSide) {
-    return "the picture is " + std::to_string(picture.width) + "x" +
-           std::to_string(picture.height) + " pixels";
-  }
-  for (int part = 0; part < parts; ++part) {
-    std::string fault =
-        dataWindowFault(part, sizeOf(windowOf(context, part, exr_get_data_window)), picture);
-    if (!fault.empty()) return fault;
-  }
-  return {};
-}
-
-}  // namespace
-
+// A part's pixels may reach beyond the picture (overscan), but whole rows of them are decoded
+// for the picture's rows: a data window beyond the picture's own size on each side is what a
+// damaged header declares (2 KB asked for rows of 16 million pixels). Returns what is wrong
+// with part `part` (counted from 0), or nothing.
 std::string dataWindowFault(int part, StoredSize stored, StoredSize picture) {
   constexpr std::int64_t kReach = 3;
   if (stored.width <= kReach * picture.width && stored.height <= kReach * picture.height) return {};
@@ -60,6 +43,21 @@ std::string dataWindowFault(int part, StoredSize stored, StoredSize picture) {
   return "part " + std::to_string(part + 1) + " stores " + text(stored) +
          " pixels, more than three times the picture's width or height (" + text(picture) + ")";
 }
+
+std::string windowsFault(const ExrFile& file) {
+  const StoredSize picture = sizeOf(file.displayWindow());
+  if (picture.width > kLongestSide || picture.height > kLongestSide) {
+    return "the picture is " + std::to_string(picture.width) + "x" +
+           std::to_string(picture.height) + " pixels";
+  }
+  for (int part = 0; part < file.partCount(); ++part) {
+    std::string fault = dataWindowFault(part, sizeOf(file.dataWindow(part)), picture);
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+}  // namespace
 
 // The library reports each fault as it goes; the first one names the cause, the later ones
 // what failed because of it. They would go to standard error otherwise.
@@ -82,9 +80,9 @@ ExrFile::ExrFile(const std::string& path) : path_(path) {
   // file is refused all the same, as what else it holds is in doubt.
   if (result != EXR_ERR_SUCCESS || !firstReport_.empty()) {
     exr_finish(&context_);
-    fail("the file is damaged", result);
+    damaged(result);
   }
-  const std::string beyond = windowsFault(context_);
+  const std::string beyond = windowsFault(*this);
   if (!beyond.empty()) {
     exr_finish(&context_);
     throw std::runtime_error(path + ": the file is damaged: " + beyond);
@@ -93,14 +91,33 @@ ExrFile::ExrFile(const std::string& path) : path_(path) {
 
 ExrFile::~ExrFile() { exr_finish(&context_); }
 
-void ExrFile::fail(const std::string& what, exr_result_t result) const {
+int ExrFile::partCount() const {
+  int parts = 0;
+  exr_get_count(context_, &parts);
+  return parts;
+}
+
+// The library has read every part's windows when it opened the file: asking cannot fail.
+exr_attr_box2i_t ExrFile::displayWindow() const {
+  exr_attr_box2i_t window{};
+  exr_get_display_window(context_, 0, &window);
+  return window;
+}
+
+exr_attr_box2i_t ExrFile::dataWindow(int part) const {
+  exr_attr_box2i_t window{};
+  exr_get_data_window(context_, part, &window);
+  return window;
+}
+
+void ExrFile::damaged(exr_result_t result) const {
   std::string cause;
   {
     const std::lock_guard lock(reportMutex_);
     cause.swap(firstReport_);
   }
   if (cause.empty()) cause = exr_get_error_code_as_string(result);
-  throw std::runtime_error(path_ + ": " + what + ": " + cause);
+  throw std::runtime_error(path_ + ": the file is damaged: " + cause);
 }
 
 }  // namespace inkhost

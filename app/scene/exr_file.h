@@ -5,7 +5,6 @@
 
 #include <OpenEXR/openexr.h>
 
-#include <cstdint>
 #include <mutex>
 #include <string>
 
@@ -14,8 +13,8 @@ namespace inkhost {
 class ExrFile {
  public:
   // Throws std::runtime_error, "PATH: not an OpenEXR file" when the file does not start as one
-  // and "PATH: the file is damaged: ..." when its headers do not parse or declare a data window
-  // far beyond the picture.
+  // and "PATH: the file is damaged: ..." when its headers do not parse or declare windows that
+  // no picture has (a side beyond 2^26 pixels, a data window over three times the picture's).
   explicit ExrFile(const std::string& path);
   ~ExrFile();
   ExrFile(const ExrFile&) = delete;
@@ -23,9 +22,13 @@ class ExrFile {
 
   const std::string& path() const { return path_; }
   exr_const_context_t context() const { return context_; }
-  // Throws "PATH: WHAT: CAUSE", the cause being the library's first report since the last
-  // call (what `result` says when it reported nothing).
-  [[noreturn]] void fail(const std::string& what, exr_result_t result) const;
+  int partCount() const;
+  // The picture's window (part 0's display window) and a part's data window, as stored.
+  exr_attr_box2i_t displayWindow() const;
+  exr_attr_box2i_t dataWindow(int part) const;
+  // Throws "PATH: the file is damaged: CAUSE", the cause being the library's first report
+  // since the last call (what `result` says when it reported nothing).
+  [[noreturn]] void damaged(exr_result_t result) const;
 
  private:
   static void report(exr_const_context_t context, exr_result_t, const char* message);
@@ -36,16 +39,5 @@ class ExrFile {
   mutable std::mutex reportMutex_;
   mutable std::string firstReport_;
 };
-
-struct StoredSize {
-  std::int64_t width = 0;
-  std::int64_t height = 0;
-};
-
-// A part's pixels may reach beyond the picture (overscan), but whole rows of them are decoded
-// for the picture's rows: a data window beyond the picture's own size on each side is what a
-// damaged header declares (2 KB asked for rows of 16 million pixels). Returns what is wrong
-// with part `part` (counted from 0), or nothing.
-std::string dataWindowFault(int part, StoredSize stored, StoredSize picture);
 
 }  // namespace inkhost

@@ -29,28 +29,16 @@ Window windowOf(const exr_attr_box2i_t& box) {
   return {box.min.x, box.min.y, box.max.x - box.min.x + 1, box.max.y - box.min.y + 1};
 }
 
-Window displayWindow(const ExrFile& file) {
-  exr_attr_box2i_t box{};
-  exr_get_display_window(file.context(), 0, &box);
-  return windowOf(box);
-}
-
-int partCount(const ExrFile& file) {
-  int parts = 0;
-  exr_get_count(file.context(), &parts);
-  return parts;
-}
-
 const exr_attr_chlist_t& channelList(const ExrFile& file, int part) {
   const exr_attr_chlist_t* channels = nullptr;
   const exr_result_t result = exr_get_channels(file.context(), part, &channels);
-  if (result != EXR_ERR_SUCCESS || channels == nullptr) file.fail("the file is damaged", result);
+  if (result != EXR_ERR_SUCCESS || channels == nullptr) file.damaged(result);
   return *channels;
 }
 
 std::vector<ChannelRef> listChannels(const ExrFile& file) {
   std::vector<ChannelRef> channels;
-  for (int part = 0; part < partCount(file); ++part) {
+  for (int part = 0; part < file.partCount(); ++part) {
     const exr_attr_chlist_t& list = channelList(file, part);
     for (int c = 0; c < list.num_channels; ++c) {
       channels.push_back({part, c,
@@ -118,7 +106,7 @@ void readChunking(const ExrFile& file, PartReading& part) {
     part.chunkRows = rows;
   }
   if (result != EXR_ERR_SUCCESS || part.chunkWidth <= 0 || part.chunkRows <= 0) {
-    file.fail("the file is damaged", result);
+    file.damaged(result);
   }
 }
 
@@ -126,9 +114,7 @@ PartReading preparePart(const ExrFile& file, int index, const Window& window,
                         std::vector<FieldSource> wanted) {
   PartReading part;
   part.part = index;
-  exr_attr_box2i_t box{};
-  exr_get_data_window(file.context(), index, &box);
-  part.data = windowOf(box);
+  part.data = windowOf(file.dataWindow(index));
   readChunking(file, part);
   const exr_attr_chlist_t& list = channelList(file, index);
   part.slotOfChannel.assign(static_cast<std::size_t>(list.num_channels), -1);
@@ -168,7 +154,7 @@ class ChunkDecoder {
     const exr_result_t started =
         started_ ? exr_decoding_update(file_.context(), part_.part, &chunk, &pipeline_)
                  : exr_decoding_initialize(file_.context(), part_.part, &chunk, &pipeline_);
-    if (started != EXR_ERR_SUCCESS) file_.fail("the file is damaged", started);
+    if (started != EXR_ERR_SUCCESS) file_.damaged(started);
     started_ = true;  // the next chunk updates the set-up
     pixels_ = static_cast<std::size_t>(chunk.width) * static_cast<std::size_t>(chunk.height);
     planes_.resize(pixels_ * static_cast<std::size_t>(part_.planes));
@@ -179,7 +165,7 @@ class ChunkDecoder {
     if (inflater_) inflater_->takeOver(pipeline_);
     if (result == EXR_ERR_SUCCESS)
       result = exr_decoding_run(file_.context(), part_.part, &pipeline_);
-    if (result != EXR_ERR_SUCCESS) file_.fail("the file is damaged", result);
+    if (result != EXR_ERR_SUCCESS) file_.damaged(result);
   }
 
   const float* plane(int channel) const {
@@ -326,7 +312,7 @@ void readPartBand(const ExrFile& file, const PartReading& part, ChunkDecoder* de
                                          &chunk)
               : exr_read_scanline_chunk_info(file.context(), part.part,
                                              part.data.y + rowOfChunks * part.chunkRows, &chunk);
-      if (result != EXR_ERR_SUCCESS) file.fail("the file is damaged", result);
+      if (result != EXR_ERR_SUCCESS) file.damaged(result);
       if (decoder != nullptr) decoder->decode(chunk);
       storeChunk(file.path(), part, decoder, chunk, window, band);
     }
@@ -422,7 +408,7 @@ struct GBufferFile::Reading {
 };
 
 GBufferFile::GBufferFile(const std::string& path) : reading_(std::make_unique<Reading>(path)) {
-  reading_->window = displayWindow(reading_->file);
+  reading_->window = windowOf(reading_->file.displayWindow());
   checkSize(path, reading_->window);
   reading_->channels = findChannels(reading_->file);
 }

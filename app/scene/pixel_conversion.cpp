@@ -25,9 +25,11 @@ float floatOfBits(std::uint32_t bits) {
 }
 
 // Entry b (1 to 255) is the smallest non-negative float whose byte is b or more; +infinity
-// gives 255, so a bisection up to it finds every one.
-std::array<float, 256> smallestFloatPerSrgbByte() {
-  std::array<float, 256> smallest{};
+// gives 255, so a bisection up to it finds every one. Entry 256 is +infinity, which no value
+// reaches: the step up from 255 is never taken.
+std::array<float, 257> smallestFloatPerSrgbByte() {
+  std::array<float, 257> smallest{};
+  smallest[256] = floatOfBits(kInfinityBits);
   for (int b = 1; b < 256; ++b) {
     std::uint32_t low = 0, high = kInfinityBits;
     while (low < high) {
@@ -50,14 +52,10 @@ std::array<float, 256> smallestFloatPerSrgbByte() {
 constexpr int kDroppedBits = 16;
 
 struct SrgbByteTables {
-  // Entry 256 is +infinity, which no value reaches: the step up from 255 is never taken.
-  std::array<float, 257> smallest{};
+  std::array<float, 257> smallest = smallestFloatPerSrgbByte();
   std::array<std::uint8_t, (kInfinityBits >> kDroppedBits)> firstByte{};
 
   SrgbByteTables() {
-    const std::array<float, 256> found = smallestFloatPerSrgbByte();
-    std::copy(found.begin(), found.end(), smallest.begin());
-    smallest[256] = floatOfBits(kInfinityBits);
     for (std::uint32_t top = 0; top < firstByte.size(); ++top) {
       const float first = floatOfBits(top << kDroppedBits);
       firstByte[top] = static_cast<std::uint8_t>(
