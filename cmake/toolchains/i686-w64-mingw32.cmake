@@ -1,7 +1,8 @@
 # Cross-builds for 32-bit Windows, the effect's own platform, with MinGW-w64. The -posix
 # compilers: the win32 thread model has no std::mutex or std::thread. Everything links
 # statically, so that the plug-in and the test programs need nothing but the system's DLLs.
-# CTest runs the test programs under Wine.
+# CTest runs the test programs under Wine, through scripts/wine-run, which runs a program again
+# when Wine itself dies by a signal.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
@@ -21,4 +22,4 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
 set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
 
 find_program(INKRIDGE_WINE NAMES wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${INKRIDGE_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../../scripts/wine-run ${INKRIDGE_WINE})
