@@ -25,6 +25,7 @@
 #include "host/host_api.h"
 #include "output/frame_outputs.h"
 #include "output/image_output.h"
+#include "output/picture_codec_library.h"
 #include "output/pipeline_dump.h"
 #include "render/frame_pattern.h"
 #include "render/plugin_library.h"
@@ -262,6 +263,8 @@ int render(const RenderCommandOptions& options) {
   Container container;
   writeSettingsContainer(settings, container);
   PluginRendererFactory plugins(pluginPath, container, options.frame.fps, options.failingFrame);
+  // The picture codec is ready by the time the first frame is drawn.
+  loadPictureCodecInBackground();
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {

@@ -1,28 +1,31 @@
 #include "output/image_output.h"
 
-#include <OpenImageIO/filesystem.h>
-#include <OpenImageIO/imageio.h>
-
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <stdexcept>
 #include <string_view>
 
 #include "output/file_replacement.h"
+#include "output/picture_codec_library.h"
 
 namespace inkhost {
 namespace {
 
-// The formats the program writes, by the names of OpenImageIO's writers.
+// The formats the program writes: their extensions and the image library's writers.
 struct WrittenFormat {
   ImageFormat format;
-  std::string_view writer;
+  std::string_view extension;
+  const char* writer;
 };
-constexpr WrittenFormat kWrittenFormats[] = {
-    {ImageFormat::Png, "png"}, {ImageFormat::Exr, "openexr"}, {ImageFormat::Tiff, "tiff"}};
+constexpr WrittenFormat kWrittenFormats[] = {{ImageFormat::Png, ".png", "png"},
+                                             {ImageFormat::Exr, ".exr", "openexr"},
+                                             {ImageFormat::Tiff, ".tif", "tiff"},
+                                             {ImageFormat::Tiff, ".tiff", "tiff"}};
 
-const char* formatName(ImageFormat format) {
+const char* writerFor(ImageFormat format) {
   for (const WrittenFormat& written : kWrittenFormats) {
-    if (written.format == format) return written.writer.data();
+    if (written.format == format) return written.writer;
   }
   return "png";
 }
@@ -33,51 +36,48 @@ ImageFormat requireFormat(const std::string& path) {
   return *format;
 }
 
-// zlib level 1 and no row filter: a 1920x1080 drawing encodes in about a sixth of the time
-// the writer's defaults (level 6, filters chosen per row) take, at twice the file size.
-void addPngCompression(OIIO::ImageSpec& spec) {
-  spec.attribute("png:compressionLevel", 1);
-  spec.attribute("png:filter", 8);  // PNG_FILTER_NONE
-}
-
-OIIO::ImageSpec specFor(ImageFormat format, std::int32_t width, std::int32_t height, int channels) {
-  OIIO::ImageSpec spec(width, height, channels,
-                       format == ImageFormat::Exr ? OIIO::TypeDesc::FLOAT : OIIO::TypeDesc::UINT8);
+// How the file holds `channels` channels of the format's pixel type.
+PictureToEncode layoutFor(const std::string& path, ImageFormat format, std::int32_t width,
+                          std::int32_t height, int channels) {
+  PictureToEncode picture;
+  picture.writer = writerFor(format);
+  picture.name = path;
+  picture.width = width;
+  picture.height = height;
+  picture.channels = channels;
+  picture.floatsInFile = format == ImageFormat::Exr;
   // The bytes are unassociated: a transparent pixel keeps its colour instead of having it
   // divided or multiplied by its alpha on the way out.
-  spec.attribute("oiio:UnassociatedAlpha", 1);
-  if (channels == 3) spec.alpha_channel = -1;
-  if (format == ImageFormat::Exr) spec.attribute("compression", "zip");
-  if (format == ImageFormat::Png) addPngCompression(spec);
-  return spec;
+  picture.attributes.emplace_back("oiio:UnassociatedAlpha", 1);
+  if (channels == 3) picture.alphaChannel = -1;
+  if (format == ImageFormat::Exr) picture.attributes.emplace_back("compression", "zip");
+  if (format == ImageFormat::Png) {
+    // zlib level 1 and no row filter: a 1920x1080 drawing encodes in about a sixth of the
+    // time the writer's defaults (level 6, filters chosen per row) take, at twice the size.
+    picture.attributes.emplace_back("png:compressionLevel", 1);
+    picture.attributes.emplace_back("png:filter", 8);  // PNG_FILTER_NONE
+  }
+  return picture;
 }
 
-// The file's bytes, as the writer produces them for `path`; `write` hands it the pixels.
-template <class Write>
-std::vector<unsigned char> encode(const std::string& path, ImageFormat format,
-                                  const OIIO::ImageSpec& spec, Write&& write) {
+void encodeAndReplace(const std::string& path, const PictureToEncode& picture) {
   std::vector<unsigned char> bytes;
-  OIIO::Filesystem::IOVecOutput memory(bytes);
-  auto output = OIIO::ImageOutput::create(formatName(format));
-  if (!output) throw std::runtime_error(path + ": no image writer: " + OIIO::geterror());
-  if (!output->set_ioproxy(&memory) || !output->open(path, spec)) {
-    throw std::runtime_error(path + ": " + output->geterror());
+  try {
+    bytes = pictureCodec().encode(picture);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path + ": " + error.what());
   }
-  const bool written = write(*output);
-  const bool closed = output->close();
-  if (!written || !closed) throw std::runtime_error(path + ": " + output->geterror());
-  return bytes;
+  replaceFileWithBytes(path, bytes.data(), bytes.size());
 }
 
 // Writes `channels` bytes per pixel; EXR holds them as floats of byte / 255.
 void writeBytes(const std::string& path, ImageFormat format, std::int32_t width,
                 std::int32_t height, int channels, const std::uint8_t* data, std::size_t stride) {
-  const auto bytes = encode(path, format, specFor(format, width, height, channels),
-                            [&](OIIO::ImageOutput& output) {
-                              return output.write_image(OIIO::TypeDesc::UINT8, data, channels,
-                                                        static_cast<OIIO::stride_t>(stride));
-                            });
-  replaceFileWithBytes(path, bytes.data(), bytes.size());
+  PictureToEncode picture = layoutFor(path, format, width, height, channels);
+  picture.pixels = data;
+  picture.pixelStride = channels;
+  picture.rowStride = static_cast<std::ptrdiff_t>(stride);
+  encodeAndReplace(path, picture);
 }
 
 // RGBA as byte / 255, as writeBytes stores it, followed by the extra channels.
@@ -86,13 +86,13 @@ void writeExrWithChannels(const std::string& path, std::int32_t width, std::int3
                           const std::vector<ExtraChannel>& extraChannels) {
   const std::size_t pixels = static_cast<std::size_t>(width) * height;
   const int channels = 4 + static_cast<int>(extraChannels.size());
-  OIIO::ImageSpec spec = specFor(ImageFormat::Exr, width, height, channels);
-  spec.channelnames.resize(4);
+  PictureToEncode picture = layoutFor(path, ImageFormat::Exr, width, height, channels);
+  picture.channelNames = {"R", "G", "B", "A"};
   for (const ExtraChannel& extra : extraChannels) {
     if (extra.values.size() != pixels) {
       throw std::runtime_error(path + ": the channel " + extra.name + " has not every pixel");
     }
-    spec.channelnames.push_back(extra.name);
+    picture.channelNames.push_back(extra.name);
   }
   std::vector<float> values(pixels * static_cast<std::size_t>(channels));
   for (std::size_t i = 0; i < pixels; ++i) {
@@ -101,25 +101,21 @@ void writeExrWithChannels(const std::string& path, std::int32_t width, std::int3
     for (std::size_t e = 0; e < extraChannels.size(); ++e)
       pixel[4 + e] = extraChannels[e].values[i];
   }
-  const auto bytes = encode(path, ImageFormat::Exr, spec, [&](OIIO::ImageOutput& output) {
-    return output.write_image(OIIO::TypeDesc::FLOAT, values.data());
-  });
-  replaceFileWithBytes(path, bytes.data(), bytes.size());
+  picture.pixels = values.data();
+  picture.floatsGiven = true;
+  picture.pixelStride = static_cast<std::ptrdiff_t>(sizeof(float)) * channels;
+  picture.rowStride = picture.pixelStride * width;
+  encodeAndReplace(path, picture);
 }
 
 }  // namespace
 
 std::optional<ImageFormat> imageFormatFor(const std::string& path) {
-  // A name without an extension would be taken for the name of a format.
-  if (std::filesystem::path(path).extension().empty()) return std::nullopt;
-  // OpenImageIO knows which of its writers a file name's extension picks.
-  const auto writer = OIIO::ImageOutput::create(path);
-  if (!writer) {
-    OIIO::geterror();  // no writer for it: the message is ours to give
-    return std::nullopt;
-  }
+  std::string extension = std::filesystem::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   for (const WrittenFormat& written : kWrittenFormats) {
-    if (writer->format_name() == written.writer) return written.format;
+    if (extension == written.extension) return written.format;
   }
   return std::nullopt;
 }

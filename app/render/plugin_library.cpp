@@ -71,13 +71,15 @@ std::filesystem::path executablePath() {
 }
 #endif
 
-std::filesystem::path defaultPluginPath() {
+std::filesystem::path programLibraryPath(const char* fileName) {
   const std::filesystem::path programFolder = executablePath().parent_path();
-  const std::filesystem::path beside = programFolder / kPluginFileName;
+  const std::filesystem::path beside = programFolder / fileName;
   std::error_code error;
   if (std::filesystem::exists(beside, error)) return beside;
-  return (programFolder / INKRIDGE_PLUGIN_DIR_FROM_PROGRAM / kPluginFileName).lexically_normal();
+  return (programFolder / INKRIDGE_PLUGIN_DIR_FROM_PROGRAM / fileName).lexically_normal();
 }
+
+std::filesystem::path defaultPluginPath() { return programLibraryPath(kPluginFileName); }
 
 PluginLibrary::PluginLibrary(const std::filesystem::path& path, std::int32_t apiVersion)
     : library_(path),

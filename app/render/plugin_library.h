@@ -41,9 +41,12 @@ class SharedLibrary {
   void* handle_ = nullptr;
 };
 
-// The plug-in's file name, and where the program looks for it when --plugin does not say:
-// beside its own binary, as in the build tree, or else where the installation puts it
-// (bin/inkridge finds lib/inkridge/inkridge_effect.so), wherever the installation was moved.
+// Where the program finds a library of its own (the plug-in, the picture codec): beside its
+// own binary, as in the build tree, or else where the installation puts them (bin/inkridge
+// finds lib/inkridge/inkridge_effect.so), wherever the installation was moved.
+std::filesystem::path programLibraryPath(const char* fileName);
+
+// The plug-in's file name, and where the program looks for it when --plugin does not say.
 extern const char* const kPluginFileName;
 std::filesystem::path defaultPluginPath();
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "output/file_replacement.h"
+#include "output/picture_codec_library.h"
 #include "render/plugin_library.h"
 #include "services/message_service.h"
 #include "studio/ending_signals.h"
@@ -342,6 +343,8 @@ void openBrowser(const std::string& url) {
 int runStudio(const StudioSetup& setup, std::ostream& out) {
   const EndingSignals endingSignals;
   PluginLibrary plugin(setup.plugin);
+  // The picture codec is ready by the time the first preview is drawn.
+  loadPictureCodecInBackground();
   // The effect's start-up notice goes to standard error, away from the address.
   for (const MessageBox& box : recordedMessageBoxes()) std::cerr << box.text << "\n";
   clearRecordedMessageBoxes();

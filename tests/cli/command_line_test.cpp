@@ -212,6 +212,25 @@ TEST_F(CommandLine, APluginIsTheFileItsPathNames) {
   EXPECT_TRUE(fs::exists(file("picture.png")));
 }
 
+// The image library is loaded only to write pictures: without it, a render fails naming the
+// missing file and writes nothing, and commands that write no picture run as before.
+TEST_F(CommandLine, WithoutThePictureCodecOnlyWritingPicturesFails) {
+  const fs::path built = fs::path(INKRIDGE_BINARY).parent_path();
+  fs::copy_file(INKRIDGE_BINARY, file("inkridge"));
+  const std::string alone = "'" + file("inkridge").string() + "' ";
+  const std::string plugin = "--plugin '" + (built / "inkridge_effect.so").string() + "' ";
+  EXPECT_EQ(std::system((alone + "--version > /dev/null").c_str()), 0);
+  EXPECT_EQ(std::system((alone + "styles > /dev/null").c_str()), 0);
+  const std::string render = alone + "render " + plugin + "--size 32x24 -q -o '" +
+                             file("picture.png").string() + "' 2> '" + file("errors.txt").string() +
+                             "'";
+  const int status = std::system(render.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+  const std::string errors = readText(file("errors.txt"));
+  EXPECT_NE(errors.find("inkridge_pictures.so: missing"), std::string::npos) << errors;
+  EXPECT_FALSE(fs::exists(file("picture.png")));
+}
+
 TEST_F(CommandLine, RendersAMeshScene) {
   std::ofstream(file("box.obj"))
       << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"

@@ -15,8 +15,8 @@ endfunction()
 
 file(REMOVE_RECURSE ${PREFIX})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
-foreach(installed bin/inkridge lib/inkridge/inkridge_effect.so lib/inkridge/res/inkridge.res
-        share/man/man1/inkridge.1.gz)
+foreach(installed bin/inkridge lib/inkridge/inkridge_effect.so lib/inkridge/inkridge_pictures.so
+        lib/inkridge/res/inkridge.res share/man/man1/inkridge.1.gz)
   if(NOT EXISTS ${PREFIX}/${installed})
     message(FATAL_ERROR "the installation has no ${installed}")
   endif()
