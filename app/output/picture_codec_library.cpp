@@ -21,11 +21,10 @@ const PictureCodec* loadCodec() {
                              ": missing: the program writes its pictures through this library, "
                              "which is installed beside the plug-in");
   }
-  // Never closed: the image library may keep threads of its own until the program ends.
-  static const SharedLibrary* library = nullptr;
-  library = new SharedLibrary(path);
+  // Loaded once (the one load's future keeps its outcome) and closed when the program ends.
+  static const SharedLibrary library(path);
   using Entry = const PictureCodec* (*)();
-  const auto entry = reinterpret_cast<Entry>(library->symbol("inkridge_picture_codec"));
+  const auto entry = reinterpret_cast<Entry>(library.symbol("inkridge_picture_codec"));
   if (entry == nullptr) {
     throw std::runtime_error(utf8Text(path) +
                              ": is not the picture codec (no inkridge_picture_codec)");
