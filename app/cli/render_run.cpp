@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -73,6 +75,28 @@ class RenderState {
   RenderSummary summary_;
 };
 
+std::string notEnoughMemory(const RenderRun& run, std::int32_t frame) {
+  return run.input + ", frame " + std::to_string(frame) + ": not enough memory for its " +
+         std::to_string(run.source->width()) + "x" + std::to_string(run.source->height()) +
+         " pixels";
+}
+
+// Writes a rendered frame's files. Never throws: a failure stops the render with its message.
+void writeFrame(const RenderRun& run, RenderState& state, std::size_t worker, FrameTimings timings,
+                const FrameSamples& samples, const RenderedFrame& rendered) {
+  const std::int32_t frame = timings.frame;
+  try {
+    const auto start = std::chrono::steady_clock::now();
+    const std::string path = run.outputs->writePicture(frame, samples, rendered);
+    timings.writeSeconds = secondsSince(start);
+    state.frameWritten(worker, path, rendered.effectFailed, timings);
+  } catch (const std::bad_alloc&) {
+    state.stop(notEnoughMemory(run, frame));
+  } catch (const std::exception& error) {
+    state.stop(error.what());
+  }
+}
+
 void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) {
   const FrameSource& source = *run.source;
   const KeptInput kept = run.inspect ? KeptInput{true, true} : run.outputs->inputRead();
@@ -86,29 +110,34 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
     state.stop(error.what());
     return;
   }
+  // A frame's files are written while the worker renders its next frame (encoding a picture
+  // takes about a sixth of a frame), one frame at a time, so that the worker holds at most
+  // one frame besides the picture it writes.
+  std::future<void> writing;
   while (const auto index = state.takeFrame()) {
     const std::int32_t frame = run.frames[*index];
     try {
       FrameTimings timings;
       timings.frame = frame;
-      FrameSamples samples;
-      const RenderedFrame rendered = renderer->render(source, frame, kept, samples);
-      timings.readSeconds = rendered.readSeconds;
-      timings.closingSeconds = rendered.closingSeconds;
-      if (run.inspect) run.inspect(frame, samples, rendered);
-
-      const auto start = std::chrono::steady_clock::now();
-      const std::string path = run.outputs->writePicture(frame, samples, rendered);
-      timings.writeSeconds = secondsSince(start);
-      state.frameWritten(worker, path, rendered.effectFailed, timings);
+      auto samples = std::make_unique<FrameSamples>();
+      auto rendered =
+          std::make_unique<RenderedFrame>(renderer->render(source, frame, kept, *samples));
+      timings.readSeconds = rendered->readSeconds;
+      timings.closingSeconds = rendered->closingSeconds;
+      if (run.inspect) run.inspect(frame, *samples, *rendered);
+      if (writing.valid()) writing.get();
+      writing = std::async(std::launch::async,
+                           [&run, &state, worker, timings, samples = std::move(samples),
+                            rendered = std::move(rendered)] {
+                             writeFrame(run, state, worker, timings, *samples, *rendered);
+                           });
     } catch (const std::bad_alloc&) {
-      state.stop(run.input + ", frame " + std::to_string(frame) + ": not enough memory for its " +
-                 std::to_string(source.width()) + "x" + std::to_string(source.height()) +
-                 " pixels");
+      state.stop(notEnoughMemory(run, frame));
     } catch (const std::exception& error) {
       state.stop(error.what());
     }
   }
+  if (writing.valid()) writing.get();
   try {
     renderer->close();
   } catch (const std::exception& error) {
