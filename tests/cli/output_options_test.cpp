@@ -211,4 +211,23 @@ TEST_F(OutputOptions, AFullDiskKeepsTheOldPictureAndSaysWhy) {
   EXPECT_EQ(readText(picture), old);
 }
 
+// A frame is written while the next one renders: the first write that fails stops the render
+// with its reason, and the frame rendered meanwhile leaves no file either.
+TEST_F(OutputOptions, AFullDiskStopsASequenceAtItsFirstFrame) {
+  const inktest::FullDisk disk;
+  if (!disk.refusal().empty()) {
+    GTEST_SKIP() << "cannot mount a tmpfs to fill (needs root): " << disk.refusal();
+  }
+  disk.fill();
+  const std::string pattern = (disk.folder() / "shot_####.png").string();
+  const ProgramRun result = run("render --size 320x240 --frames 1-4 --jobs 1 -q -o " + pattern);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("shot_0001.png: cannot be written: No space left on device"),
+            std::string::npos)
+      << result.err;
+  for (const char* name : {"shot_0001.png", "shot_0002.png", "shot_0003.png", "shot_0004.png"}) {
+    EXPECT_FALSE(fs::exists(disk.folder() / name)) << name;
+  }
+}
+
 }  // namespace
