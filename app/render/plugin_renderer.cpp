@@ -65,10 +65,11 @@ class SessionRows : public FrameRows {
     std::copy(rgba.begin(), rgba.end(), picture.rgba.begin() + first * 4);
     if (kept_.colour) std::copy(rgba.begin(), rgba.end(), input_.rgba.begin() + first * 4);
     if (kept_.passes) std::copy(samples.begin(), samples.end(), input_.samples.begin() + first);
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const auto x = static_cast<std::int32_t>(i % picture.width);
-      const auto y = static_cast<std::int32_t>(firstRow + i / picture.width);
-      session_.sample(x, y, samples[i]);
+    const PixelSample* sample = samples.data();
+    const std::int32_t rowCount =
+        picture.width > 0 ? static_cast<std::int32_t>(samples.size() / picture.width) : 0;
+    for (std::int32_t y = firstRow; y < firstRow + rowCount; ++y) {
+      for (std::int32_t x = 0; x < picture.width; ++x) session_.sample(x, y, *sample++);
     }
     delivered_ += samples.size();
     deliverySeconds_ += secondsSince(start);
