@@ -111,8 +111,10 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
     return;
   }
   // A frame's files are written while the worker renders its next frame (encoding a picture
-  // takes about a sixth of a frame), one frame at a time, so that the worker holds at most
-  // one frame besides the picture it writes.
+  // takes about a sixth of a frame), one frame at a time. The writer keeps only its picture
+  // and what it writes of the input; a frame whose passes go into the file as layers is
+  // written before the next one starts, so that a worker never holds two frames' passes.
+  const KeptInput written = run.outputs->inputRead();
   std::future<void> writing;
   while (const auto index = state.takeFrame()) {
     const std::int32_t frame = run.frames[*index];
@@ -126,6 +128,12 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
       timings.closingSeconds = rendered->closingSeconds;
       if (run.inspect) run.inspect(frame, *samples, *rendered);
       if (writing.valid()) writing.get();
+      if (written.passes) {
+        writeFrame(run, state, worker, timings, *samples, *rendered);
+        continue;
+      }
+      samples->samples = {};
+      if (!written.colour) samples->rgba = {};
       writing = std::async(std::launch::async,
                            [&run, &state, worker, timings, samples = std::move(samples),
                             rendered = std::move(rendered)] {

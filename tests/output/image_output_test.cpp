@@ -24,7 +24,7 @@ std::vector<std::uint8_t> testPicture(int width, int height) {
   return rgba;
 }
 
-// The writer is OpenImageIO's choice by the extension; a name without one, or one for a
+// The extension chooses the format, whatever its case; a name without one, or one for a
 // format the program does not write, has none.
 TEST(ImageOutput, TheExtensionChoosesTheFormat) {
   const struct {
