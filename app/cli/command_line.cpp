@@ -18,6 +18,7 @@
 #include "cli/command_errors.h"
 #include "cli/frame_range.h"
 #include "cli/frame_report.h"
+#include "cli/heap_arenas.h"
 #include "cli/panel_command.h"
 #include "cli/render_input.h"
 #include "cli/render_run.h"
@@ -243,7 +244,9 @@ int render(const RenderCommandOptions& options) {
   checkRenderOptions(options);
   const UserSettings user = userSettings(options);
   RenderInput input = openRenderInput(inputRequest(options.frame));
-  setConcurrentReads(std::min(static_cast<std::size_t>(options.jobs), input.frames.size()));
+  const std::size_t workers = std::min(static_cast<std::size_t>(options.jobs), input.frames.size());
+  setConcurrentReads(workers);
+  limitHeapsToJobs(workers);
   const std::optional<SettingsFit> fit = fitIfAsked(options, user, input);
   const SettingsModel& settings = fit ? fit->settings : user.settings;
   mapInputSamples(input, settings);
