@@ -266,8 +266,7 @@ int render(const RenderCommandOptions& options) {
   Container container;
   writeSettingsContainer(settings, container);
   PluginRendererFactory plugins(pluginPath, container, options.frame.fps, options.failingFrame);
-  // The picture codec is ready by the time the first frame is drawn.
-  loadPictureCodecInBackground();
+  const PictureCodecPreload codecPreload;  // ready by the time the first frame is drawn
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {

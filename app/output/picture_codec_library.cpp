@@ -46,6 +46,8 @@ std::shared_future<const PictureCodec*> codecLoading() {
 
 const PictureCodec& pictureCodec() { return *codecLoading().get(); }
 
-void loadPictureCodecInBackground() { codecLoading(); }
+PictureCodecPreload::PictureCodecPreload() { codecLoading(); }
+
+PictureCodecPreload::~PictureCodecPreload() { codecLoading().wait(); }
 
 }  // namespace inkhost

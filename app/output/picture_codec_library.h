@@ -11,8 +11,16 @@ namespace inkhost {
 // every call.
 const PictureCodec& pictureCodec();
 
-// Starts loading the module on a thread of its own, for a render to read its first frames
-// meanwhile. Once the plug-in is loaded: both loads would queue for the system's loader.
-void loadPictureCodecInBackground();
+// Loads the module on a thread of its own while a render reads its first frames, and waits
+// for that load when it goes out of scope, also when the render fails: the program must not
+// end while the system's loader is still starting the library's own libraries. Made once
+// the plug-in is loaded: both loads would queue for the loader.
+class PictureCodecPreload {
+ public:
+  PictureCodecPreload();
+  ~PictureCodecPreload();
+  PictureCodecPreload(const PictureCodecPreload&) = delete;
+  PictureCodecPreload& operator=(const PictureCodecPreload&) = delete;
+};
 
 }  // namespace inkhost

@@ -343,8 +343,7 @@ void openBrowser(const std::string& url) {
 int runStudio(const StudioSetup& setup, std::ostream& out) {
   const EndingSignals endingSignals;
   PluginLibrary plugin(setup.plugin);
-  // The picture codec is ready by the time the first preview is drawn.
-  loadPictureCodecInBackground();
+  const PictureCodecPreload codecPreload;  // ready by the time the first preview is drawn
   // The effect's start-up notice goes to standard error, away from the address.
   for (const MessageBox& box : recordedMessageBoxes()) std::cerr << box.text << "\n";
   clearRecordedMessageBoxes();
