@@ -112,8 +112,10 @@ void BM_Trace(benchmark::State& state) {
   const StagedMaps& maps = stagedMaps();
   const auto kind = static_cast<LineKind>(state.range(0));
   inkridge::ChainSet chains;
+  ByteImage map;
   for (auto _ : state) {
-    chains.trace(maps.thinned, kind, static_cast<std::int32_t>(kDepthThreshold), kMinChainLength);
+    restore(state, map, maps.thinned);
+    chains.trace(map, kind, static_cast<std::int32_t>(kDepthThreshold), kMinChainLength);
   }
   std::int64_t points = 0;
   for (std::int32_t i = 0; i < chains.chainCount(); ++i) points += chains.chain(i).pointCount();

@@ -46,7 +46,8 @@ struct RealFrame {
     thinEdges(*thinned);
     for (LineKind kind : {LineKind::silhouette, LineKind::crease}) {
       const int k = static_cast<int>(kind);
-      trace(chains[k], kind);
+      ByteImage map(*thinned);
+      trace(chains[k], kind, map);
       strokes[k].build(chains[k], settings.fitTolerance);
     }
   }
@@ -55,8 +56,9 @@ struct RealFrame {
     detectEdges(map, *job, settings.depthThreshold, settings.creaseAngle, settings.fadeNear,
                 settings.fadeFar, settings.idChangeIsCrease != 0);
   }
-  void trace(ChainSet& set, LineKind kind) const {
-    set.trace(*thinned, kind, saturatingTrunc(settings.depthThreshold), settings.minChainLength);
+  // Tracing clears the marks it follows in the map it is given.
+  void trace(ChainSet& set, LineKind kind, ByteImage& map) const {
+    set.trace(map, kind, saturatingTrunc(settings.depthThreshold), settings.minChainLength);
   }
 
   std::unique_ptr<RenderJob> job;
@@ -113,7 +115,11 @@ void BM_RealTrace(benchmark::State& state) {
   const RealFrame& frame = realFrame();
   const auto kind = static_cast<LineKind>(state.range(0));
   ChainSet chains;
-  for (auto _ : state) frame.trace(chains, kind);
+  ByteImage map(*frame.thinned);
+  for (auto _ : state) {
+    restore(state, map, *frame.thinned);
+    frame.trace(chains, kind, map);
+  }
   state.counters["chains"] = chains.chainCount();
 }
 BENCHMARK(BM_RealTrace)->ArgName("kind")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -18,9 +18,11 @@ class ChainSet final : public HostAllocated {
   ChainSet(const ChainSet&) = delete;
   ChainSet& operator=(const ChainSet&) = delete;
 
-  // Replaces the set's chains by those traced from one channel of the edge map, which is
-  // only read. Chains shorter than minLength are dropped.
-  void trace(const ByteImage& edgeMap, LineKind kind, std::int32_t linkThreshold,
+  // Replaces the set's chains by those traced from one channel of the edge map. Tracing works
+  // in the map itself, clearing marks of that channel as it follows them (a frame's map has
+  // no use for them afterwards, and a copy of the map cost more than the tracing); the
+  // other channels are only read. Chains shorter than minLength are dropped.
+  void trace(ByteImage& edgeMap, LineKind kind, std::int32_t linkThreshold,
              std::int32_t minLength);
 
   std::int32_t chainCount() const { return static_cast<std::int32_t>(chains_.size()); }

@@ -19,13 +19,13 @@ class EdgeChain final : public HostAllocated {
  public:
   EdgeChain() = default;
 
-  // The search for start pixels through one channel of a tracing copy: the interior pixels
+  // The search for start pixels through one channel of an edge map: the interior pixels
   // marked when the scan was made, column by column and down each column, and how far the
   // search has come; traceOne leaves it on the start pixel it found. Tracing only ever
   // removes marks, so the list holds every pixel that can still be a start.
   class StartScan {
    public:
-    StartScan(const ByteImage& copy, LineKind kind);
+    StartScan(const ByteImage& map, LineKind kind);
 
    private:
     friend class EdgeChain;
@@ -33,12 +33,12 @@ class EdgeChain final : public HostAllocated {
     std::size_t next_ = 0;
   };
 
-  // Finds the first start pixel of the tracing copy and follows it both ways, clearing the
-  // marks it passes. False (and the chain stays empty) when no start pixel is left.
-  bool traceOne(ByteImage& copy, LineKind kind, double linkThreshold);
+  // Finds the first start pixel of the map and follows it both ways, clearing the marks it
+  // passes. False (and the chain stays empty) when no start pixel is left.
+  bool traceOne(ByteImage& map, LineKind kind, double linkThreshold);
   // The same, searching from `scan` on. Tracing only ever removes links, so a pixel that was
   // no start cannot become one: a trace may resume each search where the last chain started.
-  bool traceOne(ByteImage& copy, LineKind kind, double linkThreshold, StartScan& scan);
+  bool traceOne(ByteImage& map, LineKind kind, double linkThreshold, StartScan& scan);
   // Adds 1 to the column of every point, as accepted chains carry it.
   void shiftX();
   // Reverses the chain when fewer than n / 2 (n its point count, rounded down) of its steps

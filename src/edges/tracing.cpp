@@ -20,15 +20,15 @@ constexpr std::size_t kDepthChannel = 2;
 // then +3, and straight back last. -3 is never tried.
 constexpr std::int32_t kSearchTurns[] = {0, +1, -1, +2, -2, +3, +4};
 
-// The tracing copy seen through one channel: which pixels are marked and which neighbours are
+// The edge map seen through one channel: which pixels are marked and which neighbours are
 // linked, that is marked and close enough in depth to be one line.
 class TracingPlane {
  public:
-  TracingPlane(ByteImage& copy, LineKind kind, double linkThreshold)
-      : copy_(copy), channel_(static_cast<std::size_t>(kind)), linkThreshold_(linkThreshold) {}
+  TracingPlane(ByteImage& map, LineKind kind, double linkThreshold)
+      : map_(map), channel_(static_cast<std::size_t>(kind)), linkThreshold_(linkThreshold) {}
 
-  std::int32_t width() const { return copy_.width; }
-  std::int32_t height() const { return copy_.height; }
+  std::int32_t width() const { return map_.width; }
+  std::int32_t height() const { return map_.height; }
 
   bool marked(std::int32_t x, std::int32_t y) const { return at(x, y)[channel_] == kEdgeMark; }
   void clear(std::int32_t x, std::int32_t y) { at(x, y)[channel_] = 0; }
@@ -46,11 +46,11 @@ class TracingPlane {
 
  private:
   std::uint8_t* at(std::int32_t x, std::int32_t y) const {
-    return copy_.pixels + static_cast<std::size_t>(y) * copy_.stride +
+    return map_.pixels + static_cast<std::size_t>(y) * map_.stride +
            3 * static_cast<std::size_t>(x);
   }
 
-  ByteImage& copy_;
+  ByteImage& map_;
   std::size_t channel_;
   double linkThreshold_;
 };
@@ -113,13 +113,13 @@ void follow(TracingPlane& plane, std::int32_t x, std::int32_t y, std::int32_t he
 
 // Lists the marked interior pixels row by row, then places them column by column, each
 // column's in the order of the rows.
-EdgeChain::StartScan::StartScan(const ByteImage& copy, LineKind kind) {
-  const std::int32_t w = copy.width, h = copy.height;
-  if (copy.pixels == nullptr || w < 3 || h < 3) return;
+EdgeChain::StartScan::StartScan(const ByteImage& map, LineKind kind) {
+  const std::int32_t w = map.width, h = map.height;
+  if (map.pixels == nullptr || w < 3 || h < 3) return;
   HostVector<std::uint32_t> rowMajor;
   HostVector<std::size_t> columnStart(static_cast<std::size_t>(w) + 1, 0);
   for (std::int32_t y = 1; y <= h - 2; ++y) {
-    forEachInteriorMark(copy, y, static_cast<std::size_t>(kind), [&](std::int32_t x) {
+    forEachInteriorMark(map, y, static_cast<std::size_t>(kind), [&](std::int32_t x) {
       rowMajor.push_back(static_cast<std::uint32_t>(y) * static_cast<std::uint32_t>(w) +
                          static_cast<std::uint32_t>(x));
       ++columnStart[static_cast<std::size_t>(x) + 1];
@@ -130,14 +130,14 @@ EdgeChain::StartScan::StartScan(const ByteImage& copy, LineKind kind) {
   for (std::uint32_t p : rowMajor) pixels_[columnStart[p % static_cast<std::uint32_t>(w)]++] = p;
 }
 
-bool EdgeChain::traceOne(ByteImage& copy, LineKind kind, double linkThreshold) {
-  StartScan scan(copy, kind);
-  return traceOne(copy, kind, linkThreshold, scan);
+bool EdgeChain::traceOne(ByteImage& map, LineKind kind, double linkThreshold) {
+  StartScan scan(map, kind);
+  return traceOne(map, kind, linkThreshold, scan);
 }
 
-bool EdgeChain::traceOne(ByteImage& copy, LineKind kind, double linkThreshold, StartScan& scan) {
-  if (copy.pixels == nullptr) return false;
-  TracingPlane plane(copy, kind, linkThreshold);
+bool EdgeChain::traceOne(ByteImage& map, LineKind kind, double linkThreshold, StartScan& scan) {
+  if (map.pixels == nullptr) return false;
+  TracingPlane plane(map, kind, linkThreshold);
   Start start{};
   if (!findStart(plane, scan.pixels_, scan.next_, start)) return false;
   // The start keeps its mark: a leg one pixel long comes back through it, and a closed loop
@@ -165,23 +165,22 @@ void EdgeChain::orient() {
   if (forwardSteps < n / 2) std::reverse(points_.begin(), points_.end());
 }
 
-void ChainSet::trace(const ByteImage& edgeMap, LineKind kind, std::int32_t linkThreshold,
+void ChainSet::trace(ByteImage& edgeMap, LineKind kind, std::int32_t linkThreshold,
                      std::int32_t minLength) {
   destroyChains();
-  ByteImage copy(edgeMap);
-  EdgeChain::StartScan scan(copy, kind);
+  EdgeChain::StartScan scan(edgeMap, kind);
   for (;;) {
     // Owned until the set takes it, so an allocation failure while tracing destroys it.
     auto chain = std::make_unique<EdgeChain>();
-    if (!chain->traceOne(copy, kind, static_cast<double>(linkThreshold), scan)) break;
-    // A rejected chain's pixels stay cleared in the copy, so they join no later chain.
+    if (!chain->traceOne(edgeMap, kind, static_cast<double>(linkThreshold), scan)) break;
+    // A rejected chain's pixels stay cleared in the map, so they join no later chain.
     if (chain->pointCount() < minLength) continue;
     chain->shiftX();
     chain->orient();
     append(std::move(chain));
   }
-  width = copy.width - 2;
-  height = copy.height - 2;
+  width = edgeMap.width - 2;
+  height = edgeMap.height - 2;
 }
 
 }  // namespace inkridge

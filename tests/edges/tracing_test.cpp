@@ -42,10 +42,12 @@ void draw(ByteImage& map, const PixelSet& marks, std::int32_t channel = 0, std::
   for (const Pixel& p : marks) byteAt(map, p.x, p.y, 2) = 100;
 }
 
+// The chains traced from a copy of the map (tracing clears marks).
 std::vector<Points> traced(const ByteImage& map, std::int32_t minLength = 5,
                            LineKind kind = LineKind::silhouette, std::int32_t linkThreshold = 10) {
+  ByteImage copy(map);
   ChainSet set;
-  set.trace(map, kind, linkThreshold, minLength);
+  set.trace(copy, kind, linkThreshold, minLength);
   return chainsOf(set);
 }
 
@@ -176,11 +178,41 @@ TEST_F(Tracing, TracingAgainReplacesTheChains) {
   ByteImage first, second;
   draw(first, unite(block(1, 2, 9, 2), block(1, 6, 9, 6)));
   draw(second, block(2, 5, 8, 5));
+  const std::vector<Points> secondChains = traced(second);
   ChainSet set;
   set.trace(first, LineKind::silhouette, 10, 5);
   EXPECT_EQ(set.chainCount(), 2);
   set.trace(second, LineKind::silhouette, 10, 5);
-  EXPECT_EQ(chainsOf(set), traced(second));
+  EXPECT_EQ(chainsOf(set), secondChains);
+}
+
+// A frame traces its silhouettes and then its creases in the one map: tracing a channel
+// changes no byte of the others, so the creases come out as from a map of their own.
+TEST_F(Tracing, TracingAChannelLeavesTheOtherChannelsAsTheyWere) {
+  const PixelSet square = unite(unite(block(2, 2, 7, 2), block(2, 7, 7, 7)),
+                                unite(block(2, 2, 2, 7), block(7, 2, 7, 7)));
+  ByteImage map;
+  draw(map, unite(square, block(1, 5, 9, 5)));
+  const PixelSet creaseMarks = unite(block(4, 1, 4, 8), block(1, 4, 9, 4));
+  inktest::mark(map, creaseMarks, 1);
+  for (const Pixel& p : creaseMarks) byteAt(map, p.x, p.y, 2) = p.x >= 7 ? 150 : 100;
+  const std::vector<Points> creases = traced(map, 3, LineKind::crease);
+  ASSERT_GE(creases.size(), 2u);
+  const ByteImage before(map);
+  ChainSet set;
+  set.trace(map, LineKind::silhouette, 10, 5);
+  ASSERT_GT(set.chainCount(), 0);
+  std::int32_t cleared = 0;
+  for (std::int32_t y = 0; y < map.height; ++y) {
+    for (std::int32_t x = 0; x < map.width; ++x) {
+      cleared += byteAt(map, x, y, 0) != byteAt(before, x, y, 0) ? 1 : 0;
+      EXPECT_EQ(byteAt(map, x, y, 1), byteAt(before, x, y, 1)) << x << "," << y;
+      EXPECT_EQ(byteAt(map, x, y, 2), byteAt(before, x, y, 2)) << x << "," << y;
+    }
+  }
+  EXPECT_GT(cleared, 0);
+  set.trace(map, LineKind::crease, 10, 3);
+  EXPECT_EQ(chainsOf(set), creases);
 }
 
 TEST_F(Tracing, ChainsMayRunOntoTheMapsBorderButNotBeyond) {
@@ -230,7 +262,8 @@ TEST_F(Tracing, AnAllocationFailureLeavesAValidSet) {
   const std::int64_t allocations = inktest::forEachAllocationFailure([&](std::int64_t failing) {
     ChainSet set;
     try {
-      set.trace(map, LineKind::silhouette, 10, 5);
+      ByteImage copy(map);
+      set.trace(copy, LineKind::silhouette, 10, 5);
       EXPECT_EQ(chainsOf(set), complete);
     } catch (const BadAllocation&) {
       // The chains accepted before the failure stay in the set, whole.
@@ -239,7 +272,7 @@ TEST_F(Tracing, AnAllocationFailureLeavesAValidSet) {
       EXPECT_EQ(kept, std::vector<Points>(complete.begin(), complete.begin() + kept.size()));
     }
   });
-  EXPECT_GT(allocations, 1 + 3 + 1);  // the copy, the chains, their points, the list
+  EXPECT_GT(allocations, 1 + 3 + 1);  // the map's copy, the chains, their points, the list
 }
 
 }  // namespace
