@@ -1,6 +1,7 @@
 # The host program's third-party libraries.
 find_package(OpenImageIO REQUIRED)
 find_package(OpenEXR 3 REQUIRED)
+find_package(PNG REQUIRED)
 find_package(embree 3 REQUIRED)
 find_package(assimp REQUIRED)
 find_package(CLI11 REQUIRED)

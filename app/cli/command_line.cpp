@@ -266,7 +266,11 @@ int render(const RenderCommandOptions& options) {
   Container container;
   writeSettingsContainer(settings, container);
   PluginRendererFactory plugins(pluginPath, container, options.frame.fps, options.failingFrame);
-  const PictureCodecPreload codecPreload;  // ready by the time the first frame is drawn
+  // Ready by the time the first frame is drawn. PNG pictures are encoded in the program: the
+  // module's load would only hold up the reading of the first frames.
+  std::optional<PictureCodecPreload> codecPreload;
+  if (imageFormatFor(outputs.pictureName(input.frames.front())) != ImageFormat::Png)
+    codecPreload.emplace();
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {

@@ -8,17 +8,19 @@
 
 #include "output/file_replacement.h"
 #include "output/picture_codec_library.h"
+#include "pictures/png_encoding.h"
 
 namespace inkhost {
 namespace {
 
-// The formats the program writes: their extensions and the image library's writers.
+// The formats the program writes: their extensions and the image library's writers (PNG is
+// encoded in the program).
 struct WrittenFormat {
   ImageFormat format;
   std::string_view extension;
   const char* writer;
 };
-constexpr WrittenFormat kWrittenFormats[] = {{ImageFormat::Png, ".png", "png"},
+constexpr WrittenFormat kWrittenFormats[] = {{ImageFormat::Png, ".png", nullptr},
                                              {ImageFormat::Exr, ".exr", "openexr"},
                                              {ImageFormat::Tiff, ".tif", "tiff"},
                                              {ImageFormat::Tiff, ".tiff", "tiff"}};
@@ -27,7 +29,7 @@ const char* writerFor(ImageFormat format) {
   for (const WrittenFormat& written : kWrittenFormats) {
     if (written.format == format) return written.writer;
   }
-  return "png";
+  throw std::logic_error("no writer for the format");
 }
 
 ImageFormat requireFormat(const std::string& path) {
@@ -51,28 +53,32 @@ PictureToEncode layoutFor(const std::string& path, ImageFormat format, std::int3
   picture.attributes.emplace_back("oiio:UnassociatedAlpha", 1);
   if (channels == 3) picture.alphaChannel = -1;
   if (format == ImageFormat::Exr) picture.attributes.emplace_back("compression", "zip");
-  if (format == ImageFormat::Png) {
-    // zlib level 1 and no row filter: a 1920x1080 drawing encodes in about a sixth of the
-    // time the writer's defaults (level 6, filters chosen per row) take, at twice the size.
-    picture.attributes.emplace_back("png:compressionLevel", 1);
-    picture.attributes.emplace_back("png:filter", 8);  // PNG_FILTER_NONE
-  }
   return picture;
 }
 
-void encodeAndReplace(const std::string& path, const PictureToEncode& picture) {
+// `encode` answers the file's bytes.
+template <class Encode>
+void encodeAndReplace(const std::string& path, Encode encode) {
   std::vector<unsigned char> bytes;
   try {
-    bytes = pictureCodec().encode(picture);
+    bytes = encode();
   } catch (const std::runtime_error& error) {
     throw std::runtime_error(path + ": " + error.what());
   }
   replaceFileWithBytes(path, bytes.data(), bytes.size());
 }
 
+void encodeAndReplace(const std::string& path, const PictureToEncode& picture) {
+  encodeAndReplace(path, [&picture] { return pictureCodec().encode(picture); });
+}
+
 // Writes `channels` bytes per pixel; EXR holds them as floats of byte / 255.
 void writeBytes(const std::string& path, ImageFormat format, std::int32_t width,
                 std::int32_t height, int channels, const std::uint8_t* data, std::size_t stride) {
+  if (format == ImageFormat::Png) {
+    encodeAndReplace(path, [&] { return encodePng(width, height, channels, data, stride); });
+    return;
+  }
   PictureToEncode picture = layoutFor(path, format, width, height, channels);
   picture.pixels = data;
   picture.pixelStride = channels;

@@ -214,21 +214,29 @@ TEST_F(CommandLine, APluginIsTheFileItsPathNames) {
 
 // The image library is loaded only to write pictures: without it, a render fails naming the
 // missing file and writes nothing, and commands that write no picture run as before.
-TEST_F(CommandLine, WithoutThePictureCodecOnlyWritingPicturesFails) {
+// PNG pictures are encoded in the program; only EXR and TIFF need the codec module.
+TEST_F(CommandLine, WithoutThePictureCodecOnlyWritingExrAndTiffFails) {
   const fs::path built = fs::path(INKRIDGE_BINARY).parent_path();
   fs::copy_file(INKRIDGE_BINARY, file("inkridge"));
   const std::string alone = "'" + file("inkridge").string() + "' ";
   const std::string plugin = "--plugin '" + (built / "inkridge_effect.so").string() + "' ";
   EXPECT_EQ(std::system((alone + "--version > /dev/null").c_str()), 0);
   EXPECT_EQ(std::system((alone + "styles > /dev/null").c_str()), 0);
-  const std::string render = alone + "render " + plugin + "--size 32x24 -q -o '" +
-                             file("picture.png").string() + "' 2> '" + file("errors.txt").string() +
-                             "'";
-  const int status = std::system(render.c_str());
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
-  const std::string errors = readText(file("errors.txt"));
-  EXPECT_NE(errors.find("inkridge_pictures.so: missing"), std::string::npos) << errors;
-  EXPECT_FALSE(fs::exists(file("picture.png")));
+  const auto renderTo = [&](const std::string& picture) {
+    const std::string render = alone + "render " + plugin + "--size 32x24 -q -o '" +
+                               file(picture).string() + "' 2> '" + file("errors.txt").string() +
+                               "'";
+    const int status = std::system(render.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  EXPECT_EQ(renderTo("picture.png"), 0) << readText(file("errors.txt"));
+  EXPECT_EQ(readPixels(file("picture.png")).size(), 32u * 24 * 4);
+  for (const char* picture : {"picture.exr", "picture.tif"}) {
+    EXPECT_EQ(renderTo(picture), 2) << picture;
+    const std::string errors = readText(file("errors.txt"));
+    EXPECT_NE(errors.find("inkridge_pictures.so: missing"), std::string::npos) << errors;
+    EXPECT_FALSE(fs::exists(file(picture))) << picture;
+  }
 }
 
 TEST_F(CommandLine, RendersAMeshScene) {

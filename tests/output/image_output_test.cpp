@@ -71,6 +71,49 @@ TEST(ImageOutput, EveryFormatKeepsTheBytesAsTheyAre) {
             5);
 }
 
+std::string fileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// PNG files are encoded by libpng in the program; they are the files the image library's PNG
+// writer makes with the same settings, byte for byte: pictures of one pixel, of rows padded
+// in memory, and large enough for many data chunks.
+TEST(ImageOutput, PngFilesAreThoseOfTheImageLibrarysWriter) {
+  const TemporaryFolder temporary;
+  const auto& folder = temporary.path();
+  struct Case {
+    int width, height, channels;
+    std::size_t stride;
+  };
+  for (const Case c : {Case{1, 1, 4, 4}, Case{16, 9, 4, 64}, Case{5, 3, 3, 16},
+                       Case{640, 480, 4, 2560}, Case{333, 250, 3, 1000}}) {
+    std::vector<std::uint8_t> pixels = testPicture(static_cast<int>(c.stride), c.height);
+    // Broad plain areas besides the pattern, as a drawing has.
+    std::fill(pixels.begin() + static_cast<std::ptrdiff_t>(pixels.size() / 3),
+              pixels.begin() + static_cast<std::ptrdiff_t>(pixels.size() / 2), 255);
+    const auto ours = folder / "ours.png", theirs = folder / "theirs.png";
+    if (c.channels == 4) {
+      writeImage(ours.string(), c.width, c.height,
+                 std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + c.width * c.height * 4));
+    } else {
+      writeRgbImage(ours.string(), c.width, c.height, pixels.data(), c.stride);
+    }
+    OIIO::ImageSpec spec(c.width, c.height, c.channels, OIIO::TypeDesc::UINT8);
+    spec.attribute("oiio:UnassociatedAlpha", 1);
+    if (c.channels == 3) spec.alpha_channel = -1;
+    spec.attribute("png:compressionLevel", 1);
+    spec.attribute("png:filter", 8);  // PNG_FILTER_NONE
+    auto writer = OIIO::ImageOutput::create("png");
+    ASSERT_TRUE(writer && writer->open(theirs.string(), spec));
+    const auto rowStride = c.channels == 4 ? static_cast<OIIO::stride_t>(c.width) * 4
+                                           : static_cast<OIIO::stride_t>(c.stride);
+    ASSERT_TRUE(writer->write_image(OIIO::TypeDesc::UINT8, pixels.data(), c.channels, rowStride));
+    ASSERT_TRUE(writer->close());
+    EXPECT_TRUE(fileBytes(ours) == fileBytes(theirs)) << c.width << "x" << c.height;
+  }
+}
+
 TEST(ImageOutput, ThreeChannelImagesSkipTheRowPadding) {
   const TemporaryFolder temporary;
   const auto& folder = temporary.path();
@@ -93,6 +136,14 @@ TEST(ImageOutput, AFailedWriteLeavesWhatIsThere) {
                std::runtime_error);
   EXPECT_THROW(writeImage((folder / "picture.jpg").string(), 2, 2, testPicture(2, 2)),
                std::runtime_error);
+  // The PNG encoder refuses a picture without pixels, naming the file.
+  try {
+    writeImage((folder / "empty.png").string(), 0, 0, {});
+    ADD_FAILURE() << "an empty picture was written";
+  } catch (const std::runtime_error& error) {
+    EXPECT_NE(std::string(error.what()).find("empty.png: "), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder / "empty.png"));
 }
 
 }  // namespace
