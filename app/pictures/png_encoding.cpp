@@ -25,8 +25,9 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
     encoding->bytes->insert(encoding->bytes->end(), data, data + length);
   } catch (const std::bad_alloc&) {
     encoding->outOfMemory = true;
-    png_error(png, "out of memory");
   }
+  // Out of the handler first: the long jump must not leave a caught exception behind.
+  if (encoding->outOfMemory) png_error(png, "out of memory");
 }
 
 void flushNothing(png_structp) {}
