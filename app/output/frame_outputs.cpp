@@ -108,11 +108,16 @@ std::string FrameOutputs::writePicture(std::int32_t frame, const FrameSamples& s
   const std::string path = picture_.forFrame(frame);
   if (rendered.effectFailed) {
     writeImage(path, samples.width, samples.height, rendered.rgba);
+    return path;
+  }
+  const std::vector<ExtraChannel> layers =
+      request_.layers ? layerChannels(samples, rendered.rgba) : std::vector<ExtraChannel>{};
+  // The mode "frame" writes the drawing as it is, without a copy of its 4 bytes a pixel.
+  if (request_.mode == OutputMode::frame) {
+    writeImage(path, samples.width, samples.height, rendered.rgba, layers);
   } else {
-    writeImage(
-        path, samples.width, samples.height,
-        pictureInMode(request_.mode, rendered.rgba, samples.rgba),
-        request_.layers ? layerChannels(samples, rendered.rgba) : std::vector<ExtraChannel>{});
+    writeImage(path, samples.width, samples.height,
+               pictureInMode(request_.mode, rendered.rgba, samples.rgba), layers);
   }
   return path;
 }
