@@ -90,6 +90,20 @@ void EffectSession::sample(std::int32_t x, std::int32_t y, const PixelSample& pi
   deliverSample(plugin_.callbacks().sample, instance_, x, y, pixel, sampleHit_);
 }
 
+void EffectSession::sampleRows(std::int32_t firstRow, std::span<const PixelSample> samples) {
+  const inkridge::SampleCallback callback = plugin_.callbacks().sample;
+  SceneHit hit{};
+  const std::size_t width = static_cast<std::size_t>(picture_.width);
+  if (width == 0) return;
+  const PixelSample* sample = samples.data();
+  for (std::size_t row = 0; row < samples.size() / width; ++row) {
+    const auto y = static_cast<std::int32_t>(static_cast<std::size_t>(firstRow) + row);
+    for (std::size_t x = 0; x < width; ++x) {
+      deliverSample(callback, instance_, static_cast<std::int32_t>(x), y, *sample++, hit);
+    }
+  }
+}
+
 void deliverSample(inkridge::SampleCallback callback, inkridge::EffectInstance& instance,
                    std::int32_t x, std::int32_t y, const PixelSample& pixel, SceneHit& hit) {
   // The hit is zeroed once by the caller, not for every pixel (clearing its unused words

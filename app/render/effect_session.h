@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "abi/call_records.h"
@@ -65,6 +66,10 @@ class EffectSession {
   std::int32_t execute(inkridge::RenderPhase phase, bool opening, FrameTime time = {},
                        std::int32_t passIndex = 0, std::int32_t passCount = 1);
   void sample(std::int32_t x, std::int32_t y, const PixelSample& pixel);
+  // The samples of whole rows from row `firstRow` on, each through the sample callback. Calls
+  // for different rows may run at once on several threads: each has a hit record of its own,
+  // and a sample call of the effect writes only its own pixel.
+  void sampleRows(std::int32_t firstRow, std::span<const PixelSample> samples);
   Picture& picture() { return picture_; }
 
  private:

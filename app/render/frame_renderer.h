@@ -14,7 +14,7 @@ namespace inkhost {
 struct RenderedFrame {
   bool effectFailed = false;
   std::vector<std::uint8_t> rgba;  // the picture after the effect, as rendered when it failed
-  double readSeconds = 0;          // wall time spent in the source, reading the frame
+  double readSeconds = 0;          // wall time of reading the frame and handing it to the effect
   double closingSeconds = 0;       // wall time of the effect's frame closing
 };
 

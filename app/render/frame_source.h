@@ -28,6 +28,10 @@ class FrameRows {
  public:
   virtual void rows(std::int32_t firstRow, std::span<PixelSample> samples,
                     std::span<const std::uint8_t> rgba) = 0;
+  // Whether the receiver also takes the bands in any order and from several threads at once,
+  // each row in one band: a reader that makes bands side by side may then hand each over on
+  // the thread that made it, instead of passing them one by one to the calling thread.
+  virtual bool takesBandsInAnyOrder() const { return false; }
 
  protected:
   ~FrameRows() = default;

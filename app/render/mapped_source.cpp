@@ -16,6 +16,8 @@ class MappedRows : public FrameRows {
     mapping_.applyToBand(samples);
     rows_.rows(firstRow, samples, rgba);
   }
+  // A band's mapping reads nothing beyond the band.
+  bool takesBandsInAnyOrder() const override { return rows_.takesBandsInAnyOrder(); }
 
  private:
   FrameRows& rows_;

@@ -1,7 +1,9 @@
 #include "render/plugin_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,11 +38,18 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Takes a frame's bands into a session during its last pass: the colours into the picture,
-// the samples through the sample callback, and into `input` what the host keeps of them.
+// the samples through the sample callback, and into `input` what the host keeps of them. The
+// bands may come in any order and on several threads at once: each writes only its own rows,
+// and a row that comes twice is refused.
 class SessionRows : public FrameRows {
  public:
   SessionRows(EffectSession& session, std::int32_t frame, KeptInput kept, FrameSamples& input)
-      : session_(session), frame_(frame), kept_(kept), input_(input) {
+      : session_(session),
+        frame_(frame),
+        kept_(kept),
+        input_(input),
+        rowTaken_(std::make_unique<std::atomic<bool>[]>(
+            static_cast<std::size_t>(std::max(session.picture().height, 0)))) {
     const Picture& picture = session_.picture();
     pixels_ = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
     session_.picture().rgba.assign(pixels_ * 4, 0);
@@ -53,33 +62,31 @@ class SessionRows : public FrameRows {
 
   void rows(std::int32_t firstRow, std::span<PixelSample> samples,
             std::span<const std::uint8_t> rgba) override {
-    const auto start = std::chrono::steady_clock::now();
     Picture& picture = session_.picture();
-    const auto first = static_cast<std::size_t>(firstRow) * picture.width;
-    const bool wholeRows =
-        picture.width > 0 ? samples.size() % picture.width == 0 : samples.empty();
-    if (firstRow < 0 || first != delivered_ || samples.size() > pixels_ - first ||
+    const auto width = static_cast<std::size_t>(picture.width);
+    const auto first = static_cast<std::size_t>(firstRow) * width;
+    const bool wholeRows = width > 0 ? samples.size() % width == 0 : samples.empty();
+    if (firstRow < 0 || samples.size() > pixels_ - std::min(first, pixels_) ||
         rgba.size() != samples.size() * 4 || !wholeRows) {
       throw wrongSize();
+    }
+    const std::size_t rowCount = width > 0 ? samples.size() / width : 0;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+      if (rowTaken_[static_cast<std::size_t>(firstRow) + row].exchange(true)) throw wrongSize();
     }
     std::copy(rgba.begin(), rgba.end(), picture.rgba.begin() + first * 4);
     if (kept_.colour) std::copy(rgba.begin(), rgba.end(), input_.rgba.begin() + first * 4);
     if (kept_.passes) std::copy(samples.begin(), samples.end(), input_.samples.begin() + first);
-    const PixelSample* sample = samples.data();
-    const std::int32_t rowCount =
-        picture.width > 0 ? static_cast<std::int32_t>(samples.size() / picture.width) : 0;
-    for (std::int32_t y = firstRow; y < firstRow + rowCount; ++y) {
-      for (std::int32_t x = 0; x < picture.width; ++x) session_.sample(x, y, *sample++);
-    }
+    session_.sampleRows(firstRow, samples);
     delivered_ += samples.size();
-    deliverySeconds_ += secondsSince(start);
   }
+
+  bool takesBandsInAnyOrder() const override { return true; }
 
   // Throws when the source handed over fewer rows than the picture has.
   void checkComplete() const {
     if (delivered_ != pixels_) throw wrongSize();
   }
-  double deliverySeconds() const { return deliverySeconds_; }
 
  private:
   std::runtime_error wrongSize() const {
@@ -92,8 +99,8 @@ class SessionRows : public FrameRows {
   KeptInput kept_;
   FrameSamples& input_;
   std::size_t pixels_ = 0;
-  std::size_t delivered_ = 0;  // pixels handed over so far
-  double deliverySeconds_ = 0;
+  std::unique_ptr<std::atomic<bool>[]> rowTaken_;  // per row of the picture
+  std::atomic<std::size_t> delivered_{0};          // pixels handed over so far
 };
 
 class PluginFrameRenderer : public FrameRenderer {
@@ -128,7 +135,7 @@ class PluginFrameRenderer : public FrameRenderer {
     const auto start = std::chrono::steady_clock::now();
     source.streamFrame(frame, rows);
     RenderedFrame rendered;
-    rendered.readSeconds = secondsSince(start) - rows.deliverySeconds();
+    rendered.readSeconds = secondsSince(start);
     rows.checkComplete();
     session_.execute(RenderPhase::pass, false, time, 0, 1);
 

@@ -454,7 +454,13 @@ void GBufferFile::read(double depthScale, FrameRows& rows) {
   const auto deliver = [&rows](DecodingLane& lane, std::size_t) {
     rows.rows(lane.band.firstRow, lane.band.samples, lane.band.rgba);
   };
-  makeBandsInOrder(lanes, bands, decode, deliver);
+  // A receiver that takes bands in any order gets each on the thread that decoded it, while
+  // it is still in that core's cache, and its work on them runs side by side too.
+  if (rows.takesBandsInAnyOrder()) {
+    makeAndUseBands(lanes, bands, decode, deliver);
+  } else {
+    makeBandsInOrder(lanes, bands, decode, deliver);
+  }
 }
 
 PictureSize inspectGBufferFile(const std::string& path) { return GBufferFile(path).size(); }

@@ -1,7 +1,8 @@
-// Bands of a picture made side by side on several threads and used one after another, in
-// order, on the calling thread.
+// Bands of a picture made side by side on several threads, and used either one after another,
+// in order, on the calling thread, or each on the thread that made it.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -84,6 +85,44 @@ void makeBandsInOrder(std::vector<Lane>& lanes, std::size_t count, Make&& make, 
     }
     changed.notify_all();
   }
+}
+
+// Makes bands 0 to count - 1, band b on worker b % workers (the calling thread is worker 0),
+// and hands each to `use` on that worker right after making it, in no order between the
+// workers. At most `workers` bands exist at once. An exception from `make` or `use` stops
+// every worker before its next band and is rethrown here, after they have all ended; of
+// several, the one of the earliest band.
+template <class Lane, class Make, class Use>
+void makeAndUseBands(std::vector<Lane>& lanes, std::size_t count, Make&& make, Use&& use) {
+  const std::size_t workers = lanes.size();
+  std::atomic<bool> stopping{false};
+  std::vector<std::exception_ptr> errors(workers);
+  std::vector<std::size_t> failedBands(workers, count);
+  const auto work = [&](std::size_t worker) {
+    std::size_t band = worker;
+    try {
+      for (; band < count && !stopping.load(); band += workers) {
+        make(lanes[worker], band);
+        use(lanes[worker], band);
+      }
+    } catch (...) {
+      errors[worker] = std::current_exception();
+      failedBands[worker] = band;
+      stopping = true;
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(workers);
+    for (std::size_t worker = 1; worker < workers; ++worker) threads.emplace_back(work, worker);
+    work(0);
+  }
+  std::size_t first = workers;
+  for (std::size_t worker = 0; worker < workers; ++worker) {
+    if (errors[worker] && (first == workers || failedBands[worker] < failedBands[first]))
+      first = worker;
+  }
+  if (first < workers) std::rethrow_exception(errors[first]);
 }
 
 }  // namespace inkhost

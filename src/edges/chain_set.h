@@ -22,8 +22,7 @@ class ChainSet final : public HostAllocated {
   // in the map itself, clearing marks of that channel as it follows them (a frame's map has
   // no use for them afterwards, and a copy of the map cost more than the tracing); the
   // other channels are only read. Chains shorter than minLength are dropped.
-  void trace(ByteImage& edgeMap, LineKind kind, std::int32_t linkThreshold,
-             std::int32_t minLength);
+  void trace(ByteImage& edgeMap, LineKind kind, std::int32_t linkThreshold, std::int32_t minLength);
 
   std::int32_t chainCount() const { return static_cast<std::int32_t>(chains_.size()); }
   const EdgeChain& chain(std::int32_t i) const { return *chains_[static_cast<std::size_t>(i)]; }

@@ -94,8 +94,9 @@ TEST(ImageOutput, PngFilesAreThoseOfTheImageLibrarysWriter) {
               pixels.begin() + static_cast<std::ptrdiff_t>(pixels.size() / 2), 255);
     const auto ours = folder / "ours.png", theirs = folder / "theirs.png";
     if (c.channels == 4) {
-      writeImage(ours.string(), c.width, c.height,
-                 std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + c.width * c.height * 4));
+      writeImage(
+          ours.string(), c.width, c.height,
+          std::vector<std::uint8_t>(pixels.begin(), pixels.begin() + c.width * c.height * 4));
     } else {
       writeRgbImage(ours.string(), c.width, c.height, pixels.data(), c.stride);
     }
