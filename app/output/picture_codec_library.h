@@ -14,7 +14,9 @@ const PictureCodec& pictureCodec();
 // Loads the module on a thread of its own while a render reads its first frames, and waits
 // for that load when it goes out of scope, also when the render fails: the program must not
 // end while the system's loader is still starting the library's own libraries. Made once
-// the plug-in is loaded: both loads would queue for the loader.
+// the plug-in is loaded: both loads would queue for the loader. The load stalls the first
+// frames' reading (their memory's first faults wait for the loader's mappings), so a render
+// makes it only when it writes pictures through the module.
 class PictureCodecPreload {
  public:
   PictureCodecPreload();
