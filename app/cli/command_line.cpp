@@ -32,7 +32,7 @@
 #include "render/plugin_library.h"
 #include "render/plugin_renderer.h"
 #include "render/usable_cores.h"
-#include "scene/gbuffer_file.h"
+#include "scene/reading_threads.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
 #include "settings/fit_report.h"

@@ -1,7 +1,6 @@
 #include "scene/gbuffer_file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -9,12 +8,12 @@
 #include <string>
 
 #include "frame/saturating_trunc.h"
-#include "render/usable_cores.h"
 #include "scene/exr_file.h"
 #include "scene/exr_zip_inflation.h"
 #include "scene/gbuffer_channels.h"
 #include "scene/ordered_bands.h"
 #include "scene/pixel_conversion.h"
+#include "scene/reading_threads.h"
 
 namespace inkhost {
 namespace {
@@ -58,9 +57,6 @@ struct FieldSource {
   Field field;
 };
 constexpr int kOnes = -1;
-
-// The threads that decode one file, set for the program by setConcurrentReads.
-std::atomic<int> decodingThreads{1};
 
 // The rows of the bands decoded at once, spread over the decoding threads: a lone thread reads
 // bands of many rows, and a band of the frame stays small beside the frame. A band holds whole
@@ -421,7 +417,7 @@ void GBufferFile::read(double depthScale, FrameRows& rows) {
   const ExrFile& file = reading_->file;
   const Window& window = reading_->window;
   const std::vector<PartReading> parts = prepareParts(file, window, reading_->channels);
-  const int threads = decodingThreads.load();
+  const int threads = threadsPerRead();
   const int chunk = largestChunkRows(parts);
   const int bandRows = std::max(chunk, (kRowsInFlight / threads + chunk - 1) / chunk * chunk);
   const auto bands = static_cast<std::size_t>((window.height + bandRows - 1) / bandRows);
@@ -471,15 +467,6 @@ FrameSamples readGBufferFile(const std::string& path, double depthScale) {
   FrameCollector collector(size.width, size.height);
   file.read(depthScale, collector);
   return std::move(collector.frame());
-}
-
-void setConcurrentReads(std::size_t readers) {
-  const std::size_t cores = usableCores();
-  readers = std::max<std::size_t>(readers, 1);
-  // A lone reader's file is decoded by 8 threads, a band each, as fast as by more. The readers
-  // of a parallel render share the cores, rounded up: the jobs do not all read at once.
-  decodingThreads.store(
-      static_cast<int>(std::clamp<std::size_t>((cores + readers - 1) / readers, 1, 8)));
 }
 
 }  // namespace inkhost

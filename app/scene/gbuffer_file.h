@@ -42,8 +42,4 @@ class GBufferFile {
 PictureSize inspectGBufferFile(const std::string& path);
 FrameSamples readGBufferFile(const std::string& path, double depthScale);
 
-// Sizes the decoding for `readers` files read at once, for the whole program: each file is
-// decoded by this share of the cores, a band of several of the file's chunks at a time.
-void setConcurrentReads(std::size_t readers);
-
 }  // namespace inkhost

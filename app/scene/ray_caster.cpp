@@ -8,6 +8,10 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "scene/reading_threads.h"
 
 namespace inkhost {
 namespace {
@@ -94,57 +98,77 @@ FrameSamples RayCaster::render(const Camera& camera, std::int32_t width, std::in
   const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
   frame.samples.resize(pixels);
   frame.rgba.assign(pixels * 4, 0);
-
-  RTCIntersectContext context;
-  rtcInitIntersectContext(&context);
-  for (std::int32_t y = 0; y < height; ++y) {
-    for (std::int32_t x = 0; x < width; ++x) {
-      const Vec3 direction = camera.rayDirection(x, y, width, height);
-      RTCRayHit query{};
-      query.ray.org_x = static_cast<float>(camera.position.x);
-      query.ray.org_y = static_cast<float>(camera.position.y);
-      query.ray.org_z = static_cast<float>(camera.position.z);
-      query.ray.dir_x = static_cast<float>(direction.x);
-      query.ray.dir_y = static_cast<float>(direction.y);
-      query.ray.dir_z = static_cast<float>(direction.z);
-      query.ray.tnear = 0;
-      query.ray.tfar = std::numeric_limits<float>::infinity();
-      query.ray.mask = ~0u;
-      query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
-      query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
-      rtcIntersect1(scene_.get(), &context, &query);
-      if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID) continue;
-
-      const Surface& surface = surfaces_[query.hit.geomID];
-      Vec3 normal;
-      if (surface.normals.empty()) {
-        // A flat face is seen from the camera's side whatever its winding, so that open
-        // meshes with mixed windings show no creases that are not there.
-        normal = normalized(Vec3{query.hit.Ng_x, query.hit.Ng_y, query.hit.Ng_z});
-        if (dot(normal, direction) > 0) normal = normal * -1.0;
-      } else {
-        const std::uint32_t* corner = &surface.indices[query.hit.primID * 3];
-        const double u = query.hit.u, v = query.hit.v;
-        normal = normalized(vertexNormal(surface.normals, corner[0]) * (1.0 - u - v) +
-                            vertexNormal(surface.normals, corner[1]) * u +
-                            vertexNormal(surface.normals, corner[2]) * v);
-      }
-
-      const std::size_t i = static_cast<std::size_t>(y) * width + x;
-      PixelSample& sample = frame.samples[i];
-      sample.hit = true;
-      sample.objectId = surface.objectId;
-      sample.distance = static_cast<float>(static_cast<double>(query.ray.tfar) * depthScale);
-      sample.normal[0] = static_cast<float>(normal.x);
-      sample.normal[1] = static_cast<float>(normal.y);
-      sample.normal[2] = static_cast<float>(normal.z);
-      const std::uint8_t grey = shade(normal, camera, direction);
-      std::uint8_t* pixel = &frame.rgba[i * 4];
-      pixel[0] = pixel[1] = pixel[2] = grey;
-      pixel[3] = 255;
+  // Every pixel's ray is its own: the rows are cast side by side, in blocks taken in turn,
+  // and give the same samples on any number of threads.
+  constexpr std::int32_t kBlockRows = 8;
+  const std::int32_t blocks = (height + kBlockRows - 1) / kBlockRows;
+  const auto threads = static_cast<std::int32_t>(std::min(threadsPerRead(), std::max(blocks, 1)));
+  const auto castBlocks = [&](std::int32_t thread) {
+    for (std::int32_t block = thread; block < blocks; block += threads) {
+      const std::int32_t end = std::min(height, (block + 1) * kBlockRows);
+      for (std::int32_t y = block * kBlockRows; y < end; ++y) castRow(camera, y, depthScale, frame);
     }
+  };
+  {
+    std::vector<std::jthread> helpers;  // joined before the frame is handed back
+    helpers.reserve(static_cast<std::size_t>(threads - 1));
+    for (std::int32_t thread = 1; thread < threads; ++thread)
+      helpers.emplace_back(castBlocks, thread);
+    castBlocks(0);
   }
   return frame;
+}
+
+void RayCaster::castRow(const Camera& camera, std::int32_t y, double depthScale,
+                        FrameSamples& frame) const {
+  const std::int32_t width = frame.width, height = frame.height;
+  RTCIntersectContext context;
+  rtcInitIntersectContext(&context);
+  for (std::int32_t x = 0; x < width; ++x) {
+    const Vec3 direction = camera.rayDirection(x, y, width, height);
+    RTCRayHit query{};
+    query.ray.org_x = static_cast<float>(camera.position.x);
+    query.ray.org_y = static_cast<float>(camera.position.y);
+    query.ray.org_z = static_cast<float>(camera.position.z);
+    query.ray.dir_x = static_cast<float>(direction.x);
+    query.ray.dir_y = static_cast<float>(direction.y);
+    query.ray.dir_z = static_cast<float>(direction.z);
+    query.ray.tnear = 0;
+    query.ray.tfar = std::numeric_limits<float>::infinity();
+    query.ray.mask = ~0u;
+    query.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    query.hit.instID[0] = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(scene_.get(), &context, &query);
+    if (query.hit.geomID == RTC_INVALID_GEOMETRY_ID) continue;
+
+    const Surface& surface = surfaces_[query.hit.geomID];
+    Vec3 normal;
+    if (surface.normals.empty()) {
+      // A flat face is seen from the camera's side whatever its winding, so that open
+      // meshes with mixed windings show no creases that are not there.
+      normal = normalized(Vec3{query.hit.Ng_x, query.hit.Ng_y, query.hit.Ng_z});
+      if (dot(normal, direction) > 0) normal = normal * -1.0;
+    } else {
+      const std::uint32_t* corner = &surface.indices[query.hit.primID * 3];
+      const double u = query.hit.u, v = query.hit.v;
+      normal = normalized(vertexNormal(surface.normals, corner[0]) * (1.0 - u - v) +
+                          vertexNormal(surface.normals, corner[1]) * u +
+                          vertexNormal(surface.normals, corner[2]) * v);
+    }
+
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    PixelSample& sample = frame.samples[i];
+    sample.hit = true;
+    sample.objectId = surface.objectId;
+    sample.distance = static_cast<float>(static_cast<double>(query.ray.tfar) * depthScale);
+    sample.normal[0] = static_cast<float>(normal.x);
+    sample.normal[1] = static_cast<float>(normal.y);
+    sample.normal[2] = static_cast<float>(normal.z);
+    const std::uint8_t grey = shade(normal, camera, direction);
+    std::uint8_t* pixel = &frame.rgba[i * 4];
+    pixel[0] = pixel[1] = pixel[2] = grey;
+    pixel[3] = 255;
+  }
 }
 
 }  // namespace inkhost

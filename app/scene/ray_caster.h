@@ -25,11 +25,14 @@ class RayCaster {
   RayCaster& operator=(const RayCaster&) = delete;
 
   // Every distance is the hit distance from the camera times depthScale. Safe to call from
-  // several threads at once.
+  // several threads at once; each call casts its rows on threadsPerRead() threads.
   FrameSamples render(const Camera& camera, std::int32_t width, std::int32_t height,
                       double depthScale) const;
 
  private:
+  // Casts the rays of row y into the frame's samples and picture.
+  void castRow(const Camera& camera, std::int32_t y, double depthScale, FrameSamples& frame) const;
+
   struct Surface {
     std::int32_t objectId = 0;
     std::vector<float> normals;  // per vertex, or empty

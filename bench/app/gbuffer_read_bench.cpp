@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "scene/gbuffer_file.h"
+#include "scene/reading_threads.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "scene/ray_cast_source.h"
+#include "scene/reading_threads.h"
 #include "surface_holes.h"
 
 namespace inkhost {
@@ -34,6 +35,26 @@ TEST(DemoScene, TheCameraCirclesOverTheFrames) {
   EXPECT_NE(first.rgba, source.frame(11).rgba);
   const RayCastSource still(buildDemoScene(), CameraPath::orbit(demoView(), {1, 1}), 64, 36, 1.0);
   EXPECT_EQ(first.rgba, still.frame(1).rgba);
+}
+
+// The rows are cast side by side by as many threads as a read may use: the frame is the same
+// sample for sample on one thread and on several (a height that is no multiple of the blocks).
+TEST(DemoScene, RaysCastOnSeveralThreadsGiveTheSameFrame) {
+  const RayCastSource source(buildDemoScene(), CameraPath::orbit(demoView(), {1, 1}), 97, 61, 1.0);
+  setConcurrentReads(1 << 20);  // one thread a frame
+  ASSERT_EQ(threadsPerRead(), 1);
+  const FrameSamples alone = source.frame(1);
+  setConcurrentReads(1);
+  const FrameSamples sideBySide = source.frame(1);
+  EXPECT_EQ(sideBySide.rgba, alone.rgba);
+  ASSERT_EQ(sideBySide.samples.size(), alone.samples.size());
+  for (std::size_t i = 0; i < alone.samples.size(); ++i) {
+    const PixelSample &a = alone.samples[i], &b = sideBySide.samples[i];
+    EXPECT_TRUE(a.hit == b.hit && a.objectId == b.objectId && a.distance == b.distance &&
+                a.normal[0] == b.normal[0] && a.normal[1] == b.normal[1] &&
+                a.normal[2] == b.normal[2])
+        << i;
+  }
 }
 
 // Rays through the shared edge of two triangles must hit one of them: a ray that slips

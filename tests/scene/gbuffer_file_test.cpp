@@ -10,6 +10,7 @@
 
 #include "gbuffer_test_files.h"
 #include "scene/gbuffer_sequence_source.h"
+#include "scene/reading_threads.h"
 
 namespace inkhost {
 namespace {
