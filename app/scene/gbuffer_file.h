@@ -30,8 +30,10 @@ class GBufferFile {
 
   // The size of the picture: the file's display window.
   PictureSize size() const;
-  // Decodes the file band by band, each band of every part once, and hands each band over
-  // before the next is decoded.
+  // Decodes the file band by band on threadsPerRead() threads, each band of every part once,
+  // and hands the bands over: top to bottom on the calling thread, or, to a receiver that takes
+  // them in any order, each on the thread that decoded it. A thread decodes its next band
+  // once its last one is handed over.
   void read(double depthScale, FrameRows& rows);
 
  private:
