@@ -106,7 +106,8 @@ void checkEveryNumberAfter(TextWords& words, std::uint64_t bodyBytes) {
   }
 }
 
-void checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes,
+// Answers whether the text ended before the elements the header declares.
+bool checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes,
                bool onlyKnownElements) {
   TextWords words(body);
   std::string word;
@@ -114,21 +115,30 @@ void checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBy
     if (onlyKnownElements && !readByTheImporter(element)) continue;
     for (std::uint64_t index = 0; index < element.count; ++index) {
       for (const PlyProperty& property : element.properties) {
-        if (!words.next(word)) return;
+        if (!words.next(word)) return true;
         if (!property.list) {
-          if (!isNumber(word)) return checkEveryNumberAfter(words, bodyBytes);
+          if (!isNumber(word)) {
+            checkEveryNumberAfter(words, bodyBytes);
+            return false;
+          }
           continue;
         }
         const std::optional<std::int64_t> length = leadingNumber(word);
-        if (!length) return checkEveryNumberAfter(words, bodyBytes);
+        if (!length) {
+          checkEveryNumberAfter(words, bodyBytes);
+          return false;
+        }
         // Each value is a digit and a separator at least, the last one without.
         const std::uint64_t left = bytesLeft(words, bodyBytes);
         if (*length > 0 && static_cast<std::uint64_t>(*length) > (left + 1) / 2) {
           refuseList(element, index, *length, left);
         }
         for (std::int64_t i = 0; i < *length; ++i) {
-          if (!words.next(word)) return;
-          if (!isNumber(word)) return checkEveryNumberAfter(words, bodyBytes);
+          if (!words.next(word)) return true;
+          if (!isNumber(word)) {
+            checkEveryNumberAfter(words, bodyBytes);
+            return false;
+          }
         }
       }
     }
@@ -136,6 +146,7 @@ void checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBy
   // Text after the last element is not the header's either; the importer's reading leaves
   // the text of the elements it passes over there.
   if (!onlyKnownElements) checkEveryNumberAfter(words, bodyBytes);
+  return false;
 }
 
 // A binary length field as its type and the file's byte order give it.
@@ -196,10 +207,20 @@ void checkPlyListLengths(std::istream& body, const PlyHeader& header, std::uint6
     return;
   }
   const std::istream::pos_type start = body.tellg();
-  checkText(body, header, bodyBytes, false);
-  body.clear();
-  body.seekg(start);
-  checkText(body, header, bodyBytes, true);
+  const auto rewind = [&] {
+    body.clear();
+    body.seekg(start);
+  };
+  const bool shortForAll = checkText(body, header, bodyBytes, false);
+  rewind();
+  const bool shortForKnown = checkText(body, header, bodyBytes, true);
+  // The importer's reading of a text shorter than its elements cannot be followed either: it
+  // took the first word of such a file for a face's length (1908874353, read from 42 digits).
+  if (shortForAll || shortForKnown) {
+    rewind();
+    TextWords words(body);
+    checkEveryNumberAfter(words, bodyBytes);
+  }
 }
 
 }  // namespace inkhost

@@ -177,6 +177,11 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"length_after_text_the_header_does_not_declare.ply",
        asciiPly("3", "3 0 1 x2\n429496729 0 1 2"),
        "is not what its header declares, and the importer could take 429496729 in it"},
+      // Text that ends before its elements: the importer took this first word for the face's
+      // length, and set aside 7.6 GB for it.
+      {"text_shorter_than_its_elements.ply",
+       std::string(kPlyHeaderStart) + "3" + kPlyHeaderEnd + "0" + std::string(41, '7') + "\x01",
+       "is not what its header declares, and the importer could take 9223372036854775807"},
       {"zero_byte_in_the_text.ply", asciiPly("3", std::string("3 0 1") + '\0' + "2"),
        "the PLY file's text has a zero byte, 23 bytes after its header"},
       {"binary_list_longer_than_the_file.ply", binaryListPly(1000000),
