@@ -88,8 +88,8 @@ std::uint64_t bytesLeft(const TextWords& words, std::uint64_t bodyBytes) {
 }
 
 // Once the text is not what the header declares, the importer's reading of it can no longer be
-// followed, and it may take any whole number after that for a list's length. Lists shorter
-// than kShortList cost it little whatever the file holds.
+// followed, and it may take any whole number for a list's length. Lists shorter than
+// kShortList cost it little whatever the file holds.
 void checkEveryNumberAfter(TextWords& words, std::uint64_t bodyBytes) {
   constexpr std::uint64_t kShortList = 1 << 16;
   std::string word;
@@ -106,39 +106,30 @@ void checkEveryNumberAfter(TextWords& words, std::uint64_t bodyBytes) {
   }
 }
 
-// Answers whether the text ended before the elements the header declares.
-bool checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes,
-               bool onlyKnownElements) {
+// Answers whether the text is what the header declares, up to its last element's last value,
+// and refuses a list longer than the rest of the file could hold on the way.
+bool textAsDeclared(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes,
+                    bool onlyKnownElements) {
   TextWords words(body);
   std::string word;
   for (const PlyElement& element : header.elements) {
     if (onlyKnownElements && !readByTheImporter(element)) continue;
     for (std::uint64_t index = 0; index < element.count; ++index) {
       for (const PlyProperty& property : element.properties) {
-        if (!words.next(word)) return true;
+        if (!words.next(word)) return false;
         if (!property.list) {
-          if (!isNumber(word)) {
-            checkEveryNumberAfter(words, bodyBytes);
-            return false;
-          }
+          if (!isNumber(word)) return false;
           continue;
         }
         const std::optional<std::int64_t> length = leadingNumber(word);
-        if (!length) {
-          checkEveryNumberAfter(words, bodyBytes);
-          return false;
-        }
+        if (!length) return false;
         // Each value is a digit and a separator at least, the last one without.
         const std::uint64_t left = bytesLeft(words, bodyBytes);
         if (*length > 0 && static_cast<std::uint64_t>(*length) > (left + 1) / 2) {
           refuseList(element, index, *length, left);
         }
         for (std::int64_t i = 0; i < *length; ++i) {
-          if (!words.next(word)) return true;
-          if (!isNumber(word)) {
-            checkEveryNumberAfter(words, bodyBytes);
-            return false;
-          }
+          if (!words.next(word) || !isNumber(word)) return false;
         }
       }
     }
@@ -146,7 +137,7 @@ bool checkText(std::istream& body, const PlyHeader& header, std::uint64_t bodyBy
   // Text after the last element is not the header's either; the importer's reading leaves
   // the text of the elements it passes over there.
   if (!onlyKnownElements) checkEveryNumberAfter(words, bodyBytes);
-  return false;
+  return true;
 }
 
 // A binary length field as its type and the file's byte order give it.
@@ -211,12 +202,13 @@ void checkPlyListLengths(std::istream& body, const PlyHeader& header, std::uint6
     body.clear();
     body.seekg(start);
   };
-  const bool shortForAll = checkText(body, header, bodyBytes, false);
+  const bool asDeclared = textAsDeclared(body, header, bodyBytes, false);
   rewind();
-  const bool shortForKnown = checkText(body, header, bodyBytes, true);
-  // The importer's reading of a text shorter than its elements cannot be followed either: it
-  // took the first word of such a file for a face's length (1908874353, read from 42 digits).
-  if (shortForAll || shortForKnown) {
+  const bool knownAsDeclared = textAsDeclared(body, header, bodyBytes, true);
+  // Where the text stops being what the header declares, or ends before its elements, the
+  // importer's reading of it is lost, also before that place: it took the first word of such
+  // files for a face's length (1908874353 from 42 digits, and set aside 7.6 GB).
+  if (!asDeclared || !knownAsDeclared) {
     rewind();
     TextWords words(body);
     checkEveryNumberAfter(words, bodyBytes);

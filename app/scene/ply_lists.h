@@ -11,10 +11,10 @@
 namespace inkhost {
 
 // Walks the body after the header, `bodyBytes` long, element by element. Throws
-// std::runtime_error for a list longer than the rest of the file could hold, for a text body
-// that stops being what the header declares and then has a whole number that long, and for a
-// text body that ends before its elements and has such a number anywhere; a binary body that
-// ends early the importer reports in its own words.
+// std::runtime_error for a list longer than the rest of the file could hold, and for a text
+// body that stops being what the header declares, or ends before its elements, and has a
+// whole number that long anywhere; a binary body that ends early the importer reports in its
+// own words.
 void checkPlyListLengths(std::istream& body, const PlyHeader& header, std::uint64_t bodyBytes);
 
 }  // namespace inkhost

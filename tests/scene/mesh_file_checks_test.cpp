@@ -182,6 +182,11 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"text_shorter_than_its_elements.ply",
        std::string(kPlyHeaderStart) + "3" + kPlyHeaderEnd + "0" + std::string(41, '7') + "\x01",
        "is not what its header declares, and the importer could take 9223372036854775807"},
+      // And so did it where the text stops being the header's after that word.
+      {"first_word_before_text_the_header_does_not_declare.ply",
+       std::string(kPlyHeaderStart) + "3" + kPlyHeaderEnd + "0" + std::string(21, '7') +
+           " 0, \"b777\x01",
+       "is not what its header declares, and the importer could take 9223372036854775807"},
       {"zero_byte_in_the_text.ply", asciiPly("3", std::string("3 0 1") + '\0' + "2"),
        "the PLY file's text has a zero byte, 23 bytes after its header"},
       {"binary_list_longer_than_the_file.ply", binaryListPly(1000000),
