@@ -266,11 +266,10 @@ int render(const RenderCommandOptions& options) {
   Container container;
   writeSettingsContainer(settings, container);
   PluginRendererFactory plugins(pluginPath, container, options.frame.fps, options.failingFrame);
-  // Ready by the time the first frame is drawn. PNG pictures are encoded in the program: the
-  // module's load would only hold up the reading of the first frames.
+  // Ready by the time the first frame is drawn; made only for pictures that need the module,
+  // whose load would otherwise just hold up the reading of the first frames.
   std::optional<PictureCodecPreload> codecPreload;
-  if (imageFormatFor(outputs.pictureName(input.frames.front())) != ImageFormat::Png)
-    codecPreload.emplace();
+  if (encodedThroughCodecModule(outputs.pictureName(input.frames.front()))) codecPreload.emplace();
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {

@@ -75,7 +75,7 @@ void encodeAndReplace(const std::string& path, const PictureToEncode& picture) {
 // Writes `channels` bytes per pixel; EXR holds them as floats of byte / 255.
 void writeBytes(const std::string& path, ImageFormat format, std::int32_t width,
                 std::int32_t height, int channels, const std::uint8_t* data, std::size_t stride) {
-  if (format == ImageFormat::Png) {
+  if (writerFor(format) == nullptr) {  // PNG, encoded in the program
     encodeAndReplace(path, [&] { return encodePng(width, height, channels, data, stride); });
     return;
   }
@@ -124,6 +124,11 @@ std::optional<ImageFormat> imageFormatFor(const std::string& path) {
     if (extension == written.extension) return written.format;
   }
   return std::nullopt;
+}
+
+bool encodedThroughCodecModule(const std::string& path) {
+  const std::optional<ImageFormat> format = imageFormatFor(path);
+  return format && writerFor(*format) != nullptr;
 }
 
 void writeImage(const std::string& path, std::int32_t width, std::int32_t height,

@@ -16,6 +16,10 @@ enum class ImageFormat { Png, Exr, Tiff };
 // The format for a file name by its extension (case-insensitive), if it is one we write.
 std::optional<ImageFormat> imageFormatFor(const std::string& path);
 
+// Whether pictures of this name are encoded through the picture codec module (EXR, TIFF);
+// PNG pictures are encoded in the program.
+bool encodedThroughCodecModule(const std::string& path);
+
 // A channel of floats beside a picture's RGBA in an EXR file, named as a multilayer file
 // names its passes ("Depth.Z", "lines.Y").
 struct ExtraChannel {
