@@ -11,7 +11,7 @@ import { fileURLToPath } from 'node:url';
 const repository = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const build = resolve(process.argv[2] ?? join(repository, 'build'));
 const rounds = Number(process.argv[3] ?? 21);
-const frame = join(repository, '../shared/testdata/still_1920x1080_0001.exr');
+const frame = join(repository, 'tests/data/still_1920x1080_0001.exr');
 const depthThreshold = 10002;  // the panel's first field
 
 const studio = spawn(join(build, 'app/inkridge'), ['studio', frame, '--depth-scale', '100'],

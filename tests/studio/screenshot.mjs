@@ -1,7 +1,7 @@
 // Takes the README's picture of the studio: the 1920x1080 Blender frame with the silhouettes
 // in ink brush and the parameter dialog open.
 //
-//   INKRIDGE_BINARY=build/app/inkridge INKRIDGE_TESTDATA_DIR=../shared/testdata \
+//   INKRIDGE_BINARY=build/app/inkridge INKRIDGE_TESTDATA_DIR=tests/data \
 //     node tests/studio/screenshot.mjs docs/studio.png
 import { resolve } from 'node:path';
 import { withStudio, settled, testdata } from './studio_harness.mjs';
