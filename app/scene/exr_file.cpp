@@ -1,6 +1,8 @@
 #include "scene/exr_file.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -8,10 +10,13 @@
 namespace inkhost {
 namespace {
 
+// A file that is not there is said so: taken for one of another format, a missing test frame
+// or a mistyped name would read as a damaged file.
 bool startsAsExr(const std::string& path) {
   constexpr std::array<char, 4> kMagic{0x76, 0x2f, 0x31, 0x01};
   std::array<char, 4> magic{};
   std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error(path + ": cannot be read: " + std::strerror(errno));
   in.read(magic.data(), magic.size());
   return in && magic == kMagic;
 }

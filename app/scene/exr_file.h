@@ -12,7 +12,8 @@ namespace inkhost {
 
 class ExrFile {
  public:
-  // Throws std::runtime_error, "PATH: not an OpenEXR file" when the file does not start as one
+  // Throws std::runtime_error, "PATH: cannot be read: REASON" when it cannot be opened,
+  // "PATH: not an OpenEXR file" when the file does not start as one
   // and "PATH: the file is damaged: ..." when its headers do not parse or declare windows that
   // no picture has (a side beyond 2^26 pixels, a data window over three times the picture's).
   explicit ExrFile(const std::string& path);

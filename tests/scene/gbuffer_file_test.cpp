@@ -292,6 +292,9 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
   const std::string foreign =
       std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/another_format_named_exr.exr";
   EXPECT_EQ(errorOf(foreign), foreign + ": not an OpenEXR file");
+  // A file that is not there is not taken for one of another format.
+  const std::string missing = tempPath("not_there.exr");
+  EXPECT_EQ(errorOf(missing), missing + ": cannot be read: No such file or directory");
   // The fuzzer's files: copies of the multi-part seed with bytes of a header damaged, one of
   // them in an attribute the core library reports and passes over.
   for (const char* name : {"damaged_second_header.exr", "damaged_attribute_passed_over.exr"}) {
