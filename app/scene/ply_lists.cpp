@@ -57,9 +57,15 @@ class TextWords {
   std::uint64_t consumed_ = 0;
 };
 
+// A word's leading whole number, and whether it is all of the word.
+struct LeadingNumber {
+  std::int64_t value = 0;
+  bool wholeWord = false;
+};
+
 // A word read as the importer reads a number: its leading digits, a sign before them, and
 // digits beyond 64 bits as the largest length; nothing when it does not start as a number.
-std::optional<std::int64_t> leadingNumber(const std::string& word) {
+std::optional<LeadingNumber> leadingNumber(const std::string& word) {
   const bool negative = word.starts_with('-');
   const char* digits = word.data() + (negative || word.starts_with('+') ? 1 : 0);
   const char* end = word.data() + word.size();
@@ -67,7 +73,7 @@ std::optional<std::int64_t> leadingNumber(const std::string& word) {
   const auto [stop, error] = std::from_chars(digits, end, value);
   if (stop == digits) return std::nullopt;
   if (error == std::errc::result_out_of_range) value = std::numeric_limits<std::int64_t>::max();
-  return negative ? -value : value;
+  return LeadingNumber{negative ? -value : value, stop == end};
 }
 
 // The importer reads the text of the elements it knows only, as if the others had none: a
@@ -76,11 +82,15 @@ bool readByTheImporter(const PlyElement& element) {
   return element.name == "vertex" || element.name == "face";
 }
 
-// Whether a word is a value as a text body writes one: 3, -0.5, 1e-05, nan, inf.
+// Whether a word is a value as a text body writes one: 3, -0.5, 1e-05, nan, inf. A word that
+// only starts as one (0777777777ace) is not: the importer reads on from where its number
+// stops, and where that leads cannot be followed.
 bool isNumber(const std::string& word) {
   const char* start = word.data() + (word.starts_with('+') ? 1 : 0);
+  const char* end = word.data() + word.size();
   double value = 0;
-  return std::from_chars(start, word.data() + word.size(), value).ptr != start;
+  const char* stop = std::from_chars(start, end, value).ptr;
+  return stop != start && stop == end;
 }
 
 std::uint64_t bytesLeft(const TextWords& words, std::uint64_t bodyBytes) {
@@ -94,13 +104,13 @@ void checkEveryNumberAfter(TextWords& words, std::uint64_t bodyBytes) {
   constexpr std::uint64_t kShortList = 1 << 16;
   std::string word;
   while (words.next(word)) {
-    const std::optional<std::int64_t> number = leadingNumber(word);
+    const std::optional<LeadingNumber> number = leadingNumber(word);
     const std::uint64_t left = bytesLeft(words, bodyBytes);
-    if (number && *number > 0 &&
-        static_cast<std::uint64_t>(*number) > std::max(kShortList, (left + 1) / 2)) {
+    if (number && number->value > 0 &&
+        static_cast<std::uint64_t>(number->value) > std::max(kShortList, (left + 1) / 2)) {
       throw std::runtime_error(
           "the PLY file's text is not what its header declares, and the importer could take " +
-          std::to_string(*number) + " in it for the length of a list, more than the " +
+          std::to_string(number->value) + " in it for the length of a list, more than the " +
           std::to_string(left) + " bytes after it hold");
     }
   }
@@ -121,14 +131,14 @@ bool textAsDeclared(std::istream& body, const PlyHeader& header, std::uint64_t b
           if (!isNumber(word)) return false;
           continue;
         }
-        const std::optional<std::int64_t> length = leadingNumber(word);
-        if (!length) return false;
+        const std::optional<LeadingNumber> length = leadingNumber(word);
+        if (!length || !length->wholeWord) return false;
         // Each value is a digit and a separator at least, the last one without.
         const std::uint64_t left = bytesLeft(words, bodyBytes);
-        if (*length > 0 && static_cast<std::uint64_t>(*length) > (left + 1) / 2) {
-          refuseList(element, index, *length, left);
+        if (length->value > 0 && static_cast<std::uint64_t>(length->value) > (left + 1) / 2) {
+          refuseList(element, index, length->value, left);
         }
-        for (std::int64_t i = 0; i < *length; ++i) {
+        for (std::int64_t i = 0; i < length->value; ++i) {
           if (!words.next(word) || !isNumber(word)) return false;
         }
       }

@@ -187,6 +187,12 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        std::string(kPlyHeaderStart) + "3" + kPlyHeaderEnd + "0" + std::string(21, '7') +
            " 0, \"b777\x01",
        "is not what its header declares, and the importer could take 9223372036854775807"},
+      // A value or a list's length is all of its word: the importer took 777777777 of this
+      // first word for a list's length, and set aside 6 GB for it.
+      {"word_only_starting_as_a_number.ply",
+       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float xerty\nelement face 1\n"
+       "property list uchar int \x81\nend_header\n0777777777ace 1 0 1 2\n",
+       "is not what its header declares, and the importer could take 777777777 in it"},
       {"zero_byte_in_the_text.ply", asciiPly("3", std::string("3 0 1") + '\0' + "2"),
        "the PLY file's text has a zero byte, 23 bytes after its header"},
       {"binary_list_longer_than_the_file.ply", binaryListPly(1000000),
