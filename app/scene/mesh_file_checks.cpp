@@ -69,12 +69,12 @@ void checkContents(const std::string& path, std::uintmax_t fileBytes) {
   file.seekg(0);
   if (std::memcmp(magic.data(), "glTF", 4) == 0) {
     checkBinaryGltf(file, fileBytes);
-  } else if (startsAsPly({magic.data(), magic.size()})) {
-    if (const std::optional<PlyHeader> header = readPlyHeader(file)) {
-      checkPlyCounts(*header, fileBytes);
-      checkPlyListLengths(file, *header, fileBytes - header->headerBytes);
-    }
+  } else if (const std::optional<PlyHeader> header = readPlyHeader(file)) {
+    checkPlyCounts(*header, fileBytes);
+    checkPlyListLengths(file, *header, fileBytes - header->headerBytes);
   } else if (hasExtension(path, ".gltf")) {
+    file.clear();
+    file.seekg(0);
     const std::string json{std::istreambuf_iterator<char>(file), {}};
     checkJsonDepth(json, "the glTF file");
   }

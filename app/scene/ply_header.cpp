@@ -1,10 +1,13 @@
 #include "scene/ply_header.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace inkhost {
@@ -62,21 +65,40 @@ std::uint64_t leastBytes(const PlyProperty& property, bool binary) {
   return property.list ? property.length.bytes : property.value.bytes;
 }
 
-}  // namespace
+// The bytes the importer takes for the end of a line.
+bool endsALine(int c) { return c == '\r' || c == '\n' || c == '\0' || c == '\f'; }
 
-bool startsAsPly(std::string_view start) {
+// The importer's reading of a file's first line passes over a line end at its start and the
+// rest of that line, up to and including the next '\n': "\nply" and "\r\nply" start PLY
+// files to it, whatever their names. Returns the bytes passed over.
+std::uint64_t passOverLeadingLineEnd(std::istream& file) {
+  if (!endsALine(file.peek())) return 0;
+  file.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  return static_cast<std::uint64_t>(file.gcount());
+}
+
+// "ply" in any case, as the importer takes it.
+bool isPlyMagic(std::string_view start) {
   constexpr std::string_view kMagic = "ply";
-  return start.size() >= kMagic.size() &&
+  return start.size() == kMagic.size() &&
          std::equal(kMagic.begin(), kMagic.end(), start.begin(), [](char magic, char byte) {
            return magic == std::tolower(static_cast<unsigned char>(byte));
          });
 }
 
+}  // namespace
+
 std::optional<PlyHeader> readPlyHeader(std::istream& file) {
+  const std::uint64_t passedOver = passOverLeadingLineEnd(file);
+  // The magic before the rest of its line, which in a file of another format can be all of it.
+  std::array<char, 3> magic{};
+  if (!file.read(magic.data(), magic.size()) || !isPlyMagic({magic.data(), magic.size()})) {
+    return std::nullopt;
+  }
   std::string line;
-  if (!std::getline(file, line) || !startsAsPly(line)) return std::nullopt;
+  std::getline(file, line);
   PlyHeader header;
-  header.headerBytes = line.size() + 1;
+  header.headerBytes = passedOver + magic.size() + line.size() + 1;
   while (std::getline(file, line) && header.headerBytes <= kLongestHeaderBytes) {
     header.headerBytes += line.size() + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -5,7 +5,6 @@
 #include <istream>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace inkhost {
@@ -39,11 +38,9 @@ struct PlyHeader {
   std::vector<PlyElement> elements;
 };
 
-// Whether `start`, a file's first bytes, begins as a PLY file does: "ply" in any case, as the
-// importer takes it.
-bool startsAsPly(std::string_view start);
-
-// Reads the header at the stream's start; nothing when it is no PLY header. Throws
+// Reads the header of the file whose start the stream is at, where the importer finds one:
+// after "ply" in any case, at the file's start or past a first line that starts with a line
+// end; nothing when the file is no PLY file to the importer, whatever its name. Throws
 // std::runtime_error for a header without end_header, a line a header cannot have (both make
 // the importer read on without end), an element count that is not a whole number a file could
 // hold, and an element declared twice.

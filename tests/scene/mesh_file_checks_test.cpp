@@ -224,6 +224,19 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        "the PLY header has a line it cannot have: \"end_header\v\""},
       {"endless.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n",
        "the PLY header has no end_header line"},
+      // The importer passes over a line end at a file's start and the rest of its line, and
+      // reads on as PLY whatever the file's name: it read this header without end.
+      {"line_end_before_endless.ply",
+       std::string("\nply\nformat ascii 1.0\nelement vertex 3\bproperty float x\n"
+                   "property float\xfc\xfc\xfc\xfc\xfc y\nprepo") +
+           std::string(4, '\0') + "fl\n 0 1 0\n3 0 1 2\n",
+       "the PLY header's count of \"vertex\" elements, 3\bproperty, is not a whole number"},
+      {"line_end_before_endless.obj", "\r\nply\nformat ascii 1.0\nelement vertex 3\n",
+       "the PLY header has no end_header line"},
+      {"line_before_claims_a_billion.ply",
+       std::string(1, '\0') + " passed over\n" + asciiPly("1000000000", "3 0 1 2"),
+       "the PLY header declares 1000000000 \"vertex\" elements of at least 6 bytes each, "
+       "more than the 26 bytes after the header hold"},
       {"deep.gltf", gltf("", nested(100000)),
        "the glTF file nests deeper than 8 levels in \"extensions\""},
       {"deep.glb", glb(gltf("", nested(100000))),
@@ -255,6 +268,7 @@ TEST(MeshFileChecks, FilesWithinTheLimitsAreImported) {
   } cases[] = {
       {"exact.ply", binaryPly(3)},
       {"text.ply", asciiPly("3", "3 0 1 2")},
+      {"text_after_a_line_end.ply", "\r\n" + asciiPly("3", "3 0 1 2")},
       {"extensions.gltf", gltf("", nested(kDeepestGltfExtension))},
       {"extras.gltf", withExtras(gltf("", nested(kDeepestGltfExtension)))},
       {"extensions.glb",
