@@ -1,5 +1,5 @@
-// Takes the README's picture of the studio: the 1920x1080 Blender frame with the silhouettes
-// in ink brush and the parameter dialog open.
+// Takes the picture of the studio in docs/studio.md: the 1920x1080 Blender frame with the
+// silhouettes in ink brush and the parameter dialog open.
 //
 //   INKRIDGE_BINARY=build/app/inkridge INKRIDGE_TESTDATA_DIR=tests/data \
 //     node tests/studio/screenshot.mjs docs/studio.png
