@@ -1,8 +1,9 @@
 // What the effect's settings are, written once for both halves: each top-level setting's key
-// in settings files, its id in the settings container, the settings panel's range and step
-// and the value of a new instance; each style's name and its parameters (label, kind, range,
-// default) in storage order. The effect builds its styles, defaults and panel from these
-// tables; the host checks, lists and writes settings by them.
+// in settings files, its id in the settings container, the settings panel's range and step,
+// the value of a new instance and whether it is a length in pixels; each style's name and its
+// parameters (label, kind, range, default, whether a length) in storage order. The effect builds
+// its styles, defaults and panel from these tables; the host checks, lists and writes settings by
+// them.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,11 @@
 
 namespace inkridge::settings_table {
 
+// Ends the row of a setting or parameter that is a length in pixels of the picture (a radius,
+// a tolerance, a wavelength), which a picture drawn larger would need larger too; counts,
+// shares, angles and scene distances are not.
+inline constexpr bool kLengthInPixels = true;
+
 // A real setting, stored as a float. A degrees setting is stored in radians but shown, and
 // written in settings files, in degrees; its range, step and default here are in degrees.
 struct RealSetting {
@@ -27,6 +33,7 @@ struct RealSetting {
   double maximum;
   double step;
   double defaultValue;
+  bool isLength = false;
 };
 
 // The stored form of `shown`, a value of the setting in the unit it is shown in.
@@ -44,6 +51,7 @@ struct IntegerSetting {
   std::int32_t minimum;
   std::int32_t maximum;
   std::int32_t defaultValue;
+  bool isLength = false;
 };
 
 struct YesNoSetting {
@@ -69,14 +77,14 @@ inline constexpr RealSetting fadeNear{
 inline constexpr RealSetting fadeFar{"fadeFar", settings_id::fadeFar, kShowDistance, 1e-10, 9e18, 1,
                                      1000};
 inline constexpr RealSetting creaseClearRadius{
-    "creaseClearRadius", settings_id::creaseClearRadius, kShowPlain, 1, 10, 1, 5};
+    "creaseClearRadius", settings_id::creaseClearRadius, kShowPlain, 1, 10, 1, 5, kLengthInPixels};
 inline constexpr RealSetting fitTolerance{
-    "fitTolerance", settings_id::fitTolerance, kShowPlain, 0.01, 1000, 1, 1};
+    "fitTolerance", settings_id::fitTolerance, kShowPlain, 0.01, 1000, 1, 1, kLengthInPixels};
 
 inline constexpr YesNoSetting idChangeIsCrease{"idChangeIsCrease", settings_id::idChangeIsCrease,
                                                false};
-inline constexpr IntegerSetting minChainLength{"minChainLength", settings_id::minChainLength, 1, 50,
-                                               5};
+inline constexpr IntegerSetting minChainLength{
+    "minChainLength", settings_id::minChainLength, 1, 50, 5, kLengthInPixels};
 
 inline constexpr LineKindSetting silhouette{"silhouette", settings_id::silhouetteStyle,
                                             settings_id::silhouetteParameters, 0};
@@ -92,6 +100,7 @@ struct StyleParameter {
   double minimum;
   double maximum;
   double defaultValue;
+  bool isLength = false;
 };
 
 constexpr std::int32_t parameterId(const StyleParameter& parameter) {
@@ -118,7 +127,7 @@ namespace pen {
 enum Parameter : std::int32_t { kSupersampling, kRadius, kDepthToRadius };
 inline constexpr StyleParameter parameters[] = {
     {kSupersampling, "Supersampling", true, 1, 4, 2},
-    {kRadius, "Radius", false, 0, 100, 0.7},
+    {kRadius, "Radius", false, 0, 100, 0.7, kLengthInPixels},
     {kDepthToRadius, "Depth->Radius", true, 0, 100, 50},
 };
 static_assert(inIndexOrder(parameters));
@@ -139,8 +148,8 @@ enum Parameter : std::int32_t {
 inline constexpr StyleParameter parameters[] = {
     {kSupersampling, "Supersampling", true, 1, 4, 2},
     {kNumberOfHairs, "Number of Hairs", true, 1, 20, 3},
-    {kDistanceOfHairs, "Distance of Hairs", false, 0, 100, 1},
-    {kRadiusOfHairs, "Radius of Hairs", false, 0, 100, 0.7},
+    {kDistanceOfHairs, "Distance of Hairs", false, 0, 100, 1, kLengthInPixels},
+    {kRadiusOfHairs, "Radius of Hairs", false, 0, 100, 0.7, kLengthInPixels},
     {kIrregularityOfDistance, "Irregularity of Distance", true, 0, 100, 10},
     {kIrregularityOfRadius, "Irregularity of Radius", true, 0, 100, 10},
     {kDepthToHairDistance, "Depth->Hair Distance", true, 0, 100, 50},
@@ -163,10 +172,10 @@ enum Parameter : std::int32_t {
 inline constexpr StyleParameter parameters[] = {
     {kSupersampling, "Supersampling", true, 1, 4, 2},
     {kNumberOfLines, "Number of Lines", true, 1, 20, 3},
-    {kRadius, "Radius", false, 0, 100, 0.7},
+    {kRadius, "Radius", false, 0, 100, 0.7, kLengthInPixels},
     {kDepthToRadius, "Depth->Radius", true, 0, 100, 50},
-    {kAmount, "Amount", false, 0, 1000, 50},
-    {kWavelength, "Wavelength", false, 0.1, 1000, 50},
+    {kAmount, "Amount", false, 0, 1000, 50, kLengthInPixels},
+    {kWavelength, "Wavelength", false, 0.1, 1000, 50, kLengthInPixels},
     {kFrameToFrameVariation, "Frame-to-Frame Variation", true, 0, 100, 50},
 };
 static_assert(inIndexOrder(parameters));
@@ -184,9 +193,9 @@ enum Parameter : std::int32_t {
 };
 inline constexpr StyleParameter parameters[] = {
     {kSupersampling, "Supersampling", true, 1, 4, 1},
-    {kRadius, "Radius", false, 0, 100, 2},
+    {kRadius, "Radius", false, 0, 100, 2, kLengthInPixels},
     {kPressure, "Pressure", true, 0, 100, 40},
-    {kPaperStructureSize, "Paper Structure Size", false, 0.01, 50, 2},
+    {kPaperStructureSize, "Paper Structure Size", false, 0.01, 50, 2, kLengthInPixels},
     {kDepthToRadius, "Depth->Radius", true, 0, 100, 50},
     {kDepthToPressure, "Depth->Pressure", true, 0, 100, 20},
 };
