@@ -50,6 +50,7 @@ struct IntegerSetting {
   std::int32_t id;
   std::int32_t minimum;
   std::int32_t maximum;
+  std::int32_t step;
   std::int32_t defaultValue;
   bool isLength = false;
 };
@@ -84,7 +85,7 @@ inline constexpr RealSetting fitTolerance{
 inline constexpr YesNoSetting idChangeIsCrease{"idChangeIsCrease", settings_id::idChangeIsCrease,
                                                false};
 inline constexpr IntegerSetting minChainLength{
-    "minChainLength", settings_id::minChainLength, 1, 50, 5, kLengthInPixels};
+    "minChainLength", settings_id::minChainLength, 1, 50, 1, 5, kLengthInPixels};
 
 inline constexpr LineKindSetting silhouette{"silhouette", settings_id::silhouetteStyle,
                                             settings_id::silhouetteParameters, 0};
@@ -102,6 +103,9 @@ struct StyleParameter {
   double defaultValue;
   bool isLength = false;
 };
+
+// The parameter dialog's step for every parameter, integer or real.
+inline constexpr double kParameterStep = 1;
 
 constexpr std::int32_t parameterId(const StyleParameter& parameter) {
   return parameter.isInteger ? settings_id::integerParameter(parameter.index)

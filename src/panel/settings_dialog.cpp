@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "abi/panel_gadgets.h"
 #include "abi/settings_table.h"
 #include "host/plugin_resource.h"
 #include "panel/style_parameter_dialog.h"
@@ -12,45 +13,31 @@
 namespace inkridge {
 namespace {
 
-constexpr std::int32_t kLayoutId = 10001;
+namespace gadget = panel_gadget;
 constexpr std::int32_t kLayoutFlags = 63;
 
-// Gadget ids of layout 10001.
-namespace gadget {
-constexpr std::int32_t depthThreshold = 10002;
-constexpr std::int32_t creaseAngle = 10003;
-constexpr std::int32_t creaseClearRadius = 10004;
-constexpr std::int32_t idChangeIsCrease = 10005;
-constexpr std::int32_t fitTolerance = 10006;
-constexpr std::int32_t minChainLength = 10007;
-constexpr std::int32_t fadeNear = 10008;
-constexpr std::int32_t fadeFar = 10009;
-constexpr std::int32_t editSilhouette = 10010;
-constexpr std::int32_t silhouetteStyle = 10011;
-constexpr std::int32_t copyToCreases = 10012;
-constexpr std::int32_t copyToSilhouettes = 10013;
-constexpr std::int32_t editCrease = 10014;
-constexpr std::int32_t creaseStyle = 10015;
-}  // namespace gadget
+constexpr std::int32_t kIdChangeIsCreaseBox = gadget::showing(settings_id::idChangeIsCrease);
+constexpr std::int32_t kMinChainLengthField = gadget::showing(settings_id::minChainLength);
+constexpr std::int32_t kSilhouettePopup = gadget::showing(settings_id::silhouetteStyle);
+constexpr std::int32_t kCreasePopup = gadget::showing(settings_id::creaseStyle);
 
 // A real setting's field. Its limits and step go to the host in the stored unit (a degrees
 // field's in radians).
 struct RealField {
-  std::int32_t gadget;
   const settings_table::RealSetting& setting;
 
+  std::int32_t gadget() const { return gadget::showing(setting.id); }
   float minimum() const { return settings_table::stored(setting, setting.minimum); }
   float maximum() const { return settings_table::stored(setting, setting.maximum); }
   float step() const { return settings_table::stored(setting, setting.step); }
 };
 
-constexpr RealField kDepthThreshold{gadget::depthThreshold, settings_table::depthThreshold};
-constexpr RealField kCreaseAngle{gadget::creaseAngle, settings_table::creaseAngle};
-constexpr RealField kFadeNear{gadget::fadeNear, settings_table::fadeNear};
-constexpr RealField kFadeFar{gadget::fadeFar, settings_table::fadeFar};
-constexpr RealField kCreaseClearRadius{gadget::creaseClearRadius,
-                                       settings_table::creaseClearRadius};
-constexpr RealField kFitTolerance{gadget::fitTolerance, settings_table::fitTolerance};
+constexpr RealField kDepthThreshold{settings_table::depthThreshold};
+constexpr RealField kCreaseAngle{settings_table::creaseAngle};
+constexpr RealField kFadeNear{settings_table::fadeNear};
+constexpr RealField kFadeFar{settings_table::fadeFar};
+constexpr RealField kCreaseClearRadius{settings_table::creaseClearRadius};
+constexpr RealField kFitTolerance{settings_table::fitTolerance};
 constexpr RealField kRealFields[] = {kDepthThreshold, kCreaseAngle,       kFadeNear,
                                      kFadeFar,        kCreaseClearRadius, kFitTolerance};
 
@@ -66,9 +53,9 @@ struct LineKindGadgets {
 };
 
 constexpr LineKindGadgets kLineKinds[] = {
-    {settings_id::silhouetteStyle, settings_id::silhouetteParameters, gadget::silhouetteStyle,
+    {settings_id::silhouetteStyle, settings_id::silhouetteParameters, kSilhouettePopup,
      "Silhouette"},
-    {settings_id::creaseStyle, settings_id::creaseParameters, gadget::creaseStyle, "Crease"},
+    {settings_id::creaseStyle, settings_id::creaseParameters, kCreasePopup, "Crease"},
 };
 
 const LineKindGadgets& gadgetsOf(LineKind kind) {
@@ -93,14 +80,14 @@ OwnedContainer defaultParameters(const StrokeStyle& style) {
 }  // namespace
 
 bool SettingsDialog::buildLayout() {
-  bool ok = loadLayout(pluginResource().handle(), kLayoutId, kLayoutFlags);
+  bool ok = loadLayout(pluginResource().handle(), gadget::layout, kLayoutFlags);
   for (std::int32_t i = 0; i < kStyleCount; ++i) {
     const StrokeStyle* style = styleAt(i);
     if (style == nullptr) return false;
     const HostString name = style->name();
     if (ok) {
-      ok = addPopupEntry(gadget::silhouetteStyle, i, name.c_str()) &&
-           addPopupEntry(gadget::creaseStyle, i, name.c_str());
+      ok = addPopupEntry(kSilhouettePopup, i, name.c_str()) &&
+           addPopupEntry(kCreasePopup, i, name.c_str());
     }
   }
   return ok;
@@ -108,7 +95,7 @@ bool SettingsDialog::buildLayout() {
 
 bool SettingsDialog::fillValues() {
   const auto showReal = [this](const RealField& field) {
-    return setReal(field.gadget, HostApi::getReal(settings_, field.setting.id, 0.0f),
+    return setReal(field.gadget(), HostApi::getReal(settings_, field.setting.id, 0.0f),
                    field.minimum(), field.maximum(), field.step(), field.setting.display);
   };
   const auto showStyle = [this](LineKind kind) {
@@ -118,34 +105,35 @@ bool SettingsDialog::fillValues() {
   };
   return showReal(kDepthThreshold) && showReal(kCreaseAngle) && showReal(kFadeNear) &&
          showReal(kFadeFar) && showReal(kCreaseClearRadius) &&
-         setYesNo(gadget::idChangeIsCrease,
+         setYesNo(kIdChangeIsCreaseBox,
                   HostApi::getBool(settings_, settings_id::idChangeIsCrease, false)) &&
-         setInteger(
-             gadget::minChainLength, HostApi::getInteger(settings_, settings_id::minChainLength, 0),
-             settings_table::minChainLength.minimum, settings_table::minChainLength.maximum, 1) &&
+         setInteger(kMinChainLengthField,
+                    HostApi::getInteger(settings_, settings_id::minChainLength, 0),
+                    settings_table::minChainLength.minimum, settings_table::minChainLength.maximum,
+                    settings_table::minChainLength.step) &&
          showReal(kFitTolerance) && showStyle(LineKind::silhouette) && showStyle(LineKind::crease);
 }
 
 bool SettingsDialog::handleCommand(std::int32_t gadgetId, const DialogMessage&) {
   for (const RealField& field : kRealFields) {
-    if (field.gadget == gadgetId) return storeReal(field.gadget, field.setting.id);
+    if (field.gadget() == gadgetId) return storeReal(gadgetId, field.setting.id);
   }
   switch (gadgetId) {
-    case gadget::idChangeIsCrease: {
+    case kIdChangeIsCreaseBox: {
       bool value = false;
       if (!readYesNo(gadgetId, value)) return false;
       HostApi::setBool(settings_, settings_id::idChangeIsCrease, value);
       return true;
     }
-    case gadget::minChainLength: {
+    case kMinChainLengthField: {
       std::int32_t value = 0;
       if (!readInteger(gadgetId, value)) return false;
       HostApi::setInteger(settings_, settings_id::minChainLength, value);
       return true;
     }
-    case gadget::silhouetteStyle:
+    case kSilhouettePopup:
       return chooseStyle(LineKind::silhouette);
-    case gadget::creaseStyle:
+    case kCreasePopup:
       return chooseStyle(LineKind::crease);
     case gadget::editSilhouette:
       return editParameters(LineKind::silhouette);

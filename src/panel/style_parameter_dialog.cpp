@@ -1,6 +1,7 @@
 #include "panel/style_parameter_dialog.h"
 
 #include "abi/settings_ids.h"
+#include "abi/settings_table.h"
 #include "frame/saturating_trunc.h"
 #include "styles/style_registry.h"
 
@@ -49,11 +50,13 @@ bool StyleParameterDialog::fillValues() {
       const std::int32_t value =
           HostApi::getInteger(parameters_, settings_id::integerParameter(i), 0);
       ok = setInteger(fieldId(i), value, saturatingTrunc(style->parameterMinimum(i) + 0.5),
-                      saturatingTrunc(style->parameterMaximum(i) + 0.5), 1);
+                      saturatingTrunc(style->parameterMaximum(i) + 0.5),
+                      static_cast<std::int32_t>(settings_table::kParameterStep));
     } else {
       const float value = HostApi::getReal(parameters_, settings_id::realParameter(i), 0.0f);
       ok = setReal(fieldId(i), value, static_cast<float>(style->parameterMinimum(i)),
-                   static_cast<float>(style->parameterMaximum(i)), 1.0f, kShowPlain);
+                   static_cast<float>(style->parameterMaximum(i)),
+                   static_cast<float>(settings_table::kParameterStep), kShowPlain);
     }
   }
   return ok;
