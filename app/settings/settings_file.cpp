@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "abi/settings_table.h"
+#include "settings/host_settings.h"
 #include "settings/settings_json.h"
 
 namespace inkhost {
@@ -35,8 +36,6 @@ constexpr RealSetting kRealSettings[] = {
     {table::creaseClearRadius, &SettingsModel::creaseClearRadius},
     {table::fitTolerance, &SettingsModel::fitTolerance},
 };
-// The names of DepthMapping::Kind in the file, in the order of its values.
-constexpr const char* kDepthMappingNames[] = {"plain", "logarithmic"};
 
 // Reads the values of one document, naming them in messages after `origin`.
 class SettingsReader {
@@ -117,36 +116,47 @@ class SettingsReader {
       checkRange(settings.minChainLength >= table::minChainLength.minimum &&
                      settings.minChainLength <= table::minChainLength.maximum,
                  name, value, table::minChainLength.minimum, table::minChainLength.maximum);
-    } else if (key == "depthMapping") {
-      applyDepthMappingKind(settings.depthMapping, name, value);
-    } else if (key == "depthScale") {
-      settings.depthMapping.scale = readPositive(value, name);
-    } else if (key == "depthReference") {
-      settings.depthMapping.reference = readPositive(value, name);
-    } else if (key == "depthLimit") {
-      settings.depthMapping.limit = readPositive(value, name);
-    } else if (key == "smoothObjects") {
-      settings.smoothObjects = readObjectIds(value, name);
-    } else if (key == "softenedObjects") {
-      settings.softenedObjects = readObjectIds(value, name);
     } else if (key == table::silhouette.key) {
       applyLineKind(settings.silhouette, key, value);
     } else if (key == table::crease.key) {
       applyLineKind(settings.crease, key, value);
-    } else {
+    } else if (!applyHostSetting(settings, key, name, value)) {
       fail("unknown key " + name);
     }
   }
 
+  // False when `key` is none of the host's settings.
+  bool applyHostSetting(SettingsModel& settings, const std::string& key, const std::string& name,
+                        const Json& value) const {
+    const auto found =
+        std::find_if(std::begin(host_settings::all), std::end(host_settings::all),
+                     [&key](const HostSetting* setting) { return setting->key == key; });
+    if (found == std::end(host_settings::all)) return false;
+    const HostSetting& setting = **found;
+    switch (setting.kind) {
+      case HostSetting::Kind::depthMappingKind:
+        applyDepthMappingKind(settings.depthMapping, name, value);
+        break;
+      case HostSetting::Kind::positiveReal:
+        settings.depthMapping.*setting.mappingField = readPositive(value, name);
+        break;
+      case HostSetting::Kind::objectIds:
+        settings.*setting.objects = readObjectIds(value, name);
+        break;
+    }
+    return true;
+  }
+
   void applyDepthMappingKind(DepthMapping& mapping, const std::string& name,
                              const Json& value) const {
-    if (value == kDepthMappingNames[0]) {
-      mapping.kind = DepthMapping::Kind::plain;
-    } else if (value == kDepthMappingNames[1]) {
-      mapping.kind = DepthMapping::Kind::logarithmic;
-    } else {
-      fail(name + " must be \"plain\" or \"logarithmic\", not " + describe(value));
+    const auto kind =
+        value.is_string() ? depthMappingKindNamed(value.get<std::string>()) : std::nullopt;
+    if (!kind) {
+      const auto& names = host_settings::depthMappingNames;
+      fail(name + " must be \"" + std::string(names[0]) + "\" or \"" + std::string(names[1]) +
+           "\", not " + describe(value));
     }
+    mapping.kind = *kind;
   }
 
   // A list of object ids, kept sorted and each once.
@@ -333,19 +343,11 @@ std::string formatSettings(const SettingsModel& settings) {
   document[table::fitTolerance.key] = realNumber(settings.fitTolerance);
   document[table::silhouette.key] = lineKindJson(settings.silhouette);
   document[table::crease.key] = lineKindJson(settings.crease);
-  // Only a mapping that changes the distances is written, so that a file of plain settings
-  // stays as it was before the host could map distances.
-  const DepthMapping& mapping = settings.depthMapping;
-  if (mapping != DepthMapping{}) {
-    document["depthMapping"] = kDepthMappingNames[static_cast<int>(mapping.kind)];
-    document["depthScale"] = mapping.scale;
-    if (mapping.kind == DepthMapping::Kind::logarithmic || mapping.reference != 1) {
-      document["depthReference"] = mapping.reference;
+  for (const HostSetting* setting : host_settings::all) {
+    if (isWritten(*setting, settings)) {
+      document[std::string(setting->key)] = hostSettingValue(*setting, settings);
     }
-    if (mapping.limit != INFINITY) document["depthLimit"] = mapping.limit;
   }
-  if (!settings.smoothObjects.empty()) document["smoothObjects"] = settings.smoothObjects;
-  if (!settings.softenedObjects.empty()) document["softenedObjects"] = settings.softenedObjects;
   return document.dump(2) + "\n";
 }
 

@@ -8,6 +8,7 @@
 
 #include "render/reproducible_log.h"
 #include "render/sample_lattice.h"
+#include "settings/host_settings.h"
 #include "settings/survey_samples.h"
 
 namespace inkhost {
@@ -221,7 +222,7 @@ SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
   }
   if (survey.surfacePixels == 0) return fit;
   const Span span = fadeSpan(survey);
-  if (hasAny(userKeys, {"depthMapping", "depthScale", "depthReference", "depthLimit"})) {
+  if (namesDepthMapping(userKeys)) {
     fitOnMapping(survey, span, userKeys, fit);
   } else if (hasAny(userKeys, {"depthThreshold", "fadeNear", "fadeFar"})) {
     fitPlain(survey, span, fit.settings, userKeys, fit);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "render/sample_lattice.h"
+#include "settings/host_settings.h"
 #include "settings/object_tallies.h"
 
 namespace inkhost {
@@ -46,7 +47,7 @@ std::vector<std::int32_t> shadedSmooth(const std::map<std::int32_t, ShadingTally
 
 void fitSoftenedObjects(const std::vector<std::int32_t>& shadedSmooth, const NormalSurvey& normals,
                         const std::set<std::string>& userKeys, SettingsFit& fit) {
-  if (userKeys.contains("softenedObjects")) return;
+  if (userKeys.contains(std::string(host_settings::softenedObjects.key))) return;
   const std::vector<std::int32_t>& smooth = fit.settings.smoothObjects;
   for (std::int32_t id : shadedSmooth) {
     const auto found = normals.objects.find(id);

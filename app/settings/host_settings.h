@@ -1,0 +1,70 @@
+// The settings that the host applies to the samples itself, before the effect sees them, and
+// that settings files keep beside the effect's: how distances are mapped
+// (render/depth_mapping.h) and the lists of objects whose normals are made one or eased. One
+// list, so that reading, writing and describing them name the same keys.
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/settings_model.h"
+
+namespace inkhost {
+
+struct HostSetting {
+  enum class Kind {
+    depthMappingKind,  // the name of a DepthMapping::Kind
+    positiveReal,      // a positive finite double, a field of the depth mapping
+    objectIds,         // a list of object ids, kept sorted and each once
+  };
+
+  std::string_view key;
+  Kind kind;
+  double DepthMapping::*mappingField = nullptr;                 // positiveReal
+  std::vector<std::int32_t> SettingsModel::*objects = nullptr;  // objectIds
+};
+
+namespace host_settings {
+
+using Kind = HostSetting::Kind;
+
+inline constexpr HostSetting depthMapping{"depthMapping", Kind::depthMappingKind};
+inline constexpr HostSetting depthScale{"depthScale", Kind::positiveReal, &DepthMapping::scale};
+inline constexpr HostSetting depthReference{"depthReference", Kind::positiveReal,
+                                            &DepthMapping::reference};
+inline constexpr HostSetting depthLimit{"depthLimit", Kind::positiveReal, &DepthMapping::limit};
+inline constexpr HostSetting smoothObjects{"smoothObjects", Kind::objectIds, nullptr,
+                                           &SettingsModel::smoothObjects};
+inline constexpr HostSetting softenedObjects{"softenedObjects", Kind::objectIds, nullptr,
+                                             &SettingsModel::softenedObjects};
+
+// In the order settings files write them.
+inline constexpr const HostSetting* all[] = {&depthMapping, &depthScale,    &depthReference,
+                                             &depthLimit,   &smoothObjects, &softenedObjects};
+
+// The names of DepthMapping::Kind in settings files, in the order of its values.
+inline constexpr std::string_view depthMappingNames[] = {"plain", "logarithmic"};
+
+}  // namespace host_settings
+
+// The kind that settings files call `name`, if there is one.
+std::optional<DepthMapping::Kind> depthMappingKindNamed(std::string_view name);
+
+// Whether a settings file of `settings` holds the setting: the depth mapping's keys only for a
+// mapping that changes distances, and of those the reference only where it counts and the
+// limit only when there is one; an object list only when it is not empty.
+bool isWritten(const HostSetting& setting, const SettingsModel& settings);
+
+// The setting's value in `settings`, as settings files write it (a mapping without a limit has
+// an infinite one, which JSON writes as null).
+nlohmann::ordered_json hostSettingValue(const HostSetting& setting, const SettingsModel& settings);
+
+// Whether `keys` hold one of the depth mapping's keys.
+bool namesDepthMapping(const std::set<std::string>& keys);
+
+}  // namespace inkhost
