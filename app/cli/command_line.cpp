@@ -22,6 +22,7 @@
 #include "cli/panel_command.h"
 #include "cli/render_input.h"
 #include "cli/render_run.h"
+#include "cli/settings_describe_option.h"
 #include "cli/settings_fit_run.h"
 #include "host/host_api.h"
 #include "output/frame_outputs.h"
@@ -415,6 +416,8 @@ int runCommandLine(int argc, char** argv) {
                               "With --fit: as for render");
   settingsCommand->add_option("--depth-scale", settingsOptions.frame.depthScale,
                               "With --fit: as for render");
+  bool describeSettings = false;
+  addDescribeOption(*settingsCommand, describeSettings);
 
   CLI::App* stylesCommand = app.add_subcommand("styles", "List the styles and their parameters");
   bool stylesAsJson = false;
@@ -446,7 +449,10 @@ int runCommandLine(int argc, char** argv) {
 
   try {
     if (renderCommand->parsed()) return render(renderOptions);
-    if (settingsCommand->parsed()) return printSettings(settingsOptions);
+    if (settingsCommand->parsed()) {
+      return describeSettings ? printSettingsDescription(*settingsCommand, std::cout)
+                              : printSettings(settingsOptions);
+    }
     if (stylesCommand->parsed()) {
       std::cout << (stylesAsJson ? listStylesJson() : listStyles());
       return kExitSuccess;

@@ -209,9 +209,8 @@ class SettingsReader {
       }
       if (parameter->isInteger) {
         const std::int32_t stored = readInteger(value, parameterName);
-        // An integer field's range is its limits rounded half up.
-        const double minimum = std::trunc(parameter->minimum + 0.5);
-        const double maximum = std::trunc(parameter->maximum + 0.5);
+        const std::int32_t minimum = wholeParameterValue(parameter->minimum);
+        const std::int32_t maximum = wholeParameterValue(parameter->maximum);
         checkRange(stored >= minimum && stored <= maximum, parameterName, value, minimum, maximum);
         kind.parameters[parameter->index] = stored;
       } else {

@@ -15,11 +15,15 @@ namespace inkhost {
 // An integer parameter holds an int32, a real one a float.
 using ParameterValue = std::variant<std::int32_t, float>;
 
+// An integer parameter's default and limits as the effect's parameter dialog takes them from
+// the style table: rounded half up.
+std::int32_t wholeParameterValue(double tableValue);
+
 struct LineKindSettings {
   std::int32_t style = 0;                  // index into settings_table::styles
   std::vector<ParameterValue> parameters;  // one per parameter of the style, in its order
 
-  // The style's defaults: integers as trunc(default + 0.5), reals as the nearest float.
+  // The style's defaults: integers as wholeParameterValue, reals as the nearest float.
   static LineKindSettings defaultsOf(std::int32_t style);
 
   friend bool operator==(const LineKindSettings&, const LineKindSettings&) = default;

@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that the installed program, which finds the
-# installed plug-in on its own, draws the very pictures the build tree's program draws: the
-# demo scene and a G-buffer.
+# installed plug-in on its own, draws the very pictures the build tree's program draws (the
+# demo scene and a G-buffer) and describes the settings as it does.
 # Usage: cmake -DBUILD_DIR=... -DBUILD_PROGRAM=... -DPREFIX=... -DGBUFFER=... -DVERSION=...
 #        -P install_test.cmake
 
@@ -26,6 +26,15 @@ set(program ${PREFIX}/bin/inkridge)
 run(${program} --version)
 if(NOT last_output STREQUAL "inkridge ${VERSION}\n")
   message(FATAL_ERROR "inkridge --version printed \"${last_output}\"")
+endif()
+
+# The add-on builds its settings from the description, which the installed program reads from
+# the installed plug-in's resource.
+run(${program} settings --describe)
+set(installed_description "${last_output}")
+run(${BUILD_PROGRAM} settings --describe)
+if(NOT last_output STREQUAL installed_description)
+  message(FATAL_ERROR "the installed program describes the settings otherwise:\n${installed_description}")
 endif()
 
 set(pictures ${PREFIX}/pictures)
