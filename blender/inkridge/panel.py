@@ -27,26 +27,39 @@ class RENDER_PT_inkridge(bpy.types.Panel):
         row.operator("inkridge.fit")
         row.operator("inkridge.defaults")
 
-        box = layout.box()
-        box.label(text="Edge Detection")
-        for key in properties.EDGE_DETECTION:
-            box.prop(settings, key)
-        box = layout.box()
-        box.label(text="Curves")
-        for key in properties.CURVES:
-            box.prop(settings, key)
-        for name, title in (("silhouette", "Silhouettes"), ("crease", "Creases")):
-            kind = settings.line_kind(name)
-            box = layout.box()
-            box.label(text=title)
-            box.prop(kind, "style")
-            if len(kind.parameters) == 0:
-                box.label(text="The style's defaults (press Defaults to edit them)")
-            for parameter in kind.parameters:
-                parameter.draw(box)
+        description = properties.description()
+        if description is None:
+            layout.label(text="The line settings come from the program", icon="INFO")
+        else:
+            for group, entries in _by_group(description["settings"]):
+                box = layout.box()
+                box.label(text=group)
+                for entry in entries:
+                    _draw_setting(box, settings, entry)
 
         layout.prop(settings, "program")
         layout.prop(settings, "passes_folder")
+
+
+def _by_group(entries):
+    """The entries in runs of one group each, in their order: the effect's panel groups."""
+    groups = []
+    for entry in entries:
+        if not groups or groups[-1][0] != entry["group"]:
+            groups.append((entry["group"], []))
+        groups[-1][1].append(entry)
+    return groups
+
+
+def _draw_setting(layout, settings, entry):
+    if entry["kind"] != "style":
+        layout.prop(settings, entry["key"])
+        return
+    kind = getattr(settings, entry["key"])
+    layout.prop(kind, "style")
+    parameters = kind.parameters()
+    for parameter in kind.styles[kind.style]:
+        layout.prop(parameters, properties.identifier(parameter["key"]))
 
 
 CLASSES = (RENDER_PT_inkridge,)

@@ -1,4 +1,5 @@
-"""Running the inkridge program: finding it, asking it for its styles, fitting and rendering.
+"""Running the inkridge program: finding it, asking it to describe its settings, fitting and
+rendering.
 
 The program is run without a shell, every argument passed as it is, so no file or object name
 can change what runs."""
@@ -59,16 +60,22 @@ def run(program, arguments, timeout=None):
     return done.stdout
 
 
-_styles_cache = {}
+_descriptions = {}
 
 
-def styles(program):
-    """The effect's styles and their parameters, as the program lists them (cached per
-    program): [{"name": "Pen", "parameters": [{"name", "kind", "minimum", "maximum",
-    "default"}]}]."""
-    if program not in _styles_cache:
-        _styles_cache[program] = json.loads(run(program, ["styles", "--json"], timeout=30))
-    return _styles_cache[program]
+def describe(program):
+    """Every setting as the program describes it (`inkridge settings --describe`): the effect's
+    top-level settings in its panel's order, each style's parameters and the host's own keys,
+    each with key, label, group, kind, unit, default, range and step. Cached per program file,
+    so that a rebuilt or replaced program is asked again."""
+    try:
+        version = os.stat(program).st_mtime_ns if program else None
+    except OSError:
+        version = None
+    key = (program, version)
+    if key not in _descriptions:
+        _descriptions[key] = json.loads(run(program, ["settings", "--describe"], timeout=30))
+    return _descriptions[key]
 
 
 def default_settings(program):

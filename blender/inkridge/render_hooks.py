@@ -8,7 +8,7 @@ import tempfile
 import bpy
 from bpy.app.handlers import persistent
 
-from . import program, reporting, settings_file
+from . import program, properties, reporting, settings_file
 
 PASSES_NAME = "passes_{:04d}.exr"
 PASSES_PATTERN = "passes_####.exr"
@@ -131,6 +131,7 @@ def render_arguments(scene):
 
 def draw_lines(scene):
     path = program.find_program(scene.inkridge.program)
+    properties.build(path)  # the settings of the program that draws
     settings_path = os.path.join(_render.folder, "inkridge_settings.json")
     settings_file.write_settings(settings_path, scene.inkridge.as_settings())
     extra = render_arguments(scene)

@@ -1,15 +1,11 @@
-"""The add-on's settings written as an Inkridge settings file, and read back from one.
+"""The add-on's settings written as an Inkridge settings file.
 
 Reals are stored by the effect as 32-bit floats, and Blender's float properties are 32-bit too,
-so a real is written in the shortest form that reads back as the same float: 0.7, not
+so the properties give a real in the shortest form that reads back as the same float: 0.7, not
 0.699999988079071. That is the form `inkridge settings` prints."""
 
 import json
 import struct
-
-TOP_LEVEL_KEYS = ("depthThreshold", "creaseAngle", "fadeNear", "fadeFar", "creaseClearRadius",
-                  "idChangeIsCrease", "minChainLength", "fitTolerance")
-LINE_KINDS = ("silhouette", "crease")
 
 
 def shortest_float(value):
@@ -22,23 +18,11 @@ def shortest_float(value):
     return single
 
 
-def _encode(value):
-    return float(shortest_float(value)) if isinstance(value, float) else value
-
-
 def settings_document(settings):
-    """settings: a dict of the top-level keys and line kinds ({"style": ..., label: value}),
-    plus any further keys the program gave (the fitted depth handling, smooth objects), which
-    are the program's own numbers and go back as they came."""
-    document = {}
-    for key, value in settings.items():
-        if key in LINE_KINDS:
-            document[key] = {name: _encode(item) for name, item in value.items()}
-        elif key in TOP_LEVEL_KEYS:
-            document[key] = _encode(value)
-        else:
-            document[key] = value
-    return json.dumps(document, indent=2) + "\n"
+    """settings: a settings document as the properties give it (properties.InkridgeSettings
+    .as_settings), the effect's reals already in their shortest form and the further keys the
+    program gave (the fitted depth handling, smooth objects) as they came."""
+    return json.dumps(settings, indent=2) + "\n"
 
 
 def write_settings(path, settings):

@@ -1,15 +1,18 @@
-"""The add-on in Debian's Blender, headless: a cube and a sphere on a plane, rendered as a
-still and as two animation frames with Inkridge lines on, each drawing compared byte for byte
-with `inkridge render` on the passes the add-on wrote.
+"""The add-on in Debian's Blender, headless: its line settings are those the program describes,
+and a cube and a sphere on a plane, rendered as a still and as two animation frames with
+Inkridge lines on, each drawing compared byte for byte with `inkridge render` on the passes the
+add-on wrote.
 
 blender -b --factory-startup --python addon_test.py -- INKRIDGE_PROGRAM ADDON_PARENT_FOLDER"""
 
 import json
 import os
+import struct
 import subprocess
 import sys
 import tempfile
 import traceback
+import types
 
 import bpy
 
@@ -65,12 +68,116 @@ def read(path):
         return file.read()
 
 
+def single(value):
+    """The 32-bit float nearest to value, which Blender's float properties hold."""
+    return struct.unpack("f", struct.pack("f", value))[0]
+
+
+def check_property(rna, entry, where):
+    """A property of the add-on is what the program describes."""
+    name = f"{where}{entry['key']}"
+    check(rna.name == entry["label"], f"{name} is labelled {rna.name!r}, not {entry['label']!r}")
+    if entry["kind"] == "boolean":
+        check(rna.type == "BOOLEAN" and rna.default == entry["default"],
+              f"{name}: a {rna.type} defaulting to {rna.default}, not {entry}")
+        return
+    expected_type = {"real": "FLOAT", "integer": "INT"}[entry["kind"]]
+    # Blender counts a float's step in hundredths.
+    step = entry["step"] * 100 if entry["kind"] == "real" else entry["step"]
+    shown = (rna.type, rna.default, rna.hard_min, rna.hard_max, rna.step)
+    expected = (expected_type, single(entry["default"]), single(entry["minimum"]),
+                single(entry["maximum"]), step)
+    check(shown == expected, f"{name}: type, default, minimum, maximum and step are {shown}, "
+          f"the program's {expected}")
+
+
+def test_properties_are_the_programs(scene):
+    """Every line setting of the add-on has the key, label, default, range and step that the
+    program describes, and there is none besides them."""
+    from inkridge import properties
+    description = json.loads(run("settings", "--describe"))
+    settings_rna = type(scene.inkridge).bl_rna.properties
+    own = {"rna_type", "name", "enabled", "program", "passes_folder", "fitted_extra",
+           "last_error"}
+    described = [entry["key"] for entry in description["settings"]]
+    check(sorted(set(settings_rna.keys()) - own) == sorted(described),
+          f"the add-on's line settings are {sorted(set(settings_rna.keys()) - own)}, "
+          f"the program's {sorted(described)}")
+    styles = {style["name"]: style["parameters"] for style in description["styles"]}
+    for entry in description["settings"]:
+        if entry["key"] not in settings_rna:
+            continue
+        if entry["kind"] != "style":
+            check_property(settings_rna[entry["key"]], entry, "")
+            continue
+        kind_rna = settings_rna[entry["key"]].fixed_type.bl_rna.properties
+        style = kind_rna["style"]
+        check((style.name, style.default, [item.identifier for item in style.enum_items]) ==
+              (entry["label"], entry["default"], entry["choices"]),
+              f"{entry['key']}.style is {style.name!r}, {style.default!r}, "
+              f"{[item.identifier for item in style.enum_items]}, not {entry}")
+        for name, parameters in styles.items():
+            group_rna = kind_rna[properties.identifier(name)].fixed_type.bl_rna.properties
+            identifiers = [properties.identifier(parameter["key"]) for parameter in parameters]
+            check(sorted(set(group_rna.keys()) - {"rna_type", "name"}) == sorted(identifiers),
+                  f"{entry['key']}.{name} holds {sorted(group_rna.keys())}")
+            for parameter, key in zip(parameters, identifiers):
+                if key in group_rna:
+                    check_property(group_rna[key], parameter, f"{entry['key']}.{name}.")
+
+
+class LayoutRecorder:
+    """Stands in for the panel's layout, which background mode never draws: keeps each box's
+    title and the labels of the properties shown in it."""
+
+    def __init__(self, boxes):
+        self.boxes = boxes
+        self.title = None
+        self.shown = []
+
+    def box(self):
+        self.boxes.append(LayoutRecorder(self.boxes))
+        return self.boxes[-1]
+
+    def row(self, **_):
+        return self
+
+    def label(self, text="", **_):
+        self.title = self.title or text
+
+    def prop(self, data, key, **_):
+        self.shown.append(data.bl_rna.properties[key].name)
+
+    def operator(self, *_, **__):
+        pass
+
+
+def test_panel_groups_the_settings_as_the_effect(scene):
+    from inkridge import panel
+    description = json.loads(run("settings", "--describe"))
+    boxes = []
+    panel.RENDER_PT_inkridge.draw(types.SimpleNamespace(layout=LayoutRecorder(boxes)),
+                                  bpy.context)
+    first_style = {style["name"]: style for style in description["styles"]}
+    expected = []
+    for entry in description["settings"]:
+        if not expected or expected[-1][0] != entry["group"]:
+            expected.append((entry["group"], []))
+        expected[-1][1].append(entry["label"])
+        if entry["kind"] == "style":
+            parameters = first_style[getattr(scene.inkridge, entry["key"]).style]["parameters"]
+            expected[-1][1].extend(parameter["label"] for parameter in parameters)
+    shown = [(box.title, box.shown) for box in boxes]
+    check(shown == expected, f"the panel shows {shown}, not {expected}")
+
+
 def test_settings_round_trip(scene):
     """The add-on's settings file is what `inkridge settings` prints for the same values."""
-    from inkridge import settings_file
+    from inkridge import properties, settings_file
     effect_defaults = json.loads(run("settings"))
     ours = json.loads(settings_file.settings_document(scene.inkridge.as_settings()))
-    for key in settings_file.TOP_LEVEL_KEYS:
+    for key in properties.description()["settings"]:
+        key = key["key"]
         check(ours[key] == effect_defaults[key], f"the add-on's default {key} is {ours[key]}, "
               f"the effect's {effect_defaults[key]}")
     bpy.ops.inkridge.defaults()
@@ -80,16 +187,20 @@ def test_settings_round_trip(scene):
     settings.depthThreshold = 0.35
     settings.fadeFar = 42.7
     settings.crease.style = "Ink Brush"
-    hairs = next(p for p in settings.crease.parameters if p.label == "Number of Hairs")
-    hairs.integer = 7
-    radius = next(p for p in settings.silhouette.parameters if p.label == "Radius")
-    radius.real = 1.3
+    setattr(settings.crease.parameters(), properties.identifier("Number of Hairs"), 7)
+    settings.silhouette.parameters().radius = 1.3
     with tempfile.TemporaryDirectory() as folder:
         path = os.path.join(folder, "s.json")
         settings_file.write_settings(path, settings.as_settings())
         printed = run("settings", "--settings", path)
         check(printed == read(path).decode(), "the settings file does not round-trip:\n" +
               printed + "\n" + read(path).decode())
+    # Another style starts from its defaults, and so does the first one again.
+    settings.crease.style = "Pen"
+    settings.crease.style = "Ink Brush"
+    check(settings.crease.as_settings() ==
+          json.loads(run("settings", "--set", "crease.style=Ink Brush"))["crease"],
+          f"Ink Brush chosen again kept {settings.crease.as_settings()}")
     bpy.ops.inkridge.defaults()
 
 
@@ -171,6 +282,10 @@ def main():
         addon_utils.enable("inkridge", default_set=True, handle_error=None)
         scene.inkridge.enabled = True
         scene.inkridge.program = os.path.abspath(program_path)
+        check(scene.inkridge.last_error == "", "the properties were not built: " +
+              scene.inkridge.last_error)
+        test_properties_are_the_programs(scene)
+        test_panel_groups_the_settings_as_the_effect(scene)
         test_settings_round_trip(scene)
         test_still(scene, folder)
         test_animation(scene, folder)
