@@ -8,12 +8,12 @@
 #include <string>
 
 #include "frame/saturating_trunc.h"
+#include "process/reading_threads.h"
 #include "scene/exr_file.h"
 #include "scene/exr_zip_inflation.h"
 #include "scene/gbuffer_channels.h"
 #include "scene/ordered_bands.h"
 #include "scene/pixel_conversion.h"
-#include "scene/reading_threads.h"
 
 namespace inkhost {
 namespace {

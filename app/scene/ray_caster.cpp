@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "scene/reading_threads.h"
+#include "process/reading_threads.h"
 
 namespace inkhost {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "process/reading_threads.h"
 #include "scene/gbuffer_file.h"
-#include "scene/reading_threads.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <set>
 
+#include "process/reading_threads.h"
 #include "scene/ray_cast_source.h"
-#include "scene/reading_threads.h"
 #include "surface_holes.h"
 
 namespace inkhost {

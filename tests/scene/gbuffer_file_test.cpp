@@ -9,8 +9,8 @@
 #include <stdexcept>
 
 #include "gbuffer_test_files.h"
+#include "process/reading_threads.h"
 #include "scene/gbuffer_sequence_source.h"
-#include "scene/reading_threads.h"
 
 namespace inkhost {
 namespace {

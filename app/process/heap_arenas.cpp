@@ -1,4 +1,4 @@
-#include "cli/heap_arenas.h"
+#include "process/heap_arenas.h"
 
 #include <cstdlib>  // defines __GLIBC__ on the GNU C library
 

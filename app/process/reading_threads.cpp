@@ -1,9 +1,9 @@
-#include "scene/reading_threads.h"
+#include "process/reading_threads.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "render/usable_cores.h"
+#include "process/usable_cores.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "render/usable_cores.h"
+#include "process/usable_cores.h"
 
 #include <algorithm>
 #include <thread>
