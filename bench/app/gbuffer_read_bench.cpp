@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "gbuffer/gbuffer_file.h"
 #include "process/reading_threads.h"
-#include "scene/gbuffer_file.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "gbuffer/gbuffer_file.h"
 #include "render/mapped_source.h"
-#include "scene/gbuffer_file.h"
 #include "settings/frame_fit.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../scene/gbuffer_test_files.h"
+#include "../gbuffer/gbuffer_test_files.h"
 #include "program_run.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "../scene/gbuffer_test_files.h"
+#include "../gbuffer/gbuffer_test_files.h"
 #include "program_run.h"
 
 namespace {

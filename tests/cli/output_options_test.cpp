@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../scene/gbuffer_test_files.h"
+#include "../gbuffer/gbuffer_test_files.h"
 #include "program_run.h"
 #include "support/full_disk.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../scene/gbuffer_test_files.h"
+#include "../gbuffer/gbuffer_test_files.h"
 #include "cli/command_errors.h"
 #include "support/temporary_folder.h"
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "fuzz_input.h"
-#include "scene/gbuffer_file.h"
+#include "gbuffer/gbuffer_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const inkfuzz::InputFile file(data, size, ".exr");

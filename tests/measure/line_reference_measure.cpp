@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/gbuffer_file.h"
+#include "gbuffer/gbuffer_file.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "frame/render_job.h"
-#include "scene/gbuffer_file.h"
+#include "gbuffer/gbuffer_file.h"
 
 namespace inktest {
 

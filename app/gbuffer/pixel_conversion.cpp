@@ -1,4 +1,4 @@
-#include "scene/pixel_conversion.h"
+#include "gbuffer/pixel_conversion.h"
 
 #include <algorithm>
 #include <array>

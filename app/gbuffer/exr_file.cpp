@@ -1,4 +1,4 @@
-#include "scene/exr_file.h"
+#include "gbuffer/exr_file.h"
 
 #include <array>
 #include <cerrno>

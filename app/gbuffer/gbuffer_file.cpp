@@ -1,4 +1,4 @@
-#include "scene/gbuffer_file.h"
+#include "gbuffer/gbuffer_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,12 +8,12 @@
 #include <string>
 
 #include "frame/saturating_trunc.h"
+#include "gbuffer/exr_file.h"
+#include "gbuffer/exr_zip_inflation.h"
+#include "gbuffer/gbuffer_channels.h"
+#include "gbuffer/ordered_bands.h"
+#include "gbuffer/pixel_conversion.h"
 #include "process/reading_threads.h"
-#include "scene/exr_file.h"
-#include "scene/exr_zip_inflation.h"
-#include "scene/gbuffer_channels.h"
-#include "scene/ordered_bands.h"
-#include "scene/pixel_conversion.h"
 
 namespace inkhost {
 namespace {

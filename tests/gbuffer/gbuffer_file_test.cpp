@@ -1,4 +1,4 @@
-#include "scene/gbuffer_file.h"
+#include "gbuffer/gbuffer_file.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <span>
 #include <stdexcept>
 
+#include "gbuffer/gbuffer_sequence_source.h"
 #include "gbuffer_test_files.h"
 #include "process/reading_threads.h"
-#include "scene/gbuffer_sequence_source.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/exr_zip_inflation.h"
+#include "gbuffer/exr_zip_inflation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
+#include "gbuffer/gbuffer_file.h"
 #include "gbuffer_test_files.h"
-#include "scene/gbuffer_file.h"
 
 namespace inkhost {
 namespace {

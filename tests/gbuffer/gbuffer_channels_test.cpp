@@ -1,4 +1,4 @@
-#include "scene/gbuffer_channels.h"
+#include "gbuffer/gbuffer_channels.h"
 
 #include <gtest/gtest.h>
 

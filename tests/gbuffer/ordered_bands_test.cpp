@@ -1,4 +1,4 @@
-#include "scene/ordered_bands.h"
+#include "gbuffer/ordered_bands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "scene/exr_zip_inflation.h"
+#include "gbuffer/exr_zip_inflation.h"
 
 #include <libdeflate.h>
 

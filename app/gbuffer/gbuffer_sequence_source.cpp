@@ -1,8 +1,8 @@
-#include "scene/gbuffer_sequence_source.h"
+#include "gbuffer/gbuffer_sequence_source.h"
 
 #include <stdexcept>
 
-#include "scene/gbuffer_file.h"
+#include "gbuffer/gbuffer_file.h"
 
 namespace inkhost {
 
