@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "rays/scene_range.h"
 #include "scene/file_extension.h"
 #include "scene/mesh_file_checks.h"
-#include "scene/scene_range.h"
 
 namespace inkhost {
 namespace {

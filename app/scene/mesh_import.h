@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "scene/camera.h"
-#include "scene/triangle_scene.h"
+#include "rays/camera.h"
+#include "rays/triangle_scene.h"
 
 namespace inkhost {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scene/camera.h"
+#include "rays/camera.h"
 #include "scene/mesh_import.h"
 
 namespace inkhost {

@@ -10,8 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "rays/ray_cast_source.h"
 #include "scene/mesh_import.h"
-#include "scene/ray_cast_source.h"
 
 namespace inkhost {
 namespace {

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "rays/camera.h"
+#include "rays/triangle_scene.h"
 #include "render/frame_source.h"
-#include "scene/camera.h"
-#include "scene/triangle_scene.h"
 
 struct RTCDeviceTy;
 struct RTCSceneTy;

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "scene/triangle_scene.h"
-#include "scene/vec3.h"
+#include "rays/triangle_scene.h"
+#include "rays/vec3.h"
 
 namespace inkhost {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "scene/vec3.h"
+#include "rays/vec3.h"
 
 namespace inkhost {
 

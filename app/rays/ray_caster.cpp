@@ -1,4 +1,4 @@
-#include "scene/ray_caster.h"
+#include "rays/ray_caster.h"
 
 #include <embree3/rtcore.h>
 

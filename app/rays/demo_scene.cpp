@@ -1,4 +1,4 @@
-#include "scene/demo_scene.h"
+#include "rays/demo_scene.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,11 +1,11 @@
-#include "scene/demo_scene.h"
+#include "rays/demo_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "process/reading_threads.h"
-#include "scene/ray_cast_source.h"
+#include "rays/ray_cast_source.h"
 #include "surface_holes.h"
 
 namespace inkhost {

@@ -3,8 +3,8 @@
 // and inside each other.
 #pragma once
 
-#include "scene/camera.h"
-#include "scene/triangle_scene.h"
+#include "rays/camera.h"
+#include "rays/triangle_scene.h"
 
 namespace inkhost {
 

@@ -1,4 +1,4 @@
-#include "scene/ray_cast_source.h"
+#include "rays/ray_cast_source.h"
 
 namespace inkhost {
 

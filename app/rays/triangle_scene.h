@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scene/vec3.h"
+#include "rays/vec3.h"
 
 namespace inkhost {
 

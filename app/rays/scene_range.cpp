@@ -1,4 +1,4 @@
-#include "scene/scene_range.h"
+#include "rays/scene_range.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "scene/camera.h"
+#include "rays/camera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "scene/scene_range.h"
+#include "rays/scene_range.h"
 
 namespace inkhost {
 

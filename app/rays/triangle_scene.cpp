@@ -1,4 +1,4 @@
-#include "scene/triangle_scene.h"
+#include "rays/triangle_scene.h"
 
 #include <algorithm>
 #include <limits>

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "rays/camera.h"
+#include "rays/ray_caster.h"
+#include "rays/triangle_scene.h"
 #include "render/frame_source.h"
-#include "scene/camera.h"
-#include "scene/ray_caster.h"
-#include "scene/triangle_scene.h"
 
 namespace inkhost {
 
