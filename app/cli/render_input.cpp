@@ -6,10 +6,10 @@
 #include "abi/call_records.h"
 #include "cli/command_errors.h"
 #include "gbuffer/gbuffer_sequence_source.h"
+#include "mesh/mesh_import.h"
 #include "rays/demo_scene.h"
 #include "rays/ray_cast_source.h"
 #include "render/frame_pattern.h"
-#include "scene/mesh_import.h"
 
 namespace inkhost {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "scene/mesh_import.h"
+#include "mesh/mesh_import.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

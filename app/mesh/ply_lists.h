@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <istream>
 
-#include "scene/ply_header.h"
+#include "mesh/ply_header.h"
 
 namespace inkhost {
 

@@ -1,4 +1,4 @@
-#include "scene/ply_lists.h"
+#include "mesh/ply_lists.h"
 
 #include <algorithm>
 #include <cctype>

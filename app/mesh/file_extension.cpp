@@ -1,4 +1,4 @@
-#include "scene/file_extension.h"
+#include "mesh/file_extension.h"
 
 #include <algorithm>
 #include <cctype>

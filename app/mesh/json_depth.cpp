@@ -1,4 +1,4 @@
-#include "scene/json_depth.h"
+#include "mesh/json_depth.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

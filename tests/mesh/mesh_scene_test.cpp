@@ -10,8 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "mesh/mesh_import.h"
 #include "rays/ray_cast_source.h"
-#include "scene/mesh_import.h"
 
 namespace inkhost {
 namespace {

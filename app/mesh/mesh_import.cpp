@@ -1,4 +1,4 @@
-#include "scene/mesh_import.h"
+#include "mesh/mesh_import.h"
 
 #include <assimp/BaseImporter.h>
 #include <assimp/postprocess.h>
@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "mesh/file_extension.h"
+#include "mesh/mesh_file_checks.h"
 #include "rays/scene_range.h"
-#include "scene/file_extension.h"
-#include "scene/mesh_file_checks.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/ply_header.h"
+#include "mesh/ply_header.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
 // Mesh files made to crash the importer or the ray caster, or to take all memory, are refused
 // with a message naming the file before they can.
-#include "scene/mesh_file_checks.h"
+#include "mesh/mesh_file_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "mesh/mesh_import.h"
 #include "rays/camera.h"
-#include "scene/mesh_import.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "scene/mesh_file_checks.h"
+#include "mesh/mesh_file_checks.h"
 
 #include <algorithm>
 #include <array>
@@ -9,10 +9,10 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "scene/file_extension.h"
-#include "scene/json_depth.h"
-#include "scene/ply_header.h"
-#include "scene/ply_lists.h"
+#include "mesh/file_extension.h"
+#include "mesh/json_depth.h"
+#include "mesh/ply_header.h"
+#include "mesh/ply_lists.h"
 
 namespace inkhost {
 namespace {
