@@ -5,12 +5,12 @@
 #include <stdexcept>
 
 #include "cli/command_errors.h"
+#include "fit/fit_report.h"
+#include "fit/frame_fit.h"
 #include "output/file_replacement.h"
 #include "output/output_names.h"
 #include "render/mapped_source.h"
 #include "render/prefetched_frame_source.h"
-#include "settings/fit_report.h"
-#include "settings/frame_fit.h"
 
 namespace inkhost {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/render_input.h"
-#include "settings/settings_fit.h"
+#include "fit/settings_fit.h"
 
 namespace inkhost {
 

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "fit/frame_fit.h"
 #include "gbuffer/gbuffer_file.h"
 #include "render/mapped_source.h"
-#include "settings/frame_fit.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "settings/crease_angle_fit.h"
+#include "fit/crease_angle_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
-#include "settings/crease_angle_fit.h"
+#include "fit/crease_angle_fit.h"
 
 #include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
 
+#include "fit/object_tallies.h"
+#include "fit/survey_samples.h"
 #include "render/sample_lattice.h"
-#include "settings/object_tallies.h"
-#include "settings/survey_samples.h"
 
 namespace inkhost {
 namespace {

@@ -1,12 +1,12 @@
-#include "settings/softened_objects_fit.h"
+#include "fit/softened_objects_fit.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "abi/dialog_functions.h"
+#include "fit/frame_fit.h"
 #include "normal_walls.h"
-#include "settings/frame_fit.h"
 
 namespace inkhost {
 namespace {

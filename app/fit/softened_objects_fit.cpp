@@ -1,11 +1,11 @@
-#include "settings/softened_objects_fit.h"
+#include "fit/softened_objects_fit.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "fit/object_tallies.h"
 #include "render/sample_lattice.h"
 #include "settings/host_settings.h"
-#include "settings/object_tallies.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/settings_fit.h"
+#include "fit/settings_fit.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,10 +6,10 @@
 #include <sstream>
 #include <vector>
 
+#include "fit/survey_samples.h"
 #include "render/reproducible_log.h"
 #include "render/sample_lattice.h"
 #include "settings/host_settings.h"
-#include "settings/survey_samples.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/settings_fit.h"
+#include "fit/settings_fit.h"
 
 #include <gtest/gtest.h>
 

@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
+#include "fit/crease_angle_fit.h"
+#include "fit/settings_fit.h"
 #include "render/frame_source.h"
-#include "settings/crease_angle_fit.h"
-#include "settings/settings_fit.h"
 
 namespace inkhost {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/settings_fit.h"
+#include "fit/settings_fit.h"
 
 namespace inkhost {
 

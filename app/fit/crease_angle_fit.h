@@ -27,9 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "fit/settings_fit.h"
 #include "render/frame_source.h"
 #include "render/normal_easing.h"
-#include "settings/settings_fit.h"
 
 namespace inkhost {
 

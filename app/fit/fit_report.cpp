@@ -1,4 +1,4 @@
-#include "settings/fit_report.h"
+#include "fit/fit_report.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
-#include "settings/frame_fit.h"
+#include "fit/frame_fit.h"
 
-#include "settings/crease_angle_fit.h"
-#include "settings/softened_objects_fit.h"
+#include "fit/crease_angle_fit.h"
+#include "fit/softened_objects_fit.h"
 
 namespace inkhost {
 

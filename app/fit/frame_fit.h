@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "fit/settings_fit.h"
 #include "render/frame_source.h"
-#include "settings/settings_fit.h"
 
 namespace inkhost {
 
