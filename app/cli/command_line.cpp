@@ -37,9 +37,9 @@
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
-#include "settings/settings_container.h"
-#include "settings/settings_file.h"
-#include "settings/styles_listing.h"
+#include "settings_io/settings_container.h"
+#include "settings_io/settings_file.h"
+#include "settings_io/styles_listing.h"
 #include "studio/studio_server.h"
 
 namespace inkhost {

@@ -12,8 +12,8 @@
 #include "render/plugin_renderer.h"
 #include "services/dialog_service.h"
 #include "services/settings_window.h"
-#include "settings/settings_container.h"
-#include "settings/settings_file.h"
+#include "settings_io/settings_container.h"
+#include "settings_io/settings_file.h"
 
 namespace inkhost {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "cli/command_errors.h"
 #include "render/plugin_library.h"
-#include "settings/settings_description.h"
+#include "settings_io/settings_description.h"
 
 namespace inkhost {
 

@@ -1,5 +1,5 @@
 // `inkridge settings --describe`: the option, which takes no other option of the command, and
-// what it prints (settings/settings_description.h).
+// what it prints (settings_io/settings_description.h).
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "abi/dialog_functions.h"
-#include "settings/settings_file.h"
+#include "settings_io/settings_file.h"
 
 namespace inkhost {
 

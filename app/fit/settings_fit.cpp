@@ -9,7 +9,7 @@
 #include "fit/survey_samples.h"
 #include "render/reproducible_log.h"
 #include "render/sample_lattice.h"
-#include "settings/host_settings.h"
+#include "settings_io/host_settings.h"
 
 namespace inkhost {
 namespace {

@@ -49,7 +49,7 @@
 #include <string>
 
 #include "render/frame_source.h"
-#include "settings/settings_model.h"
+#include "settings_io/settings_model.h"
 
 namespace inkhost {
 

@@ -5,7 +5,7 @@
 
 #include "fit/object_tallies.h"
 #include "render/sample_lattice.h"
-#include "settings/host_settings.h"
+#include "settings_io/host_settings.h"
 
 namespace inkhost {
 namespace {

@@ -13,7 +13,7 @@
 #include "plugin/render_callbacks.h"
 #include "render/effect_session.h"
 #include "settings/effect_settings.h"
-#include "settings/settings_container.h"
+#include "settings_io/settings_container.h"
 
 namespace inkhost {
 namespace {

@@ -15,7 +15,7 @@
 #include "render/frame_renderer.h"
 #include "render/frame_source.h"
 #include "services/container_service.h"
-#include "settings/settings_model.h"
+#include "settings_io/settings_model.h"
 
 namespace inkhost {
 

@@ -7,8 +7,8 @@
 #include "render/effect_session.h"
 #include "services/dialog_service.h"
 #include "services/settings_window.h"
-#include "settings/settings_container.h"
-#include "settings/settings_file.h"
+#include "settings_io/settings_container.h"
+#include "settings_io/settings_file.h"
 
 namespace inkhost {
 using nlohmann::json;

@@ -15,7 +15,7 @@
 #include "render/effect_session.h"
 #include "render/plugin_library.h"
 #include "services/message_service.h"
-#include "settings/settings_container.h"
+#include "settings_io/settings_container.h"
 
 namespace {
 

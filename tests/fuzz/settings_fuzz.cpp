@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_file.h"
+#include "settings_io/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

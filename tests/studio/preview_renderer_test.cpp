@@ -12,7 +12,7 @@
 #include "render/effect_session.h"
 #include "services/memory_service.h"
 #include "services/message_service.h"
-#include "settings/settings_container.h"
+#include "settings_io/settings_container.h"
 #include "studio/stage_record.h"
 #include "support/leak_check.h"
 

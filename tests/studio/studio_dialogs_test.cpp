@@ -14,8 +14,8 @@
 #include "render/effect_session.h"
 #include "render/plugin_library.h"
 #include "services/message_service.h"
-#include "settings/settings_container.h"
-#include "settings/settings_file.h"
+#include "settings_io/settings_container.h"
+#include "settings_io/settings_file.h"
 #include "support/leak_check.h"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "settings/settings_json.h"
+#include "settings_io/settings_json.h"
 
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
 
-#include "settings/settings_error.h"
+#include "settings_io/settings_error.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/styles_listing.h"
+#include "settings_io/styles_listing.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "settings/settings_description.h"
+#include "settings_io/settings_description.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "abi/panel_gadgets.h"
 #include "services/resource_service.h"
-#include "settings/settings_file.h"
+#include "settings_io/settings_file.h"
 
 namespace inkhost {
 namespace {

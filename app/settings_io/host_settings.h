@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings_model.h"
+#include "settings_io/settings_model.h"
 
 namespace inkhost {
 

@@ -1,11 +1,11 @@
-#include "settings/host_settings.h"
+#include "settings_io/host_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <string_view>
 #include <vector>
 
-#include "settings/settings_file.h"
+#include "settings_io/settings_file.h"
 
 namespace inkhost {
 namespace {

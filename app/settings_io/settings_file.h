@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/settings_error.h"
-#include "settings/settings_model.h"
+#include "settings_io/settings_error.h"
+#include "settings_io/settings_model.h"
 
 namespace inkhost {
 

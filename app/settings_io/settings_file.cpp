@@ -1,4 +1,4 @@
-#include "settings/settings_file.h"
+#include "settings_io/settings_file.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,8 +10,8 @@
 #include <sstream>
 
 #include "abi/settings_table.h"
-#include "settings/host_settings.h"
-#include "settings/settings_json.h"
+#include "settings_io/host_settings.h"
+#include "settings_io/settings_json.h"
 
 namespace inkhost {
 namespace {

@@ -1,9 +1,9 @@
-#include "settings/settings_container.h"
+#include "settings_io/settings_container.h"
 
 #include <gtest/gtest.h>
 
 #include "settings/effect_settings.h"
-#include "settings/settings_file.h"
+#include "settings_io/settings_file.h"
 
 namespace inkhost {
 namespace {

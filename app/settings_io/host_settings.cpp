@@ -1,4 +1,4 @@
-#include "settings/host_settings.h"
+#include "settings_io/host_settings.h"
 
 #include <algorithm>
 #include <cmath>

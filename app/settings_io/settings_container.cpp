@@ -1,9 +1,9 @@
-#include "settings/settings_container.h"
+#include "settings_io/settings_container.h"
 
 #include <string>
 
 #include "abi/settings_table.h"
-#include "settings/settings_error.h"
+#include "settings_io/settings_error.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "settings/settings_file.h"
+#include "settings_io/settings_file.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "services/container_service.h"
-#include "settings/settings_model.h"
+#include "settings_io/settings_model.h"
 
 namespace inkhost {
 

@@ -1,4 +1,4 @@
-#include "settings/settings_model.h"
+#include "settings_io/settings_model.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "settings/settings_description.h"
+#include "settings_io/settings_description.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
@@ -9,8 +9,8 @@
 #include "abi/panel_gadgets.h"
 #include "abi/settings_table.h"
 #include "services/resource_service.h"
-#include "settings/host_settings.h"
-#include "settings/settings_model.h"
+#include "settings_io/host_settings.h"
+#include "settings_io/settings_model.h"
 
 namespace inkhost {
 namespace {
