@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "output/file_replacement.h"
-#include "output/picture_codec_library.h"
+#include "pictures/picture_codec_library.h"
 #include "pictures/png_encoding.h"
 
 namespace inkhost {

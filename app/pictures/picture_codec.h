@@ -3,7 +3,7 @@
 // program: the library needs some 260 shared libraries of its own, whose loading held up every
 // start of the program by a quarter of a second, also for commands that write no picture. The
 // module is loaded when the first such picture is encoded, or in the background while a
-// render's first frames are read (output/picture_codec_library.h). PNG files are encoded in
+// render's first frames are read (pictures/picture_codec_library.h). PNG files are encoded in
 // the program (pictures/png_encoding.h).
 #pragma once
 

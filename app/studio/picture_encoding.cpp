@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "output/picture_codec_library.h"
+#include "pictures/picture_codec_library.h"
 
 namespace inkhost {
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "output/file_replacement.h"
-#include "output/picture_codec_library.h"
+#include "pictures/picture_codec_library.h"
 #include "render/plugin_library.h"
 #include "services/message_service.h"
 #include "studio/ending_signals.h"

@@ -1,4 +1,4 @@
-#include "output/picture_codec_library.h"
+#include "pictures/picture_codec_library.h"
 
 #include <filesystem>
 #include <future>
