@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "mesh/file_extension.h"
-#include "mesh/json_depth.h"
+#include "mesh/json_nesting.h"
 #include "mesh/ply_header.h"
 #include "mesh/ply_lists.h"
 

@@ -1,4 +1,4 @@
-#include "mesh/json_depth.h"
+#include "mesh/json_nesting.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
