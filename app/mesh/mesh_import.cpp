@@ -15,7 +15,7 @@
 
 #include "mesh/file_extension.h"
 #include "mesh/mesh_file_checks.h"
-#include "rays/scene_range.h"
+#include "rays/coordinate_limits.h"
 
 namespace inkhost {
 namespace {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "rays/scene_range.h"
+#include "rays/coordinate_limits.h"
 
 namespace inkhost {
 

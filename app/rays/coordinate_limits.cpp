@@ -1,4 +1,4 @@
-#include "rays/scene_range.h"
+#include "rays/coordinate_limits.h"
 
 #include <cmath>
 #include <sstream>
