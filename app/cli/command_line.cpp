@@ -26,7 +26,7 @@
 #include "fit/fit_report.h"
 #include "host/host_api.h"
 #include "output/frame_outputs.h"
-#include "output/image_output.h"
+#include "output/picture_files.h"
 #include "output/pipeline_dump.h"
 #include "pictures/picture_codec_library.h"
 #include "process/heap_arenas.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "output/image_output.h"
 #include "output/output_mode.h"
 #include "output/output_names.h"
+#include "output/picture_files.h"
 #include "render/frame_renderer.h"
 #include "render/frame_source.h"
 

@@ -7,7 +7,7 @@
 
 #include "frame/render_job.h"
 #include "output/file_replacement.h"
-#include "output/image_output.h"
+#include "output/picture_files.h"
 #include "output/pipeline_recorder.h"
 #include "pipeline/render_lines.h"
 #include "plugin/render_callbacks.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "frame/render_job.h"
-#include "output/image_output.h"
+#include "output/picture_files.h"
 #include "pipeline/render_lines.h"
 #include "settings/effect_settings.h"
 #include "support/default_settings.h"

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "output/image_output.h"
+#include "output/picture_files.h"
 #include "support/full_disk.h"
 #include "support/temporary_folder.h"
 

@@ -1,4 +1,4 @@
-#include "output/image_output.h"
+#include "output/picture_files.h"
 
 #include <OpenImageIO/imageio.h>
 #include <gtest/gtest.h>
