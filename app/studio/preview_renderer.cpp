@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "render/effect_session.h"
-#include "studio/picture_encoding.h"
+#include "studio/browser_pictures.h"
 
 namespace inkhost {
 namespace {

@@ -1,4 +1,4 @@
-#include "studio/picture_encoding.h"
+#include "studio/browser_pictures.h"
 
 #include <stdexcept>
 
