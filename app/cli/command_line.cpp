@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -351,6 +352,106 @@ int studio(const StudioCommandOptions& options) {
   return runStudio(setup, std::cout);
 }
 
+// A subcommand, and what runs it once the command line names it.
+struct Subcommand {
+  CLI::App* command;
+  std::function<int()> run;
+};
+
+// -o, --output-mode and --layers: the picture `render` writes.
+void addPictureOptions(CLI::App& command, RenderCommandOptions& options) {
+  command.add_option("-o,--output", options.output.picture, "Picture to write: PNG, EXR or TIFF")
+      ->capture_default_str();
+  command
+      .add_option("--output-mode", options.outputMode,
+                  "What the picture holds: frame, paper, lines or over")
+      ->check(CLI::IsMember({"frame", "paper", "lines", "over"}))
+      ->capture_default_str();
+  command.add_flag("--layers", options.output.layers,
+                   "EXR: also the line coverage and the input's passes as layers");
+}
+
+Subcommand addRenderCommand(CLI::App& app) {
+  const auto options = std::make_shared<RenderCommandOptions>();
+  CLI::App* command = app.add_subcommand("render", "Render a line drawing");
+  addFrameOptions(*command, options->frame);
+  addPictureOptions(*command, *options);
+  addSettingsOptions(*command, options->settings);
+  command->add_option("--jobs", options->jobs, "Frames rendered at once (default: the cores)")
+      ->check(
+          requiring<std::int64_t>([](std::int64_t jobs) { return jobs >= 1; }, "at least one job"));
+  command->add_option("--svg", options->output.svg, "Also write the fitted curves as SVG");
+  command->add_option("--dump", options->output.dump,
+                      "Also write the intermediate results to this folder");
+  command->add_option("--plugin", options->plugin,
+                      "The effect plug-in (default: the one installed with the program)");
+  command->add_option("--chunk", options->chunk,
+                      "Render only the K-th of N equal slices of the frames: K/N");
+  command->add_flag("--skip-existing", options->skipExisting,
+                    "Do not draw frames whose files all exist");
+  command
+      ->add_option("--report", options->report, "Print a line per frame on standard output: json")
+      ->check(CLI::IsMember({"json"}));
+  command->add_flag("--stats", options->stats, "Print the time of each frame's steps");
+  command->add_flag("--fit", options->fit,
+                    "Fit the distance settings and the depth mapping to the first frame");
+  command->add_flag("-q,--quiet", options->quiet, "Print nothing but errors");
+  // Not in the help: lets the program's tests see a frame fail in the effect.
+  command->add_option("--test-fail-frame", options->failingFrame)->group("");
+  return {command, [options] { return render(*options); }};
+}
+
+Subcommand addSettingsCommand(CLI::App& app) {
+  const auto options = std::make_shared<RenderCommandOptions>();
+  CLI::App* command = app.add_subcommand("settings", "Print the effective settings");
+  addSettingsOptions(*command, options->settings);
+  command->add_flag("--fit", options->fit, "Fit the settings to the first frame of INPUT");
+  command->add_option("INPUT", options->frame.input,
+                      "With --fit: G-buffer file or sequence, or mesh scene; none: the "
+                      "demo scene");
+  command->add_option("--size", options->frame.size, "With --fit: as for render");
+  command->add_option("--frames", options->frame.frames, "With --fit: as for render");
+  command->add_option("--depth-scale", options->frame.depthScale, "With --fit: as for render");
+  const auto describe = std::make_shared<bool>(false);
+  addDescribeOption(*command, *describe);
+  return {command, [options, describe, command] {
+            return *describe ? printSettingsDescription(*command, std::cout)
+                             : printSettings(*options);
+          }};
+}
+
+Subcommand addStylesCommand(CLI::App& app) {
+  const auto asJson = std::make_shared<bool>(false);
+  CLI::App* command = app.add_subcommand("styles", "List the styles and their parameters");
+  command->add_flag("--json", *asJson, "As JSON, for programs");
+  return {command, [asJson] {
+            std::cout << (*asJson ? listStylesJson() : listStyles());
+            return kExitSuccess;
+          }};
+}
+
+Subcommand addStudioCommand(CLI::App& app) {
+  const auto options = std::make_shared<StudioCommandOptions>();
+  CLI::App* command =
+      app.add_subcommand("studio", "Edit settings in a browser, with a live preview");
+  addFrameOptions(*command, options->frame);
+  command->add_option("--settings", options->settingsFile,
+                      "Settings file (JSON) to start from and to save to");
+  command->add_option("--port", options->port, "Port on 127.0.0.1 (0: a free one)")
+      ->capture_default_str();
+  command->add_flag("--open", options->open, "Open the studio in the browser");
+  command->add_flag("--fit", options->fit, "Fit the settings to the first frame of INPUT");
+  return {command, [options] { return studio(*options); }};
+}
+
+Subcommand addPanelCommand(CLI::App& app) {
+  const auto options = std::make_shared<PanelOptions>();
+  CLI::App* command = app.add_subcommand("panel", "Edit settings in the settings panel");
+  command->add_option("--settings", options->settingsFile, "Settings file (JSON)");
+  command->add_option("-o", options->output, "Settings file to write");
+  return {command, [options] { return runPanelCommand(*options, std::cin, std::cerr, std::cout); }};
+}
+
 }  // namespace
 
 int runCommandLine(int argc, char** argv) {
@@ -362,83 +463,10 @@ int runCommandLine(int argc, char** argv) {
   CLI::App app{"Inkridge: line drawings from rendered frames", "inkridge"};
   app.set_version_flag("--version", std::string("inkridge ") + INKRIDGE_VERSION);
   app.require_subcommand(1);
-
-  RenderCommandOptions renderOptions;
-  CLI::App* renderCommand = app.add_subcommand("render", "Render a line drawing");
-  addFrameOptions(*renderCommand, renderOptions.frame);
-  renderCommand
-      ->add_option("-o,--output", renderOptions.output.picture,
-                   "Picture to write: PNG, EXR or TIFF")
-      ->capture_default_str();
-  renderCommand
-      ->add_option("--output-mode", renderOptions.outputMode,
-                   "What the picture holds: frame, paper, lines or over")
-      ->check(CLI::IsMember({"frame", "paper", "lines", "over"}))
-      ->capture_default_str();
-  renderCommand->add_flag("--layers", renderOptions.output.layers,
-                          "EXR: also the line coverage and the input's passes as layers");
-  addSettingsOptions(*renderCommand, renderOptions.settings);
-  renderCommand
-      ->add_option("--jobs", renderOptions.jobs, "Frames rendered at once (default: the cores)")
-      ->check(
-          requiring<std::int64_t>([](std::int64_t jobs) { return jobs >= 1; }, "at least one job"));
-  renderCommand->add_option("--svg", renderOptions.output.svg,
-                            "Also write the fitted curves as SVG");
-  renderCommand->add_option("--dump", renderOptions.output.dump,
-                            "Also write the intermediate results to this folder");
-  renderCommand->add_option("--plugin", renderOptions.plugin,
-                            "The effect plug-in (default: the one installed with the program)");
-  renderCommand->add_option("--chunk", renderOptions.chunk,
-                            "Render only the K-th of N equal slices of the frames: K/N");
-  renderCommand->add_flag("--skip-existing", renderOptions.skipExisting,
-                          "Do not draw frames whose files all exist");
-  renderCommand
-      ->add_option("--report", renderOptions.report,
-                   "Print a line per frame on standard output: json")
-      ->check(CLI::IsMember({"json"}));
-  renderCommand->add_flag("--stats", renderOptions.stats, "Print the time of each frame's steps");
-  renderCommand->add_flag("--fit", renderOptions.fit,
-                          "Fit the distance settings and the depth mapping to the first frame");
-  renderCommand->add_flag("-q,--quiet", renderOptions.quiet, "Print nothing but errors");
-  // Not in the help: lets the program's tests see a frame fail in the effect.
-  renderCommand->add_option("--test-fail-frame", renderOptions.failingFrame)->group("");
-
-  RenderCommandOptions settingsOptions;
-  CLI::App* settingsCommand = app.add_subcommand("settings", "Print the effective settings");
-  addSettingsOptions(*settingsCommand, settingsOptions.settings);
-  settingsCommand->add_flag("--fit", settingsOptions.fit,
-                            "Fit the settings to the first frame of INPUT");
-  settingsCommand->add_option("INPUT", settingsOptions.frame.input,
-                              "With --fit: G-buffer file or sequence, or mesh scene; none: the "
-                              "demo scene");
-  settingsCommand->add_option("--size", settingsOptions.frame.size, "With --fit: as for render");
-  settingsCommand->add_option("--frames", settingsOptions.frame.frames,
-                              "With --fit: as for render");
-  settingsCommand->add_option("--depth-scale", settingsOptions.frame.depthScale,
-                              "With --fit: as for render");
-  bool describeSettings = false;
-  addDescribeOption(*settingsCommand, describeSettings);
-
-  CLI::App* stylesCommand = app.add_subcommand("styles", "List the styles and their parameters");
-  bool stylesAsJson = false;
-  stylesCommand->add_flag("--json", stylesAsJson, "As JSON, for programs");
-
-  StudioCommandOptions studioOptions;
-  CLI::App* studioCommand =
-      app.add_subcommand("studio", "Edit settings in a browser, with a live preview");
-  addFrameOptions(*studioCommand, studioOptions.frame);
-  studioCommand->add_option("--settings", studioOptions.settingsFile,
-                            "Settings file (JSON) to start from and to save to");
-  studioCommand->add_option("--port", studioOptions.port, "Port on 127.0.0.1 (0: a free one)")
-      ->capture_default_str();
-  studioCommand->add_flag("--open", studioOptions.open, "Open the studio in the browser");
-  studioCommand->add_flag("--fit", studioOptions.fit,
-                          "Fit the settings to the first frame of INPUT");
-
-  PanelOptions panelOptions;
-  CLI::App* panelCommand = app.add_subcommand("panel", "Edit settings in the settings panel");
-  panelCommand->add_option("--settings", panelOptions.settingsFile, "Settings file (JSON)");
-  panelCommand->add_option("-o", panelOptions.output, "Settings file to write");
+  // In this order in the help.
+  const std::vector<Subcommand> subcommands = {addRenderCommand(app), addSettingsCommand(app),
+                                               addStylesCommand(app), addStudioCommand(app),
+                                               addPanelCommand(app)};
 
   try {
     app.parse(argc, argv);
@@ -448,18 +476,9 @@ int runCommandLine(int argc, char** argv) {
   }
 
   try {
-    if (renderCommand->parsed()) return render(renderOptions);
-    if (settingsCommand->parsed()) {
-      return describeSettings ? printSettingsDescription(*settingsCommand, std::cout)
-                              : printSettings(settingsOptions);
+    for (const Subcommand& subcommand : subcommands) {
+      if (subcommand.command->parsed()) return subcommand.run();
     }
-    if (stylesCommand->parsed()) {
-      std::cout << (stylesAsJson ? listStylesJson() : listStyles());
-      return kExitSuccess;
-    }
-    if (studioCommand->parsed()) return studio(studioOptions);
-    if (panelCommand->parsed())
-      return runPanelCommand(panelOptions, std::cin, std::cerr, std::cout);
   } catch (const std::exception& error) {
     std::cerr << "inkridge: error: " << error.what() << "\n";
     return kExitUnusable;
