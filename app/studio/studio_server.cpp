@@ -133,6 +133,14 @@ void sendRgb(httplib::Response& response, const RgbSnapshot& image) {
       mediaType(PictureEncoding::fastPng));
 }
 
+void sendScript(const httplib::Request&, httplib::Response& response) {
+  response.set_content(std::string(studioScript()), "text/javascript; charset=utf-8");
+}
+
+void sendStyles(const httplib::Request&, httplib::Response& response) {
+  response.set_content(std::string(studioStyles()), "text/css; charset=utf-8");
+}
+
 const RgbSnapshot& stageImage(const PipelineRecorder& record, const std::string& name) {
   if (name == "detected") return record.detected;
   if (name == "suppressed") return record.suppressed;
@@ -156,6 +164,39 @@ class Studio {
   void stop() { previews_.stop(); }
 
   void route(httplib::Server& server) {
+    refuseUnguardedRequests(server);
+    answerFailuresAsJson(server);
+    server.set_payload_max_length(kLargestBody);
+    // An idle connection of the browser's would hold up the end of the studio this long.
+    server.set_keep_alive_timeout(1);
+
+    server.Get("/", bound(&Studio::page));
+    server.Get("/studio.js", sendScript);
+    server.Get("/studio.css", sendStyles);
+    server.Get("/api/info", bound(&Studio::info));
+    server.Get("/api/state", bound(&Studio::state));
+    server.Post("/api/edit", bound(&Studio::edit));
+    server.Post("/api/press", bound(&Studio::press));
+    server.Post("/api/frame", bound(&Studio::showFrame));
+    server.Get("/api/preview", bound(&Studio::preview));
+    server.Get("/api/stages", bound(&Studio::stageChains));
+    server.Get("/api/stage.png", bound(&Studio::stagePicture));
+    server.Get("/api/picture.png", bound(&Studio::pictureDownload));
+    server.Get("/api/picture.svg", bound(&Studio::svgDownload));
+    server.Post("/api/save", bound(&Studio::save));
+  }
+
+ private:
+  using Handler = void (Studio::*)(const httplib::Request&, httplib::Response&);
+
+  httplib::Server::Handler bound(Handler handler) {
+    return [this, handler](const httplib::Request& request, httplib::Response& response) {
+      (this->*handler)(request, response);
+    };
+  }
+
+  // Every request shows the guard its credentials before it is routed.
+  void refuseUnguardedRequests(httplib::Server& server) {
     server.set_pre_routing_handler(
         [this](const httplib::Request& request, httplib::Response& response) {
           secure(response);
@@ -165,6 +206,9 @@ class Studio {
           }
           return httplib::Server::HandlerResponse::Unhandled;
         });
+  }
+
+  static void answerFailuresAsJson(httplib::Server& server) {
     server.set_error_handler([](const httplib::Request&, httplib::Response& response) {
       if (response.body.empty()) {
         sendError(response, response.status,
@@ -182,81 +226,8 @@ class Studio {
             sendError(response, 500, error.what());
           }
         });
-    server.set_payload_max_length(kLargestBody);
-    // An idle connection of the browser's would hold up the end of the studio this long.
-    server.set_keep_alive_timeout(1);
-
-    server.Get("/", [this](const httplib::Request&, httplib::Response& response) {
-      response.set_content(studioPage(guard_.token()), "text/html; charset=utf-8");
-    });
-    server.Get("/studio.js", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(std::string(studioScript()), "text/javascript; charset=utf-8");
-    });
-    server.Get("/studio.css", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(std::string(studioStyles()), "text/css; charset=utf-8");
-    });
-    server.Get("/api/info", [this](const httplib::Request&, httplib::Response& response) {
-      sendJson(response, 200,
-               {{"frames", setup_.frames},
-                {"framesPerSecond", setup_.framesPerSecond},
-                {"width", setup_.source->width()},
-                {"height", setup_.source->height()},
-                {"settingsFile", setup_.settingsFile}});
-    });
-    server.Get("/api/state", [this](const httplib::Request&, httplib::Response& response) {
-      answer(response, dialogs_.state());
-    });
-    server.Post("/api/edit", [this](const httplib::Request& request, httplib::Response& response) {
-      const json body = bodyOf(request);
-      answer(response,
-             dialogs_.enter(targetOf(body), gadgetIdOf(body), field<json>(body, "value")));
-    });
-    server.Post("/api/press", [this](const httplib::Request& request, httplib::Response& response) {
-      const json body = bodyOf(request);
-      answer(response, dialogs_.press(targetOf(body), gadgetIdOf(body)));
-    });
-    server.Post("/api/frame", [this](const httplib::Request& request, httplib::Response& response) {
-      const json body = bodyOf(request);
-      const json frame = field<json>(body, "frame");
-      const auto generation =
-          frame.is_number_integer() ? previews_.showFrame(frame.get<std::int32_t>()) : std::nullopt;
-      if (!generation) throw RequestRefused(404, "no frame " + frame.dump() + " to show");
-      sendJson(response, 200, {{"generation", *generation}});
-    });
-    server.Get("/api/preview", [this](const httplib::Request& request,
-                                      httplib::Response& response) { preview(request, response); });
-    server.Get("/api/stages", [this](const httplib::Request&, httplib::Response& response) {
-      const std::shared_ptr<const StageRecord> stages = shownStages();
-      sendJson(response, 200,
-               {{"generation", stages->generation},
-                {"chains",
-                 {{"silhouette", json::parse(stages->record.silhouette.chainsJson)},
-                  {"crease", json::parse(stages->record.crease.chainsJson)}}}});
-    });
-    server.Get("/api/stage.png",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                 const std::shared_ptr<const StageRecord> stages = shownStages();
-                 sendRgb(response, stageImage(stages->record, request.get_param_value("name")));
-               });
-    server.Get("/api/picture.png", [this](const httplib::Request&, httplib::Response& response) {
-      const std::shared_ptr<const Preview> preview = shownPreview(previews_);
-      if (preview->rgba.empty()) throw RequestRefused(409, preview->error);
-      sendDownload(response,
-                   encodePicture(preview->samples->width, preview->samples->height, 4,
-                                 preview->rgba.data(), PictureEncoding::png),
-                   "image/png", frameName(*preview, "png"));
-    });
-    server.Get("/api/picture.svg", [this](const httplib::Request&, httplib::Response& response) {
-      const std::shared_ptr<const StageRecord> stages = shownStages();
-      sendDownload(response, svgDocument(stages->width, stages->height, stages->record),
-                   "image/svg+xml", frameName(*shownPreview(previews_), "svg"));
-    });
-    server.Post("/api/save", [this](const httplib::Request& request, httplib::Response& response) {
-      save(bodyOf(request), response);
-    });
   }
 
- private:
   // The page needs nothing from elsewhere, so nothing from elsewhere may run in it.
   static void secure(httplib::Response& response) {
     response.set_header("Content-Security-Policy",
@@ -265,6 +236,71 @@ class Studio {
     response.set_header("Cache-Control", "no-store");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Referrer-Policy", "no-referrer");
+  }
+
+  void page(const httplib::Request&, httplib::Response& response) {
+    response.set_content(studioPage(guard_.token()), "text/html; charset=utf-8");
+  }
+
+  void info(const httplib::Request&, httplib::Response& response) {
+    sendJson(response, 200,
+             {{"frames", setup_.frames},
+              {"framesPerSecond", setup_.framesPerSecond},
+              {"width", setup_.source->width()},
+              {"height", setup_.source->height()},
+              {"settingsFile", setup_.settingsFile}});
+  }
+
+  void state(const httplib::Request&, httplib::Response& response) {
+    answer(response, dialogs_.state());
+  }
+
+  void edit(const httplib::Request& request, httplib::Response& response) {
+    const json body = bodyOf(request);
+    answer(response, dialogs_.enter(targetOf(body), gadgetIdOf(body), field<json>(body, "value")));
+  }
+
+  void press(const httplib::Request& request, httplib::Response& response) {
+    const json body = bodyOf(request);
+    answer(response, dialogs_.press(targetOf(body), gadgetIdOf(body)));
+  }
+
+  void showFrame(const httplib::Request& request, httplib::Response& response) {
+    const json body = bodyOf(request);
+    const json frame = field<json>(body, "frame");
+    const auto generation =
+        frame.is_number_integer() ? previews_.showFrame(frame.get<std::int32_t>()) : std::nullopt;
+    if (!generation) throw RequestRefused(404, "no frame " + frame.dump() + " to show");
+    sendJson(response, 200, {{"generation", *generation}});
+  }
+
+  void stageChains(const httplib::Request&, httplib::Response& response) {
+    const std::shared_ptr<const StageRecord> stages = shownStages();
+    sendJson(response, 200,
+             {{"generation", stages->generation},
+              {"chains",
+               {{"silhouette", json::parse(stages->record.silhouette.chainsJson)},
+                {"crease", json::parse(stages->record.crease.chainsJson)}}}});
+  }
+
+  void stagePicture(const httplib::Request& request, httplib::Response& response) {
+    const std::shared_ptr<const StageRecord> stages = shownStages();
+    sendRgb(response, stageImage(stages->record, request.get_param_value("name")));
+  }
+
+  void pictureDownload(const httplib::Request&, httplib::Response& response) {
+    const std::shared_ptr<const Preview> preview = shownPreview(previews_);
+    if (preview->rgba.empty()) throw RequestRefused(409, preview->error);
+    sendDownload(response,
+                 encodePicture(preview->samples->width, preview->samples->height, 4,
+                               preview->rgba.data(), PictureEncoding::png),
+                 "image/png", frameName(*preview, "png"));
+  }
+
+  void svgDownload(const httplib::Request&, httplib::Response& response) {
+    const std::shared_ptr<const StageRecord> stages = shownStages();
+    sendDownload(response, svgDocument(stages->width, stages->height, stages->record),
+                 "image/svg+xml", frameName(*shownPreview(previews_), "svg"));
   }
 
   // A picture that the effect failed, or a frame that could not be read, has no stages.
@@ -304,7 +340,8 @@ class Studio {
     response.set_content(preview->jpeg, mediaType(PictureEncoding::previewJpeg));
   }
 
-  void save(const json& body, httplib::Response& response) {
+  void save(const httplib::Request& request, httplib::Response& response) {
+    const json body = bodyOf(request);
     std::string path = setup_.settingsFile;
     if (body.contains("path")) path = field<std::string>(body, "path");
     if (path.empty()) throw RequestRefused(400, "name the file to save the settings in");
