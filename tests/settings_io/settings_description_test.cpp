@@ -100,7 +100,8 @@ TEST(SettingsDescription, APanelWithoutASettingsFieldIsRefused) {
 }
 
 TEST(SettingsDescription, TheEffectsPanelLabelsEverySetting) {
-  for (const Json& entry : effectDescription().at("settings")) {
+  const Json description = effectDescription();
+  for (const Json& entry : description.at("settings")) {
     EXPECT_NE(entry.at("label"), "") << entry.at("key");
     EXPECT_NE(entry.at("group"), "") << entry.at("key");
   }
@@ -173,7 +174,8 @@ TEST(SettingsDescription, LengthsInPixelsAreMarked) {
 }
 
 TEST(SettingsDescription, HostSettingsDefaultsChangeNothing) {
-  for (const Json& entry : effectDescription().at("hostSettings")) {
+  const Json description = effectDescription();
+  for (const Json& entry : description.at("hostSettings")) {
     const Json& value = entry.at("default");
     if (value.is_null()) continue;  // no limit: a key left out
     SettingsModel settings;
