@@ -22,7 +22,7 @@ TriangleScene buildDemoScene() {
   scene.meshes.push_back(cylinder(5, {{38, 0, -48}}, 15, 78));
   scene.meshes.push_back(torus(6, {{58, 7.5, 32}}, 22, 7.5));  // lying on the ground
   scene.meshes.push_back(cone(7, {{58, 0, 32}}, 17, 48));      // standing inside the ring
-  scene.meshes.push_back(hexagonalColumn(8, {{-52, 0, 52}, 10 * kDegree}, 9, 40));
+  scene.meshes.push_back(prism(8, {{-52, 0, 52}, 10 * kDegree}, 9, 40, 6));
   return scene;
 }
 

@@ -73,6 +73,17 @@ std::vector<Vec3> circle(double radius, double height, int segments, bool clockw
   return points;
 }
 
+// The normal of a flat face of a solid around the origin, turned away from the origin: the sum
+// of the cross products of its corners (exact for any flat polygon, whichever way it winds).
+Vec3 outwardNormal(const std::vector<Vec3>& corners) {
+  Vec3 sum, centre;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    sum = sum + cross(corners[i], corners[(i + 1) % corners.size()]);
+    centre = centre + corners[i];
+  }
+  return normalized(dot(sum, centre) < 0 ? sum * -1.0 : sum);
+}
+
 }  // namespace
 
 TriangleMesh ground(std::int32_t id, double halfSize) {
@@ -99,18 +110,19 @@ TriangleMesh box(std::int32_t id, Placement placement, Vec3 half) {
 
 // Its sides meet the ground square, so that no sliver of ground narrower than a pixel shows
 // along its foot.
-TriangleMesh hexagonalColumn(std::int32_t id, Placement placement, double radius, double height) {
+TriangleMesh prism(std::int32_t id, Placement placement, double radius, double height, int sides) {
   MeshBuilder builder(id, placement);
+  const double halfTurn = sides * 0.5;  // steps in half a turn
   std::vector<Vec3> bottom, top;
-  for (int k = 0; k < 6; ++k) {
-    const double a = k * kPi / 3;
+  for (int k = 0; k < sides; ++k) {
+    const double a = k * kPi / halfTurn;
     const Vec3 corner{radius * std::cos(a), 0, -radius * std::sin(a)};
     bottom.push_back(corner);
     top.push_back(corner + Vec3{0, height, 0});
   }
-  for (int k = 0; k < 6; ++k) {
-    const int n = (k + 1) % 6;
-    const double a = (k + 0.5) * kPi / 3;
+  for (int k = 0; k < sides; ++k) {
+    const int n = (k + 1) % sides;
+    const double a = (k + 0.5) * kPi / halfTurn;
     builder.flatFan({bottom[k], bottom[n], top[n], top[k]}, {std::cos(a), 0, -std::sin(a)});
   }
   builder.flatFan(top, {0, 1, 0});
@@ -126,6 +138,31 @@ TriangleMesh sphere(std::int32_t id, Placement placement, double radius) {
               -std::sin(polar) * std::sin(azimuth)};
     position = normal * radius;
   });
+  return builder.take();
+}
+
+TriangleMesh facetedSphere(std::int32_t id, Placement placement, double radius, int columns,
+                           int rows) {
+  MeshBuilder builder(id, placement);
+  const auto at = [&](int c, int r) {
+    const double azimuth = c * 2 * kPi / columns, polar = r * kPi / rows;
+    return Vec3{std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                -std::sin(polar) * std::sin(azimuth)} *
+           radius;
+  };
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      // The faces at the poles are triangles.
+      std::vector<Vec3> corners;
+      if (r == 0)
+        corners = {at(c, r), at(c, r + 1), at(c + 1, r + 1)};
+      else if (r + 1 == rows)
+        corners = {at(c, r), at(c, r + 1), at(c + 1, r)};
+      else
+        corners = {at(c, r), at(c, r + 1), at(c + 1, r + 1), at(c + 1, r)};
+      builder.flatFan(corners, outwardNormal(corners));
+    }
+  }
   return builder.take();
 }
 

@@ -27,9 +27,12 @@ struct Placement {
 TriangleMesh ground(std::int32_t id, double halfSize);
 // Centred on the origin, as is the sphere.
 TriangleMesh box(std::int32_t id, Placement placement, Vec3 half);
-// A hexagonal column standing on y = 0: crease lines all round.
-TriangleMesh hexagonalColumn(std::int32_t id, Placement placement, double radius, double height);
+// A column of `sides` flat sides standing on y = 0: crease lines all round.
+TriangleMesh prism(std::int32_t id, Placement placement, double radius, double height, int sides);
 TriangleMesh sphere(std::int32_t id, Placement placement, double radius);
+// A sphere of flat faces, `columns` around and `rows` from pole to pole: creases everywhere.
+TriangleMesh facetedSphere(std::int32_t id, Placement placement, double radius, int columns,
+                           int rows);
 // A ring lying in the plane y = 0 around the origin.
 TriangleMesh torus(std::int32_t id, Placement placement, double major, double minor);
 // Standing on y = 0: sharp rims where the smooth side meets the flat caps.
