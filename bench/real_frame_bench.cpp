@@ -16,12 +16,12 @@
 #include "frame/byte_image.h"
 #include "frame/saturating_trunc.h"
 #include "pipeline/compositing.h"
-#include "pipeline/render_lines.h"
 #include "settings/effect_settings.h"
 #include "styles/style_registry.h"
 #include "support/default_settings.h"
 #include "support/gbuffer_job.h"
 #include "support/synthetic_frame.h"
+#include "support/warm_frames.h"
 
 namespace {
 
@@ -170,19 +170,10 @@ void BM_RealComposite(benchmark::State& state) {
 }
 BENCHMARK(BM_RealComposite)->Unit(benchmark::kMillisecond);
 
-// The whole frame closing, every stage and the allocations between them. The job's colours
-// are put back untimed, so every run draws over the rendered picture.
+// The whole frame closing, every stage and the allocations between them.
 void BM_RealRenderLines(benchmark::State& state) {
   const RealFrame& frame = realFrame();
-  RenderJob& job = *frame.job;
-  HostArray<std::uint8_t> picture(job.colourRows.size());
-  std::memcpy(picture.data(), job.colourRows.data(), picture.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::memcpy(job.colourRows.data(), picture.data(), picture.size());
-    state.ResumeTiming();
-    if (renderLines(job, frame.settings, 0, nullptr) != 0) state.SkipWithError("frame failed");
-  }
+  inkbench::renderWarmFrames(state, *frame.job, frame.settings);
 }
 BENCHMARK(BM_RealRenderLines)->Unit(benchmark::kMillisecond);
 
