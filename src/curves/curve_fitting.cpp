@@ -166,13 +166,14 @@ struct CoordinateFits {
   double m1[N], m2[N], error[N];
 };
 
-// Where the processor has 256-bit vectors, the lanes run four at a time instead of two. Each
-// lane still goes through the same separate multiplies, adds and divides (no fused
-// multiply-add: the build forbids contraction), so its bits are those of the plain build.
-// Choosing the version at load time needs the ELF loader's indirect functions, and clang
-// clones no templates.
+// Where the processor has 512-bit or 256-bit vectors, the lanes run eight or four at a time
+// instead of two. Each lane still goes through the same separate multiplies, adds and divides
+// (no fused multiply-add: the build forbids contraction), so its bits are those of the plain
+// build. Choosing the version at load time needs the ELF loader's indirect functions (so 32-bit
+// Windows, whose stack is not aligned for wide spills, keeps the plain one), and clang clones
+// no templates.
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__) && !defined(__clang__)
-#define INKRIDGE_WIDER_LANES __attribute__((target_clones("avx", "default")))
+#define INKRIDGE_WIDER_LANES __attribute__((target_clones("avx512f", "avx", "default")))
 #else
 #define INKRIDGE_WIDER_LANES
 #endif

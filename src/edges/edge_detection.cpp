@@ -25,13 +25,15 @@ constexpr std::int32_t kNoSurface = -1;
 constexpr std::int32_t kLowestId = std::numeric_limits<std::int32_t>::min();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// Where the processor has 256-bit vectors, the whole detection (every loop inlined into it)
-// runs eight floats or four doubles to a vector instead of four or two; the operations are
-// the same separate IEEE ones (the build forbids contraction into fused multiply-adds), so
-// the bytes are those of the plain version. The version is chosen at load time, which needs
-// the ELF loader's indirect functions.
+// Where the processor has 512-bit or 256-bit vectors, the whole detection (every loop inlined
+// into it) runs sixteen or eight floats, eight or four doubles, to a vector instead of four or
+// two; the operations are the same separate IEEE ones (the build forbids contraction into
+// fused multiply-adds), so the bytes are those of the plain version. The version is chosen at
+// load time, which needs the ELF loader's indirect functions; that also keeps the wide
+// versions from 32-bit Windows, whose stack is not aligned for their spills.
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__ELF__) && !defined(__clang__)
-#define INKRIDGE_DETECTION_LANES __attribute__((target_clones("avx2", "default"), flatten))
+#define INKRIDGE_DETECTION_LANES \
+  __attribute__((target_clones("avx512f", "avx2", "default"), flatten))
 #else
 #define INKRIDGE_DETECTION_LANES
 #endif
