@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using inktest::ProgramRun;
-using inktest::readText;
+using inktest::readBytes;
 using CommandLine = inktest::ProgramTest;
 
 std::vector<std::uint8_t> readPixels(const fs::path& path, int* width = nullptr,
@@ -102,7 +102,7 @@ TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
     EXPECT_EQ(result.status, 2) << c.arguments << "\n" << result.err;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << c.arguments << "\n" << result.err;
   }
-  EXPECT_EQ(readText(file("inkridge.png")), "an earlier picture");
+  EXPECT_EQ(readBytes(file("inkridge.png")), "an earlier picture");
 }
 
 TEST_F(CommandLine, RendersTheDemoQuietlyOrWithStatistics) {
@@ -136,12 +136,12 @@ TEST_F(CommandLine, ParallelFramesGiveTheBytesOfASerialRender) {
       run("render --size 120x68 --frames 1-6 --jobs 4 -q -o parallel_#.png");
   ASSERT_EQ(parallel.status, 0) << parallel.err;
   for (int frame = 1; frame <= 6; ++frame) {
-    const std::string serial = readText(file("serial_" + std::to_string(frame) + ".png"));
+    const std::string serial = readBytes(file("serial_" + std::to_string(frame) + ".png"));
     EXPECT_FALSE(serial.empty());
-    EXPECT_EQ(serial, readText(file("parallel_" + std::to_string(frame) + ".png"))) << frame;
+    EXPECT_EQ(serial, readBytes(file("parallel_" + std::to_string(frame) + ".png"))) << frame;
   }
   // The orbit moves the camera: the frames differ from each other.
-  EXPECT_NE(readText(file("serial_1.png")), readText(file("serial_2.png")));
+  EXPECT_NE(readBytes(file("serial_1.png")), readBytes(file("serial_2.png")));
 }
 
 TEST_F(CommandLine, DumpAndSvgComeWithThePictureTheyBelongTo) {
@@ -168,22 +168,22 @@ TEST_F(CommandLine, DumpAndSvgComeWithThePictureTheyBelongTo) {
     ASSERT_EQ(lines[i * 3 + 2], picture[i * 4 + 2]) << i;
   }
 
-  const auto chains = nlohmann::json::parse(readText(file("dump") / "chains_silhouette.json"));
+  const auto chains = nlohmann::json::parse(readBytes(file("dump") / "chains_silhouette.json"));
   ASSERT_TRUE(chains.is_array());
   ASSERT_FALSE(chains.empty());
   EXPECT_EQ(chains[0][0].size(), 3u);
-  const auto curves = nlohmann::json::parse(readText(file("dump") / "curves_crease.json"));
+  const auto curves = nlohmann::json::parse(readBytes(file("dump") / "curves_crease.json"));
   ASSERT_FALSE(curves.empty());
   EXPECT_EQ(curves[0][0]["depth"].size(), 4u);
 
-  const std::string svg = readText(file("lines.svg"));
+  const std::string svg = readBytes(file("lines.svg"));
   EXPECT_NE(svg.find("<g id=\"silhouettes\""), std::string::npos);
   EXPECT_NE(svg.find("<g id=\"creases\""), std::string::npos);
   EXPECT_NE(svg.find("<path d=\"M "), std::string::npos);
 
   // The same render without inspection writes the same picture.
   ASSERT_EQ(run("render --size 160x90 -o plain.png --set crease.style=Pencil -q").status, 0);
-  EXPECT_EQ(readText(file("plain.png")), readText(file("picture.png")));
+  EXPECT_EQ(readBytes(file("plain.png")), readBytes(file("picture.png")));
 }
 
 TEST_F(CommandLine, AFailedFrameIsWrittenAsRenderedAndExitsWithOne) {
@@ -229,11 +229,11 @@ TEST_F(CommandLine, WithoutThePictureCodecOnlyWritingExrAndTiffFails) {
     const int status = std::system(render.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   };
-  EXPECT_EQ(renderTo("picture.png"), 0) << readText(file("errors.txt"));
+  EXPECT_EQ(renderTo("picture.png"), 0) << readBytes(file("errors.txt"));
   EXPECT_EQ(readPixels(file("picture.png")).size(), 32u * 24 * 4);
   for (const char* picture : {"picture.exr", "picture.tif"}) {
     EXPECT_EQ(renderTo(picture), 2) << picture;
-    const std::string errors = readText(file("errors.txt"));
+    const std::string errors = readBytes(file("errors.txt"));
     EXPECT_NE(errors.find("inkridge_pictures.so: missing"), std::string::npos) << errors;
     EXPECT_FALSE(fs::exists(file(picture))) << picture;
   }

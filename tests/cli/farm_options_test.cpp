@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using inkhost::FrameChunk;
 using inkhost::framesOfChunk;
 using inkhost::parseFrameChunk;
-using inktest::readText;
+using inktest::readBytes;
 using FarmRender = inktest::ProgramTest;
 
 std::vector<std::int32_t> framesFrom(std::int32_t first, std::int32_t count) {
@@ -76,7 +76,7 @@ TEST_F(FarmRender, ChunksTogetherDrawWhatOneRenderDraws) {
   }
   for (int frame = 1; frame <= 5; ++frame) {
     const std::string n = std::to_string(frame);
-    EXPECT_EQ(readText(file("part_" + n + ".png")), readText(file("whole_" + n + ".png"))) << n;
+    EXPECT_EQ(readBytes(file("part_" + n + ".png")), readBytes(file("whole_" + n + ".png"))) << n;
   }
   // Without a '#' the names are numbered by the whole range, also for a chunk of one frame.
   ASSERT_EQ(run("render -q --size 48x27 --frames 1-3 -o plain.png --chunk 3/3").status, 0);
@@ -85,7 +85,7 @@ TEST_F(FarmRender, ChunksTogetherDrawWhatOneRenderDraws) {
 
 TEST_F(FarmRender, SkipExistingCompletesAnEarlierRunAndIgnoresLeftoverTemporaryFiles) {
   ASSERT_EQ(run("render -q --size 48x27 --frames 1-4 -o s_#.png --svg s_#.svg").status, 0);
-  const std::string drawn = readText(file("s_3.png"));
+  const std::string drawn = readBytes(file("s_3.png"));
   fs::remove(file("s_2.png"));  // frame 2 lost its picture, frame 3 its SVG
   fs::remove(file("s_3.svg"));
   // What a killed run leaves: a hidden temporary beside the missing picture.
@@ -107,8 +107,8 @@ TEST_F(FarmRender, SkipExistingCompletesAnEarlierRunAndIgnoresLeftoverTemporaryF
             (std::map<int, std::string>{{1, "skipped"}, {2, "done"}, {3, "done"}, {4, "skipped"}}));
   EXPECT_TRUE(fs::exists(file("s_2.png")));
   EXPECT_TRUE(fs::exists(file("s_3.svg")));
-  EXPECT_EQ(readText(file("s_3.png")), drawn);
-  EXPECT_EQ(readText(file("s_4.png")), "stale");
+  EXPECT_EQ(readBytes(file("s_3.png")), drawn);
+  EXPECT_EQ(readBytes(file("s_4.png")), "stale");
 }
 
 TEST_F(FarmRender, JsonReportNamesEachFramesFilesTimeAndResult) {

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using inktest::ProgramRun;
-using inktest::readText;
+using inktest::readBytes;
 using OutputOptions = inktest::ProgramTest;
 
 // Every pixel a surface at distance 1 with object id 1.
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> readPixels(const fs::path& path) {
 TEST_F(OutputOptions, AnOutputThatIsAnInputFileIsRefusedBeforeAnythingIsWritten) {
   for (const char* name : {"s_0001.exr", "s_0002.exr"}) writePasses(file(name));
   fs::create_symlink("s_0001.exr", file("link.exr"));
-  const std::string passes = readText(file("s_0001.exr"));
+  const std::string passes = readBytes(file("s_0001.exr"));
   const struct {
     const char* arguments;
     const char* message;
@@ -57,7 +57,7 @@ TEST_F(OutputOptions, AnOutputThatIsAnInputFileIsRefusedBeforeAnythingIsWritten)
     const ProgramRun result = run(c.arguments);
     EXPECT_EQ(result.status, 2) << c.arguments;
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
-    EXPECT_EQ(readText(file("s_0001.exr")), passes);
+    EXPECT_EQ(readBytes(file("s_0001.exr")), passes);
   }
   EXPECT_FALSE(fs::exists(file("ok_0001.png")));
 }
@@ -201,14 +201,14 @@ TEST_F(OutputOptions, AFullDiskKeepsTheOldPictureAndSaysWhy) {
   }
   const std::string picture = (disk.folder() / "demo.png").string();
   ASSERT_EQ(run("render --size 32x24 -q -o " + picture).status, 0);
-  const std::string old = readText(picture);
+  const std::string old = readBytes(picture);
   disk.fill();
   const ProgramRun result = run("render --size 640x480 -q -o " + picture);
   EXPECT_EQ(result.status, 2);
   EXPECT_NE(result.err.find(picture + ": cannot be written: No space left on device"),
             std::string::npos)
       << result.err;
-  EXPECT_EQ(readText(picture), old);
+  EXPECT_EQ(readBytes(picture), old);
 }
 
 // A frame is written while the next one renders: the first write that fails stops the render

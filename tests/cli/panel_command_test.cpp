@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 using PanelRun = inktest::ProgramRun;
-using inktest::readText;
+using inktest::readBytes;
 
 class PanelCommand : public inktest::ProgramTest {
  protected:
@@ -22,7 +22,7 @@ class PanelCommand : public inktest::ProgramTest {
     return run("panel " + arguments, typing);
   }
 
-  json saved(const std::string& name) const { return json::parse(readText(file(name))); }
+  json saved(const std::string& name) const { return json::parse(readBytes(file(name))); }
 };
 
 TEST_F(PanelCommand, EditsInThePanelAndItsDialogsAreSaved) {
@@ -85,7 +85,7 @@ TEST_F(PanelCommand, TheInputEndingBeforeDoneSavesNothing) {
     EXPECT_EQ(run.status, 2) << typing;
     EXPECT_NE(run.err.find("The input ended before \"done\": nothing saved."), std::string::npos)
         << run.err;
-    EXPECT_EQ(readText(file("edited.json")), "{\"fadeFar\": 500}") << typing;
+    EXPECT_EQ(readBytes(file("edited.json")), "{\"fadeFar\": 500}") << typing;
   }
   const PanelRun printing = panel("", "set 10007 20\n");
   EXPECT_EQ(printing.status, 2);

@@ -6,10 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "support/file_bytes.h"
 #include "support/temporary_folder.h"
 
 namespace inktest {
@@ -20,19 +19,12 @@ struct ProgramRun {
   std::string err;
 };
 
-inline std::string readText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 class ProgramTest : public testing::Test {
  protected:
   std::filesystem::path file(const std::string& name) const { return folder_.path() / name; }
 
   void write(const std::string& name, const std::string& text) const {
-    std::ofstream(file(name), std::ios::binary) << text;
+    writeBytes(file(name), text);
   }
 
   // The arguments as a shell reads them, with `input` on standard input.
@@ -43,8 +35,8 @@ class ProgramTest : public testing::Test {
     const int status = std::system(command.c_str());
     ProgramRun result;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readText(file("stdout.txt"));
-    result.err = readText(file("stderr.txt"));
+    result.out = readBytes(file("stdout.txt"));
+    result.err = readBytes(file("stderr.txt"));
     for (const char* name : {"stdin.txt", "stdout.txt", "stderr.txt"})
       std::filesystem::remove(file(name));
     return result;

@@ -12,7 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using inktest::ProgramRun;
-using inktest::readText;
+using inktest::readBytes;
 using SettingsFitCommand = inktest::ProgramTest;
 
 const fs::path kStill = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
@@ -62,11 +62,11 @@ TEST_F(SettingsFitCommand, FittedSettingsFileRendersTheBytesOfFit) {
   const ProgramRun fitted = run("render " + input + " --fit --stats --dump dump -o fit.png");
   ASSERT_EQ(fitted.status, 0) << fitted.err;
   EXPECT_NE(fitted.out.find("fit (frame 1): logarithmic depth"), std::string::npos) << fitted.out;
-  const auto record = nlohmann::json::parse(readText(file("dump/fit.json")));
+  const auto record = nlohmann::json::parse(readBytes(file("dump/fit.json")));
   EXPECT_EQ(record["settings"], document);
   EXPECT_GT(record["surfacePixels"], 320 * 240 / 2);  // the sky is background
   ASSERT_EQ(run("render " + input + " --settings fit.json -q -o file.png").status, 0);
-  EXPECT_EQ(readText(file("fit.png")), readText(file("file.png")));
+  EXPECT_EQ(readBytes(file("fit.png")), readBytes(file("file.png")));
 }
 
 TEST_F(SettingsFitCommand, SoftenedObjectsRenderFromTheFileAsFitted) {
@@ -84,10 +84,10 @@ TEST_F(SettingsFitCommand, SoftenedObjectsRenderFromTheFileAsFitted) {
   ASSERT_EQ(fitted.status, 0) << fitted.err;
   EXPECT_NE(fitted.out.find("softened objects 4"), std::string::npos) << fitted.out;
   ASSERT_EQ(run("render " + still + " --settings fit.json -q -o file.png").status, 0);
-  EXPECT_TRUE(readText(file("soft.png")) == readText(file("file.png")));
+  EXPECT_TRUE(readBytes(file("soft.png")) == readBytes(file("file.png")));
   ASSERT_EQ(run("render " + still + " --fit -q --dump plain -o plain.png").status, 0);
-  EXPECT_TRUE(readText(file("soft/edges_detected.png")) !=
-              readText(file("plain/edges_detected.png")));
+  EXPECT_TRUE(readBytes(file("soft/edges_detected.png")) !=
+              readBytes(file("plain/edges_detected.png")));
 }
 
 TEST_F(SettingsFitCommand, TheUsersSettingsWinAndKeepTheirUnits) {
@@ -115,7 +115,7 @@ TEST_F(SettingsFitCommand, AShotIsFittedOnItsFirstFrameOnly) {
   const std::string shot = "--size 80x60 --frames 3-4 --fit";
   const ProgramRun rendered = run("render " + shot + " -q --dump dump -o frame.png");
   ASSERT_EQ(rendered.status, 0) << rendered.err;
-  const auto record = nlohmann::json::parse(readText(file("dump/0003/fit.json")));
+  const auto record = nlohmann::json::parse(readBytes(file("dump/0003/fit.json")));
   EXPECT_EQ(record["frame"], 3);
   EXPECT_FALSE(fs::exists(file("dump/0004/fit.json")));
   EXPECT_EQ(record["settings"], nlohmann::json::parse(run("settings " + shot).out));
@@ -126,7 +126,7 @@ TEST_F(SettingsFitCommand, APlainDepthScaleOfTheSettingsIsTheDepthScaleOption) {
   const std::string input = "'" + kStill.string() + "'";
   ASSERT_EQ(run("render " + input + " --depth-scale 100 -q -o option.png").status, 0);
   ASSERT_EQ(run("render " + input + " --set depthScale=100 -q -o setting.png").status, 0);
-  EXPECT_EQ(readText(file("option.png")), readText(file("setting.png")));
+  EXPECT_EQ(readBytes(file("option.png")), readBytes(file("setting.png")));
 }
 
 // The defaults suit centimetres: there the fit draws the silhouettes that they draw.

@@ -9,6 +9,7 @@
 
 #include "gbuffer/gbuffer_file.h"
 #include "gbuffer_test_files.h"
+#include "support/file_bytes.h"
 
 namespace inkhost {
 namespace {
@@ -37,9 +38,7 @@ TEST(ZipInflation, PredictorAndInterleaveAreUndoneAsTheFormatDefinesThem) {
   }
 }
 
-std::string tempPath(const std::string& name) {
-  return (std::filesystem::path(testing::TempDir()) / name).string();
-}
+using inktest::temporaryPath;
 
 // Whether some chunk of the file's first part is stored as it is (it would not compress).
 bool storesAChunkUncompressed(const std::string& path) {
@@ -76,7 +75,7 @@ TEST(ZipInflation, GBufferFilesOfBothZipKindsReadAsWritten) {
           part.values.push_back(noise ? anyValue(random) : 0.001f * static_cast<float>(i + c));
         }
       }
-      const std::string path = tempPath(std::string("zip_") + compression + ".exr");
+      const std::string path = temporaryPath(std::string("zip_") + compression + ".exr");
       test::writeImage(path, {part});
       EXPECT_EQ(storesAChunkUncompressed(path), noise) << compression;
       const FrameSamples frame = readGBufferFile(path, 1.0);
@@ -94,7 +93,7 @@ TEST(ZipInflation, GBufferFilesOfBothZipKindsReadAsWritten) {
   }
   // A byte changed inside the compressed passes of a real frame.
   const std::string blender = std::string(INKRIDGE_TESTDATA_DIR) + "/still_320x240_0001.exr";
-  const std::string damaged = tempPath("damaged_stream.exr");
+  const std::string damaged = temporaryPath("damaged_stream.exr");
   std::filesystem::copy_file(blender, damaged, std::filesystem::copy_options::overwrite_existing);
   {
     std::FILE* file = std::fopen(damaged.c_str(), "r+b");

@@ -11,16 +11,15 @@
 #include "gbuffer/gbuffer_sequence_source.h"
 #include "gbuffer_test_files.h"
 #include "process/reading_threads.h"
+#include "support/file_bytes.h"
 
 namespace inkhost {
 namespace {
 
+using inktest::temporaryPath;
+
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-std::string tempPath(const std::string& name) {
-  return (std::filesystem::path(testing::TempDir()) / name).string();
-}
 
 // A 3 x 2 frame as Blender's multilayer output names it, without an alpha channel. Per
 // pixel: depth, object id, normal x/y/z, colour r/g/b.
@@ -44,7 +43,7 @@ test::ImagePart blenderLikeFrame() {
 }
 
 TEST(GBufferFile, ReadsSamplesAndPictureTopRowFirst) {
-  const std::string path = tempPath("blender_like.exr");
+  const std::string path = temporaryPath("blender_like.exr");
   test::writeImage(path, {blenderLikeFrame()});
   EXPECT_EQ(inspectGBufferFile(path).width, 3);
   const FrameSamples frame = readGBufferFile(path, 0.1);
@@ -70,8 +69,8 @@ TEST(GBufferFile, ReadsSamplesAndPictureTopRowFirst) {
 }
 
 TEST(GBufferFile, TiledFilesReadAsScanlineFilesDo) {
-  const std::string scanlines = tempPath("scanlines.exr");
-  const std::string tiled = tempPath("tiled.exr");
+  const std::string scanlines = temporaryPath("scanlines.exr");
+  const std::string tiled = temporaryPath("tiled.exr");
   test::ImagePart part = blenderLikeFrame();
   test::writeImage(scanlines, {part});
   part.tileSize = 2;
@@ -92,7 +91,7 @@ TEST(GBufferFile, AlphaIsTakenAsStored) {
   part.height = 1;
   part.channels = {"R", "G", "B", "A", "Z", "id", "N.X", "N.Y", "N.Z"};
   part.values = {0, 0, 0, 0.25f, 5, 1, 0, 0, 1, 0, 0, 0, 2.0f, 5, 1, 0, 0, 1};
-  const std::string path = tempPath("alpha.exr");
+  const std::string path = temporaryPath("alpha.exr");
   test::writeImage(path, {part});
   const FrameSamples frame = readGBufferFile(path, 1.0);
   EXPECT_EQ(frame.rgba[3], 64);   // 0.25 x 255 + 0.5 = 64.25, no sRGB curve
@@ -109,7 +108,7 @@ TEST(GBufferFile, PassesMaySitInSeveralParts) {
   data.name = "data";
   data.channels = {"Z", "id", "N.X", "N.Y", "N.Z"};
   data.values = {7, 3, 0, 1, 0, 1e10f, 0, 0, 0, 0};
-  const std::string path = tempPath("multipart.exr");
+  const std::string path = temporaryPath("multipart.exr");
   test::writeImage(path, {colour, data});
   const FrameSamples frame = readGBufferFile(path, 1.0);
   EXPECT_TRUE(frame.samples[0].hit);
@@ -130,7 +129,7 @@ TEST(GBufferFile, PixelsOutsideTheDataWindowAreEmpty) {
   part.displayHeight = 2;
   part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
   part.values = {1, 1, 1, 4, 9, 0, 0, 1};
-  const std::string path = tempPath("data_window.exr");
+  const std::string path = temporaryPath("data_window.exr");
   test::writeImage(path, {part});
   const FrameSamples frame = readGBufferFile(path, 1.0);
   ASSERT_EQ(frame.width, 2);
@@ -163,7 +162,7 @@ TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
   part.displayWidth = part.displayHeight = 2;
   part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
   for (int i = 0; i < 36; ++i) part.values.insert(part.values.end(), {1, 1, 1, 4, 9, 0, 0, 1});
-  const std::string overscan = tempPath("overscan.exr");
+  const std::string overscan = temporaryPath("overscan.exr");
   test::writeImage(overscan, {part});
   const FrameSamples frame = readGBufferFile(overscan, 1.0);
   EXPECT_TRUE(frame.samples[3].hit);
@@ -171,7 +170,7 @@ TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
 
   part.width = 7;
   part.values.resize(7 * 6 * 8, 1.0f);
-  const std::string wide = tempPath("wide_data_window.exr");
+  const std::string wide = temporaryPath("wide_data_window.exr");
   test::writeImage(wide, {part});
   EXPECT_EQ(errorOf(wide), wide +
                                ": the file is damaged: part 1 stores 7x6 pixels, more than three "
@@ -187,7 +186,7 @@ TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
   part.displayWidth = 1 << 27;
   part.displayHeight = 1;
   part.values.resize(8);
-  const std::string endless = tempPath("endless_picture.exr");
+  const std::string endless = temporaryPath("endless_picture.exr");
   test::writeImage(endless, {part});
   EXPECT_EQ(errorOf(endless), endless + ": the file is damaged: the picture is 134217728x1 pixels");
 }
@@ -213,7 +212,7 @@ TEST(GBufferFile, IntegerObjectIdsAreReadAsTheWholeNumbersTheyAre) {
                     OIIO::TypeDesc::FLOAT,
                     OIIO::TypeDesc::FLOAT};
     part.values = {0, 0, 0, 5, c.id, 0, 0, 1};
-    const std::string path = tempPath("integer_ids.exr");
+    const std::string path = temporaryPath("integer_ids.exr");
     test::writeImage(path, {part});
     const FrameSamples frame = readGBufferFile(path, 1);
     EXPECT_EQ(frame.samples[0].objectId, static_cast<std::int64_t>(c.id)) << c.format;
@@ -226,7 +225,7 @@ TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
   part.width = part.height = 1;
   part.channels = {"R", "G", "B", "Z"};
   part.values = {0, 0, 0, 1};
-  const std::string incomplete = tempPath("incomplete.exr");
+  const std::string incomplete = temporaryPath("incomplete.exr");
   test::writeImage(incomplete, {part});
   EXPECT_EQ(errorOf(incomplete).rfind(incomplete + ": missing channels: normal", 0), 0u)
       << errorOf(incomplete);
@@ -239,23 +238,20 @@ TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
   huge.formats.assign(8, OIIO::TypeDesc::FLOAT);
   huge.formats[4] = OIIO::TypeDesc::UINT32;
   huge.values = {0, 0, 0, 5, 4294967040.0f, 0, 0, 1};
-  const std::string tooLarge = tempPath("huge_id.exr");
+  const std::string tooLarge = temporaryPath("huge_id.exr");
   test::writeImage(tooLarge, {huge});
   EXPECT_EQ(errorOf(tooLarge), tooLarge + ": the object id 4294967040 does not fit 32 bits");
 
-  const std::string absent = tempPath("no_such_file.exr");
+  const std::string absent = temporaryPath("no_such_file.exr");
   EXPECT_EQ(errorOf(absent).rfind(absent + ": ", 0), 0u) << errorOf(absent);
 
-  const std::string garbage = tempPath("garbage.exr");
-  std::FILE* file = std::fopen(garbage.c_str(), "wb");
-  std::fputs("not an image", file);
-  std::fclose(file);
+  const std::string garbage = inktest::writeTemporaryFile("garbage.exr", "not an image");
   EXPECT_EQ(errorOf(garbage).rfind(garbage + ": ", 0), 0u) << errorOf(garbage);
 
   // A render cut short while it was written: its headers are whole, its last chunks are not,
   // and the frame is refused rather than drawn with what is missing.
   const std::string blender = std::string(INKRIDGE_TESTDATA_DIR) + "/still_320x240_0001.exr";
-  const std::string cutShort = tempPath("cut_short.exr");
+  const std::string cutShort = temporaryPath("cut_short.exr");
   std::filesystem::copy_file(blender, cutShort, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::resize_file(cutShort, std::filesystem::file_size(blender) / 2);
   EXPECT_EQ(errorOf(cutShort).rfind(cutShort + ": the file is damaged: ", 0), 0u)
@@ -281,10 +277,7 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
        "'channels' attribute not found"},
   };
   for (const auto& c : cases) {
-    const std::string path = tempPath(c.name);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(c.bytes.data(), 1, c.bytes.size(), file);
-    std::fclose(file);
+    const std::string path = inktest::writeTemporaryFile(c.name, c.bytes);
     EXPECT_EQ(errorOf(path), path + ": the file is damaged: " + c.cause);
   }
   // A file of another format named .exr is read by no other reader: one of them ended the
@@ -293,7 +286,7 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
       std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/another_format_named_exr.exr";
   EXPECT_EQ(errorOf(foreign), foreign + ": not an OpenEXR file");
   // A file that is not there is not taken for one of another format.
-  const std::string missing = tempPath("not_there.exr");
+  const std::string missing = temporaryPath("not_there.exr");
   EXPECT_EQ(errorOf(missing), missing + ": cannot be read: No such file or directory");
   // The fuzzer's files: copies of the multi-part seed with bytes of a header damaged, one of
   // them in an attribute the core library reports and passes over.
@@ -310,14 +303,14 @@ TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
   part.height = 1;
   part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
   part.values.assign(16, 1.0f);
-  test::writeImage(tempPath("seq_0001.exr"), {part});
-  test::writeImage(tempPath("seq_0002.exr"), {part});
+  test::writeImage(temporaryPath("seq_0001.exr"), {part});
+  test::writeImage(temporaryPath("seq_0002.exr"), {part});
   part.width = 1;
   part.values.resize(8);
-  test::writeImage(tempPath("seq_0003.exr"), {part});
+  test::writeImage(temporaryPath("seq_0003.exr"), {part});
   part.channels[3] = "depth.Y";
-  test::writeImage(tempPath("seq_0004.exr"), {part});
-  const FramePattern pattern(tempPath("seq_####.exr"));
+  test::writeImage(temporaryPath("seq_0004.exr"), {part});
+  const FramePattern pattern(temporaryPath("seq_####.exr"));
 
   const GBufferSequenceSource source(pattern, {1, 2}, 1.0);
   EXPECT_EQ(source.width(), 2);
@@ -332,9 +325,10 @@ TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
     return std::string("(accepted)");
   };
   EXPECT_EQ(errorFor({1, 3}),
-            tempPath("seq_0003.exr") + ": the picture is 1x1, the sequence's first frame 2x1");
-  EXPECT_EQ(errorFor({4}).rfind(tempPath("seq_0004.exr") + ": missing channels: depth", 0), 0u);
-  EXPECT_EQ(errorFor({1, 5}).rfind(tempPath("seq_0005.exr") + ": ", 0), 0u);
+            temporaryPath("seq_0003.exr") + ": the picture is 1x1, the sequence's first frame 2x1");
+  EXPECT_EQ(errorFor({4}).rfind(temporaryPath("seq_0004.exr") + ": missing channels: depth", 0),
+            0u);
+  EXPECT_EQ(errorFor({1, 5}).rfind(temporaryPath("seq_0005.exr") + ": ", 0), 0u);
 }
 
 // Frames of many bands, read by one thread or by several: each pixel holds its own values,
@@ -384,7 +378,7 @@ TEST(GBufferFile, FramesOfManyBandsReadAsTheirPixelsAre) {
       }
       parts = {both};
     }
-    const std::string path = tempPath("many_bands.exr");
+    const std::string path = temporaryPath("many_bands.exr");
     test::writeImage(path, parts);
 
     struct RecordedRows : FrameRows {

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -15,15 +14,12 @@
 
 #include "mesh/mesh_import.h"
 #include "rays/camera.h"
+#include "support/file_bytes.h"
 
 namespace inkhost {
 namespace {
 
-std::string writeFile(const std::string& name, const std::string& bytes) {
-  const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
+using inktest::writeTemporaryFile;
 
 std::string importError(const std::string& path) {
   try {
@@ -253,7 +249,7 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        "the glTF file nests deeper than 128 levels of objects and arrays"},
   };
   for (const auto& c : cases) {
-    const std::string path = writeFile(c.name, c.bytes);
+    const std::string path = writeTemporaryFile(c.name, c.bytes);
     const std::string error = importError(path);
     EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
@@ -275,12 +271,13 @@ TEST(MeshFileChecks, FilesWithinTheLimitsAreImported) {
        glb(gltf("[0, 0, 10]", nested(kDeepestGltfExtension), false), triangleBytes())},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(importMeshScene(writeFile(c.name, c.bytes)).scene.meshes.size(), 1u) << c.name;
+    EXPECT_EQ(importMeshScene(writeTemporaryFile(c.name, c.bytes)).scene.meshes.size(), 1u)
+        << c.name;
   }
 }
 
 TEST(MeshFileChecks, FilesLargerThanTheLimitAreRefusedUnread) {
-  const std::string path = writeFile("huge.obj", "");
+  const std::string path = writeTemporaryFile("huge.obj", "");
   std::filesystem::resize_file(path, kLargestMeshFileBytes + 1);  // sparse: nothing is written
   const std::string error = importError(path);
   std::filesystem::remove(path);

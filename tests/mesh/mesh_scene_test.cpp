@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -12,15 +10,13 @@
 
 #include "mesh/mesh_import.h"
 #include "rays/ray_cast_source.h"
+#include "support/file_bytes.h"
 
 namespace inkhost {
 namespace {
 
-std::string writeFile(const std::string& name, const std::string& text) {
-  const std::string path = (std::filesystem::path(testing::TempDir()) / name).string();
-  std::ofstream(path) << text;
-  return path;
-}
+using inktest::temporaryPath;
+using inktest::writeTemporaryFile;
 
 // A wall without normals at z = 0 and, in front of it at z = 2, a triangle whose vertex
 // normals all lean upwards.
@@ -41,7 +37,7 @@ f 5//1 6//1 7//1
 Camera lookingDownZ() { return lookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, std::numbers::pi / 2); }
 
 TEST(MeshScene, RaysReportDistanceNormalAndNodeIndex) {
-  const ImportedScene imported = importMeshScene(writeFile("wall.obj", kWallAndTriangle));
+  const ImportedScene imported = importMeshScene(writeTemporaryFile("wall.obj", kWallAndTriangle));
   EXPECT_FALSE(imported.camera.has_value());
   const RayCastSource source(imported.scene, CameraPath::fixed(lookingDownZ()), 9, 9, 2.0);
   const FrameSamples frame = source.frame(1);
@@ -101,7 +97,7 @@ FrameSamples automaticFrame(const ImportedScene& imported, std::int32_t width,
 }
 
 TEST(MeshScene, TheAutomaticViewFramesTheWholeScene) {
-  const ImportedScene imported = importMeshScene(writeFile("wall2.obj", kWallAndTriangle));
+  const ImportedScene imported = importMeshScene(writeTemporaryFile("wall2.obj", kWallAndTriangle));
   const FrameSamples frame = automaticFrame(imported, 64, 36);
   EXPECT_TRUE(frame.samples[18 * 64 + 32].hit);
   EXPECT_FALSE(hitExtent(frame).touchesBorder);
@@ -131,7 +127,7 @@ std::string sphereObj(int columns, int rows) {
 // The view stands back just enough for the model's own bounding sphere: a ball fills the
 // picture's height (not the 58% that a sphere around its bounding box leaves it).
 TEST(MeshScene, TheAutomaticViewFramesTheModelTightly) {
-  const ImportedScene imported = importMeshScene(writeFile("ball.obj", sphereObj(48, 24)));
+  const ImportedScene imported = importMeshScene(writeTemporaryFile("ball.obj", sphereObj(48, 24)));
   for (const auto& [width, height] : {std::pair{160, 90}, std::pair{90, 160}}) {
     const HitExtent extent = hitExtent(automaticFrame(imported, width, height));
     EXPECT_FALSE(extent.touchesBorder) << width << "x" << height;
@@ -190,7 +186,7 @@ TEST(MeshScene, UpIsTheFilesUpAxis) {
       {"y_up.fbx", fbxWithUpAxis(1, 1), {0, 1, 0}},
   };
   for (const auto& c : cases) {
-    const Vec3 up = importMeshScene(writeFile(c.name, c.text)).up;
+    const Vec3 up = importMeshScene(writeTemporaryFile(c.name, c.text)).up;
     EXPECT_EQ(up.x, c.up.x) << c.name;
     EXPECT_EQ(up.y, c.up.y) << c.name;
     EXPECT_EQ(up.z, c.up.z) << c.name;
@@ -200,7 +196,7 @@ TEST(MeshScene, UpIsTheFilesUpAxis) {
 // A Z-up tower is seen standing, from above: taller than wide in the picture, with the
 // camera above its middle.
 TEST(MeshScene, AZUpModelIsSeenStandingFromAbove) {
-  const ImportedScene imported = importMeshScene(writeFile("standing.stl", towerStl()));
+  const ImportedScene imported = importMeshScene(writeTemporaryFile("standing.stl", towerStl()));
   const HitExtent extent = hitExtent(automaticFrame(imported, 64, 64));
   EXPECT_GT(extent.rows, 2 * extent.columns);
   const Camera camera = imported.automaticView(1.0).at(0);
@@ -224,7 +220,8 @@ const char* kGltfWithCamera = R"({
 })";
 
 TEST(MeshScene, UsesTheFilesCamera) {
-  const ImportedScene imported = importMeshScene(writeFile("camera.gltf", kGltfWithCamera));
+  const ImportedScene imported =
+      importMeshScene(writeTemporaryFile("camera.gltf", kGltfWithCamera));
   ASSERT_TRUE(imported.camera.has_value());
   const RayCastSource source(imported.scene, CameraPath::fixed(imported.camera->forAspect(1.0)), 5,
                              5, 1.0);
@@ -234,8 +231,8 @@ TEST(MeshScene, UsesTheFilesCamera) {
 }
 
 TEST(MeshScene, UnusableFilesAreNamedInTheError) {
-  const std::string pointsOnly = writeFile("points.obj", "v 0 0 0\nv 1 0 0\n");
-  const std::string absent = (std::filesystem::path(testing::TempDir()) / "absent.obj").string();
+  const std::string pointsOnly = writeTemporaryFile("points.obj", "v 0 0 0\nv 1 0 0\n");
+  const std::string absent = temporaryPath("absent.obj");
   for (const std::string& path : {pointsOnly, absent}) {
     try {
       importMeshScene(path);

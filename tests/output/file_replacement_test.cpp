@@ -12,10 +12,10 @@
 #include <functional>
 #include <map>
 #include <random>
-#include <sstream>
 #include <stdexcept>
 
 #include "output/picture_files.h"
+#include "support/file_bytes.h"
 #include "support/full_disk.h"
 #include "support/temporary_folder.h"
 
@@ -24,14 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using inktest::FullDisk;
+using inktest::readBytes;
 using inktest::TemporaryFolder;
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 std::size_t entriesIn(const fs::path& folder) {
   return static_cast<std::size_t>(
@@ -75,7 +69,7 @@ TEST(FileReplacement, AFullDiskKeepsTheOldFileAndSaysWhy) {
       };
   for (const auto& [name, write] : writers) write((disk.folder() / name).string(), false);
   std::map<std::string, std::string> before;
-  for (const auto& [name, write] : writers) before[name] = contentOf(disk.folder() / name);
+  for (const auto& [name, write] : writers) before[name] = readBytes(disk.folder() / name);
   disk.fill();
   for (const auto& [name, write] : writers) {
     const std::string path = (disk.folder() / name).string();
@@ -85,7 +79,7 @@ TEST(FileReplacement, AFullDiskKeepsTheOldFileAndSaysWhy) {
     } catch (const std::runtime_error& error) {
       EXPECT_EQ(std::string(error.what()), path + ": cannot be written: No space left on device");
     }
-    EXPECT_EQ(contentOf(path), before[name]) << name;
+    EXPECT_EQ(readBytes(path), before[name]) << name;
   }
   // The four files and the filler: no temporary file is left.
   EXPECT_EQ(entriesIn(disk.folder()), 5u);
@@ -105,11 +99,11 @@ TEST(FileReplacement, ALinkIsWrittenThroughAndTheModeKept) {
   replaceFileWithText((folder / "dangling.json").string(), "made");
 
   EXPECT_TRUE(fs::is_symlink(folder / "link.json"));
-  EXPECT_EQ(contentOf(folder / "real" / "lines.json"), "new");
+  EXPECT_EQ(readBytes(folder / "real" / "lines.json"), "new");
   EXPECT_EQ(fs::status(folder / "real" / "lines.json").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_TRUE(fs::is_symlink(folder / "dangling.json"));
-  EXPECT_EQ(contentOf(folder / "real" / "new.json"), "made");
+  EXPECT_EQ(readBytes(folder / "real" / "new.json"), "made");
   EXPECT_EQ(entriesIn(folder / "real"), 2u);
 }
 

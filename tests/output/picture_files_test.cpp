@@ -5,9 +5,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
+#include "support/file_bytes.h"
 #include "support/temporary_folder.h"
 
 namespace inkhost {
@@ -71,11 +71,6 @@ TEST(ImageOutput, EveryFormatKeepsTheBytesAsTheyAre) {
             5);
 }
 
-std::string fileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // PNG files are encoded by libpng in the program; they are the files the image library's PNG
 // writer makes with the same settings, byte for byte: pictures of one pixel, of rows padded
 // in memory, and large enough for many data chunks.
@@ -111,7 +106,8 @@ TEST(ImageOutput, PngFilesAreThoseOfTheImageLibrarysWriter) {
                                            : static_cast<OIIO::stride_t>(c.stride);
     ASSERT_TRUE(writer->write_image(OIIO::TypeDesc::UINT8, pixels.data(), c.channels, rowStride));
     ASSERT_TRUE(writer->close());
-    EXPECT_TRUE(fileBytes(ours) == fileBytes(theirs)) << c.width << "x" << c.height;
+    EXPECT_TRUE(inktest::readBytes(ours) == inktest::readBytes(theirs))
+        << c.width << "x" << c.height;
   }
 }
 

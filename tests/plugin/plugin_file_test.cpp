@@ -3,24 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "plugin_fixture.h"
+#include "support/file_bytes.h"
 
 namespace inktest {
 namespace {
-
-std::string readBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void writeBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The headers of a 64-bit Windows library, as far as the check reads them: the DOS stub's
 // pointer, the PE signature and the machine.

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+
+#include "support/file_bytes.h"
 
 namespace inkhost {
 namespace {
@@ -272,8 +273,8 @@ TEST(SettingsFile, AFailedDocumentChangesNothing) {
 }
 
 TEST(SettingsFile, FilesAreReadOrNamed) {
-  const auto path = std::filesystem::path(testing::TempDir()) / "settings_file_test.json";
-  std::ofstream(path) << R"({"fadeFar": 250})";
+  const std::filesystem::path path =
+      inktest::writeTemporaryFile("settings_file_test.json", R"({"fadeFar": 250})");
   SettingsModel settings;
   std::vector<std::string> warnings;
   applySettingsFile(settings, path.string(), warnings);
