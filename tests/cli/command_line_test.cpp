@@ -6,8 +6,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "../gbuffer/gbuffer_test_files.h"
 #include "program_run.h"
+#include "support/gbuffer_files.h"
 
 namespace {
 
@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 using inktest::ProgramRun;
 using inktest::readBytes;
+using inktest::uniformPart;
+using inktest::writeImage;
 using CommandLine = inktest::ProgramTest;
 
 std::vector<std::uint8_t> readPixels(const fs::path& path, int* width = nullptr,
@@ -30,16 +32,6 @@ std::vector<std::uint8_t> readPixels(const fs::path& path, int* width = nullptr,
                                    spec.nchannels);
   input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data());
   return pixels;
-}
-
-void writeGBuffer(const fs::path& path, std::vector<std::string> channels, int width = 8,
-                  int height = 6) {
-  inkhost::test::ImagePart part;
-  part.width = width;
-  part.height = height;
-  part.channels = std::move(channels);
-  part.values.assign(static_cast<std::size_t>(width) * height * part.channels.size(), 1.0f);
-  inkhost::test::writeImage(path.string(), {part});
 }
 
 TEST_F(CommandLine, StylesAndSettingsPrintWhatSettingsFilesSay) {
@@ -65,8 +57,8 @@ TEST_F(CommandLine, StylesAndSettingsPrintWhatSettingsFilesSay) {
 
 TEST_F(CommandLine, UsageErrorsAndUnusableInputsExitWithTwo) {
   std::ofstream(file("broken.json")) << "{\n  \"fadeFar\": 10,,\n}";
-  writeGBuffer(file("no_normals.exr"), {"R", "G", "B", "Z", "id"});
-  writeGBuffer(file("huge.exr"), {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"}, 65534, 1);
+  writeImage(file("no_normals.exr").string(), {uniformPart(8, 6, {"R", "G", "B", "Z", "id"})});
+  writeImage(file("huge.exr").string(), {uniformPart(65534, 1)});
   const struct {
     const char* arguments;
     const char* message;

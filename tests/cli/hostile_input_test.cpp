@@ -4,30 +4,20 @@
 
 #include <string>
 
-#include "../gbuffer/gbuffer_test_files.h"
 #include "program_run.h"
+#include "support/gbuffer_files.h"
 
 namespace {
 
 using inktest::ProgramRun;
+using inktest::uniformPart;
+using inktest::writeImage;
 using HostileInput = inktest::ProgramTest;
 
 std::string nested(std::size_t levels) {
   return std::string(levels, '[') + std::string(levels, ']');
 }
 const std::string kDeep = nested(200000);
-
-void writeGBuffer(const std::string& path, int width, int height, int displayWidth = 0,
-                  int displayHeight = 0) {
-  inkhost::test::ImagePart part;
-  part.width = width;
-  part.height = height;
-  part.displayWidth = displayWidth;
-  part.displayHeight = displayHeight;
-  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
-  part.values.assign(static_cast<std::size_t>(width) * height * part.channels.size(), 1.0f);
-  inkhost::test::writeImage(path, {part});
-}
 
 TEST_F(HostileInput, DeeplyNestedSettingsAreRefusedNamingTheFileAndKey) {
   write("top.json", kDeep);
@@ -62,9 +52,11 @@ TEST_F(HostileInput, MessagesSayWhatIsWrongInTheUsersTerms) {
         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
         "property float z\nend_header\n0 0 0\n1 0 0\n0 1 0\n");
   // 23000x23000 pixels claimed by a file of a few hundred bytes.
-  writeGBuffer(file("claims_much.exr").string(), 1, 1, 23000, 23000);
-  writeGBuffer(file("shot_0001.exr").string(), 4, 3);
-  writeGBuffer(file("shot_0002.exr").string(), 4, 3);
+  inktest::ImagePart claimsMuch = uniformPart(1, 1);
+  claimsMuch.displayWidth = claimsMuch.displayHeight = 23000;
+  writeImage(file("claims_much.exr").string(), {claimsMuch});
+  writeImage(file("shot_0001.exr").string(), {uniformPart(4, 3)});
+  writeImage(file("shot_0002.exr").string(), {uniformPart(4, 3)});
   const struct {
     const char* arguments;
     const char* message;

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../gbuffer/gbuffer_test_files.h"
 #include "program_run.h"
 #include "support/full_disk.h"
+#include "support/gbuffer_files.h"
 
 namespace {
 
@@ -16,16 +16,6 @@ namespace fs = std::filesystem;
 using inktest::ProgramRun;
 using inktest::readBytes;
 using OutputOptions = inktest::ProgramTest;
-
-// Every pixel a surface at distance 1 with object id 1.
-void writePasses(const fs::path& path) {
-  inkhost::test::ImagePart part;
-  part.width = 8;
-  part.height = 6;
-  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
-  part.values.assign(static_cast<std::size_t>(8 * 6) * part.channels.size(), 1.0f);
-  inkhost::test::writeImage(path.string(), {part});
-}
 
 std::vector<std::uint8_t> readPixels(const fs::path& path) {
   OIIO::ImageSpec config;
@@ -40,7 +30,9 @@ std::vector<std::uint8_t> readPixels(const fs::path& path) {
 }
 
 TEST_F(OutputOptions, AnOutputThatIsAnInputFileIsRefusedBeforeAnythingIsWritten) {
-  for (const char* name : {"s_0001.exr", "s_0002.exr"}) writePasses(file(name));
+  for (const char* name : {"s_0001.exr", "s_0002.exr"}) {
+    inktest::writeImage(file(name).string(), {inktest::uniformPart(8, 6)});
+  }
   fs::create_symlink("s_0001.exr", file("link.exr"));
   const std::string passes = readBytes(file("s_0001.exr"));
   const struct {

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../gbuffer/gbuffer_test_files.h"
 #include "cli/command_errors.h"
+#include "support/gbuffer_files.h"
 #include "support/temporary_folder.h"
 
 namespace inkhost {
@@ -14,13 +14,8 @@ namespace {
 
 using inktest::TemporaryFolder;
 
-void writeFrame(const std::filesystem::path& path, int width = 4, int height = 3) {
-  test::ImagePart part;
-  part.width = width;
-  part.height = height;
-  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
-  part.values.assign(static_cast<std::size_t>(width) * height * 8, 1.0f);
-  test::writeImage(path.string(), {part});
+void writeFrame(const std::filesystem::path& path) {
+  inktest::writeImage(path.string(), {inktest::uniformPart(4, 3)});
 }
 
 template <class Error>

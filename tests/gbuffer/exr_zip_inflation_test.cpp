@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "gbuffer/gbuffer_file.h"
-#include "gbuffer_test_files.h"
 #include "support/file_bytes.h"
+#include "support/gbuffer_files.h"
 
 namespace inkhost {
 namespace {
@@ -38,7 +38,10 @@ TEST(ZipInflation, PredictorAndInterleaveAreUndoneAsTheFormatDefinesThem) {
   }
 }
 
+using inktest::ImagePart;
+using inktest::kPlainChannels;
 using inktest::temporaryPath;
+using inktest::writeImage;
 
 // Whether some chunk of the file's first part is stored as it is (it would not compress).
 bool storesAChunkUncompressed(const std::string& path) {
@@ -65,18 +68,18 @@ TEST(ZipInflation, GBufferFilesOfBothZipKindsReadAsWritten) {
   std::uniform_real_distribution<float> anyValue(0.0f, 1000.0f);
   for (const char* compression : {"zip", "zips"}) {
     for (const bool noise : {false, true}) {
-      test::ImagePart part;
+      ImagePart part;
       part.width = 37;
       part.height = 23;
       part.compression = compression;
-      part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+      part.channels = kPlainChannels;
       for (int i = 0; i < part.width * part.height; ++i) {
         for (int c = 0; c < 8; ++c) {
           part.values.push_back(noise ? anyValue(random) : 0.001f * static_cast<float>(i + c));
         }
       }
       const std::string path = temporaryPath(std::string("zip_") + compression + ".exr");
-      test::writeImage(path, {part});
+      writeImage(path, {part});
       EXPECT_EQ(storesAChunkUncompressed(path), noise) << compression;
       const FrameSamples frame = readGBufferFile(path, 1.0);
       for (std::size_t i = 0; i < frame.samples.size(); ++i) {

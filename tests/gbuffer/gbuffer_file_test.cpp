@@ -9,22 +9,25 @@
 #include <stdexcept>
 
 #include "gbuffer/gbuffer_sequence_source.h"
-#include "gbuffer_test_files.h"
 #include "process/reading_threads.h"
 #include "support/file_bytes.h"
+#include "support/gbuffer_files.h"
 
 namespace inkhost {
 namespace {
 
+using inktest::ImagePart;
+using inktest::kPlainChannels;
 using inktest::temporaryPath;
+using inktest::writeImage;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // A 3 x 2 frame as Blender's multilayer output names it, without an alpha channel. Per
 // pixel: depth, object id, normal x/y/z, colour r/g/b.
-test::ImagePart blenderLikeFrame() {
-  test::ImagePart part;
+ImagePart blenderLikeFrame() {
+  ImagePart part;
   part.width = 3;
   part.height = 2;
   part.channels = {"ViewLayer.Combined.R", "ViewLayer.Combined.G", "ViewLayer.Combined.B",
@@ -44,7 +47,7 @@ test::ImagePart blenderLikeFrame() {
 
 TEST(GBufferFile, ReadsSamplesAndPictureTopRowFirst) {
   const std::string path = temporaryPath("blender_like.exr");
-  test::writeImage(path, {blenderLikeFrame()});
+  writeImage(path, {blenderLikeFrame()});
   EXPECT_EQ(inspectGBufferFile(path).width, 3);
   const FrameSamples frame = readGBufferFile(path, 0.1);
   ASSERT_EQ(frame.width, 3);
@@ -71,10 +74,10 @@ TEST(GBufferFile, ReadsSamplesAndPictureTopRowFirst) {
 TEST(GBufferFile, TiledFilesReadAsScanlineFilesDo) {
   const std::string scanlines = temporaryPath("scanlines.exr");
   const std::string tiled = temporaryPath("tiled.exr");
-  test::ImagePart part = blenderLikeFrame();
-  test::writeImage(scanlines, {part});
+  ImagePart part = blenderLikeFrame();
+  writeImage(scanlines, {part});
   part.tileSize = 2;
-  test::writeImage(tiled, {part});
+  writeImage(tiled, {part});
   const FrameSamples expected = readGBufferFile(scanlines, 1);
   const FrameSamples read = readGBufferFile(tiled, 1);
   EXPECT_EQ(read.rgba, expected.rgba);
@@ -86,20 +89,20 @@ TEST(GBufferFile, TiledFilesReadAsScanlineFilesDo) {
 }
 
 TEST(GBufferFile, AlphaIsTakenAsStored) {
-  test::ImagePart part;
+  ImagePart part;
   part.width = 2;
   part.height = 1;
   part.channels = {"R", "G", "B", "A", "Z", "id", "N.X", "N.Y", "N.Z"};
   part.values = {0, 0, 0, 0.25f, 5, 1, 0, 0, 1, 0, 0, 0, 2.0f, 5, 1, 0, 0, 1};
   const std::string path = temporaryPath("alpha.exr");
-  test::writeImage(path, {part});
+  writeImage(path, {part});
   const FrameSamples frame = readGBufferFile(path, 1.0);
   EXPECT_EQ(frame.rgba[3], 64);   // 0.25 x 255 + 0.5 = 64.25, no sRGB curve
   EXPECT_EQ(frame.rgba[7], 255);  // clamped
 }
 
 TEST(GBufferFile, PassesMaySitInSeveralParts) {
-  test::ImagePart colour, data;
+  ImagePart colour, data;
   colour.name = "colour";
   colour.width = data.width = 2;
   colour.height = data.height = 1;
@@ -109,7 +112,7 @@ TEST(GBufferFile, PassesMaySitInSeveralParts) {
   data.channels = {"Z", "id", "N.X", "N.Y", "N.Z"};
   data.values = {7, 3, 0, 1, 0, 1e10f, 0, 0, 0, 0};
   const std::string path = temporaryPath("multipart.exr");
-  test::writeImage(path, {colour, data});
+  writeImage(path, {colour, data});
   const FrameSamples frame = readGBufferFile(path, 1.0);
   EXPECT_TRUE(frame.samples[0].hit);
   EXPECT_EQ(frame.samples[0].distance, 7.0f);
@@ -120,17 +123,17 @@ TEST(GBufferFile, PassesMaySitInSeveralParts) {
 }
 
 TEST(GBufferFile, PixelsOutsideTheDataWindowAreEmpty) {
-  test::ImagePart part;
+  ImagePart part;
   part.width = 1;
   part.height = 1;
   part.dataX = 1;
   part.dataY = 1;
   part.displayWidth = 2;
   part.displayHeight = 2;
-  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+  part.channels = kPlainChannels;
   part.values = {1, 1, 1, 4, 9, 0, 0, 1};
   const std::string path = temporaryPath("data_window.exr");
-  test::writeImage(path, {part});
+  writeImage(path, {part});
   const FrameSamples frame = readGBufferFile(path, 1.0);
   ASSERT_EQ(frame.width, 2);
   ASSERT_EQ(frame.height, 2);
@@ -156,14 +159,14 @@ std::string errorOf(const std::string& path) {
 // a damaged header declares (the fuzzer's file of 2 KB asks for rows of 16 million pixels, and
 // OpenEXR set aside 600 MB for them when it opened the file).
 TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
-  test::ImagePart part;
+  ImagePart part;
   part.width = part.height = 6;
   part.dataX = part.dataY = -2;
   part.displayWidth = part.displayHeight = 2;
-  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+  part.channels = kPlainChannels;
   for (int i = 0; i < 36; ++i) part.values.insert(part.values.end(), {1, 1, 1, 4, 9, 0, 0, 1});
   const std::string overscan = temporaryPath("overscan.exr");
-  test::writeImage(overscan, {part});
+  writeImage(overscan, {part});
   const FrameSamples frame = readGBufferFile(overscan, 1.0);
   EXPECT_TRUE(frame.samples[3].hit);
   EXPECT_EQ(frame.samples[3].objectId, 9);
@@ -171,7 +174,7 @@ TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
   part.width = 7;
   part.values.resize(7 * 6 * 8, 1.0f);
   const std::string wide = temporaryPath("wide_data_window.exr");
-  test::writeImage(wide, {part});
+  writeImage(wide, {part});
   EXPECT_EQ(errorOf(wide), wide +
                                ": the file is damaged: part 1 stores 7x6 pixels, more than three "
                                "times the picture's width or height (2x2)");
@@ -187,7 +190,7 @@ TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
   part.displayHeight = 1;
   part.values.resize(8);
   const std::string endless = temporaryPath("endless_picture.exr");
-  test::writeImage(endless, {part});
+  writeImage(endless, {part});
   EXPECT_EQ(errorOf(endless), endless + ": the file is damaged: the picture is 134217728x1 pixels");
 }
 
@@ -200,9 +203,9 @@ TEST(GBufferFile, IntegerObjectIdsAreReadAsTheWholeNumbersTheyAre) {
   // whole numbers' reach of one apart.
   for (const Case& c : {Case{OIIO::TypeDesc::UINT32, 3}, Case{OIIO::TypeDesc::UINT32, 16777218},
                         Case{OIIO::TypeDesc::UINT32, 2147483520}}) {
-    test::ImagePart part;
+    ImagePart part;
     part.width = part.height = 1;
-    part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+    part.channels = kPlainChannels;
     part.formats = {OIIO::TypeDesc::FLOAT,
                     OIIO::TypeDesc::FLOAT,
                     OIIO::TypeDesc::FLOAT,
@@ -213,7 +216,7 @@ TEST(GBufferFile, IntegerObjectIdsAreReadAsTheWholeNumbersTheyAre) {
                     OIIO::TypeDesc::FLOAT};
     part.values = {0, 0, 0, 5, c.id, 0, 0, 1};
     const std::string path = temporaryPath("integer_ids.exr");
-    test::writeImage(path, {part});
+    writeImage(path, {part});
     const FrameSamples frame = readGBufferFile(path, 1);
     EXPECT_EQ(frame.samples[0].objectId, static_cast<std::int64_t>(c.id)) << c.format;
     EXPECT_EQ(frame.samples[0].distance, 5.0f);
@@ -221,25 +224,25 @@ TEST(GBufferFile, IntegerObjectIdsAreReadAsTheWholeNumbersTheyAre) {
 }
 
 TEST(GBufferFile, ErrorsNameTheFileAndWhatIsWrong) {
-  test::ImagePart part;
+  ImagePart part;
   part.width = part.height = 1;
   part.channels = {"R", "G", "B", "Z"};
   part.values = {0, 0, 0, 1};
   const std::string incomplete = temporaryPath("incomplete.exr");
-  test::writeImage(incomplete, {part});
+  writeImage(incomplete, {part});
   EXPECT_EQ(errorOf(incomplete).rfind(incomplete + ": missing channels: normal", 0), 0u)
       << errorOf(incomplete);
   EXPECT_NE(errorOf(incomplete).find("object id"), std::string::npos);
 
   // An unsigned id beyond the effect's 32-bit ids.
-  test::ImagePart huge;
+  ImagePart huge;
   huge.width = huge.height = 1;
-  huge.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+  huge.channels = kPlainChannels;
   huge.formats.assign(8, OIIO::TypeDesc::FLOAT);
   huge.formats[4] = OIIO::TypeDesc::UINT32;
   huge.values = {0, 0, 0, 5, 4294967040.0f, 0, 0, 1};
   const std::string tooLarge = temporaryPath("huge_id.exr");
-  test::writeImage(tooLarge, {huge});
+  writeImage(tooLarge, {huge});
   EXPECT_EQ(errorOf(tooLarge), tooLarge + ": the object id 4294967040 does not fit 32 bits");
 
   const std::string absent = temporaryPath("no_such_file.exr");
@@ -298,18 +301,14 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
 }
 
 TEST(GBufferSequenceSource, EveryFrameIsCheckedBeforeTheFirstIsRead) {
-  test::ImagePart part;
-  part.width = 2;
-  part.height = 1;
-  part.channels = {"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
-  part.values.assign(16, 1.0f);
-  test::writeImage(temporaryPath("seq_0001.exr"), {part});
-  test::writeImage(temporaryPath("seq_0002.exr"), {part});
+  ImagePart part = inktest::uniformPart(2, 1);
+  writeImage(temporaryPath("seq_0001.exr"), {part});
+  writeImage(temporaryPath("seq_0002.exr"), {part});
   part.width = 1;
   part.values.resize(8);
-  test::writeImage(temporaryPath("seq_0003.exr"), {part});
+  writeImage(temporaryPath("seq_0003.exr"), {part});
   part.channels[3] = "depth.Y";
-  test::writeImage(temporaryPath("seq_0004.exr"), {part});
+  writeImage(temporaryPath("seq_0004.exr"), {part});
   const FramePattern pattern(temporaryPath("seq_####.exr"));
 
   const GBufferSequenceSource source(pattern, {1, 2}, 1.0);
@@ -344,7 +343,7 @@ TEST(GBufferFile, FramesOfManyBandsReadAsTheirPixelsAre) {
     const auto colourRow = [&](int y) {
       return y >= c.colourTop && y < c.colourTop + c.colourRows;
     };
-    test::ImagePart colour, data;
+    ImagePart colour, data;
     colour.width = data.width = kWidth;
     colour.height = c.colourRows;
     colour.dataY = c.colourTop;
@@ -358,7 +357,7 @@ TEST(GBufferFile, FramesOfManyBandsReadAsTheirPixelsAre) {
         if (colourRow(y)) colour.values.insert(colour.values.end(), {1, 0, 0.5f});
       }
     }
-    std::vector<test::ImagePart> parts;
+    std::vector<ImagePart> parts;
     if (c.tileSize == 0) {
       colour.name = "colour";
       data.name = "data";
@@ -366,7 +365,7 @@ TEST(GBufferFile, FramesOfManyBandsReadAsTheirPixelsAre) {
                       OIIO::TypeDesc::FLOAT, OIIO::TypeDesc::FLOAT};
       parts = {colour, data};
     } else {  // one part: the colour of each pixel before its other passes
-      test::ImagePart both = data;
+      ImagePart both = data;
       both.tileSize = c.tileSize;
       both.channels.insert(both.channels.begin(), colour.channels.begin(), colour.channels.end());
       both.values.clear();
@@ -379,7 +378,7 @@ TEST(GBufferFile, FramesOfManyBandsReadAsTheirPixelsAre) {
       parts = {both};
     }
     const std::string path = temporaryPath("many_bands.exr");
-    test::writeImage(path, parts);
+    writeImage(path, parts);
 
     struct RecordedRows : FrameRows {
       std::size_t bands = 0, pixels = 0;

@@ -1,14 +1,17 @@
-// Small G-buffer files written by the tests themselves.
+// Small G-buffer files that the tests write themselves, each part described by its channels
+// and their values, for the readers' tests and for the commands run on files of their own.
 #pragma once
 
 #include <OpenImageIO/imageio.h>
 
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-namespace inkhost::test {
+namespace inktest {
 
 // One part of an image file: channel names and their values, pixel-interleaved.
 struct ImagePart {
@@ -26,6 +29,21 @@ struct ImagePart {
   std::string compression;  // empty: the writer's default
 };
 
+// A G-buffer's channels without a layer prefix: colour, depth, object id and normal.
+inline const std::vector<std::string> kPlainChannels{"R", "G", "B", "Z", "id", "N.X", "N.Y", "N.Z"};
+
+// A part of width x height pixels in which every channel holds 1: with the plain channels,
+// white pixels that each show object 1 at distance 1.
+inline ImagePart uniformPart(int width, int height,
+                             std::vector<std::string> channels = kPlainChannels) {
+  ImagePart part;
+  part.width = width;
+  part.height = height;
+  part.values.assign(static_cast<std::size_t>(width) * height * channels.size(), 1.0f);
+  part.channels = std::move(channels);
+  return part;
+}
+
 // The part's values in the file's own channel formats, every one of them 32 bits wide.
 inline std::vector<std::uint32_t> nativeValues(const ImagePart& part) {
   std::vector<std::uint32_t> raw(part.values.size());
@@ -42,6 +60,7 @@ inline std::vector<std::uint32_t> nativeValues(const ImagePart& part) {
   return raw;
 }
 
+// Writes the parts as one file, the first part first; throws when the file cannot be made.
 inline void writeImage(const std::string& path, const std::vector<ImagePart>& parts) {
   std::vector<OIIO::ImageSpec> specs;
   for (const ImagePart& part : parts) {
@@ -76,4 +95,4 @@ inline void writeImage(const std::string& path, const std::vector<ImagePart>& pa
   output->close();
 }
 
-}  // namespace inkhost::test
+}  // namespace inktest
