@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "edges/edge_map_drawing.h"
+#include "support/job_samples.h"
 #include "support/leak_check.h"
 
 namespace inkridge {
@@ -43,14 +44,16 @@ struct Parameters {
 class Frame {
  public:
   Frame(std::int32_t width, std::int32_t height)
-      : job_(std::make_unique<RenderJob>(width, height)) {
-    for (std::size_t i = 0; i < job_->pixelCount(); ++i) set(i, -1, 1.0f, {-1, -1, -1});
-  }
+      : job_(inktest::backgroundJob(width, height, {-1, 1.0f, {-1, -1, -1}},
+                                    [](std::size_t) { return std::uint8_t{0}; })) {}
 
   void paint(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1, std::int32_t id,
              float distance, Normal normal = {}) {
     for (std::int32_t y = y0; y <= y1; ++y) {
-      for (std::int32_t x = x0; x <= x1; ++x) set(job_->pixelIndex(x, y), id, distance, normal);
+      for (std::int32_t x = x0; x <= x1; ++x) {
+        inktest::setSample(*job_, job_->pixelIndex(x, y),
+                           {id, distance, {normal.x, normal.y, normal.z}});
+      }
     }
   }
   void paintAll(std::int32_t id, float distance, Normal normal = {}) {
@@ -70,14 +73,6 @@ class Frame {
   }
 
  private:
-  void set(std::size_t i, std::int32_t id, float distance, Normal n) {
-    job_->hitId[i] = id;
-    job_->distance[i] = distance;
-    job_->normalX[i] = n.x;
-    job_->normalY[i] = n.y;
-    job_->normalZ[i] = n.z;
-  }
-
   std::unique_ptr<RenderJob> job_;
 };
 

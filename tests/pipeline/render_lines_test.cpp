@@ -15,6 +15,7 @@
 #include "settings/effect_settings.h"
 #include "styles/style_registry.h"
 #include "support/default_settings.h"
+#include "support/job_samples.h"
 #include "support/leak_check.h"
 
 namespace inkridge {
@@ -40,16 +41,9 @@ constexpr std::int32_t kHeight = 48;
 
 // A grey picture with nothing hit.
 std::unique_ptr<RenderJob> emptyJob(std::int32_t width = kWidth, std::int32_t height = kHeight) {
-  auto job = std::make_unique<RenderJob>(width, height);
-  job->resetHitIds();
-  for (std::size_t i = 0; i < job->pixelCount(); ++i) {
-    job->distance[i] = 0;
-    job->normalX[i] = 0;
-    job->normalY[i] = 0;
-    job->normalZ[i] = 1;
-    for (int c = 0; c < 4; ++c) job->colourRows[i * 4 + c] = static_cast<std::uint8_t>(100 + c);
-  }
-  return job;
+  return inktest::backgroundJob(width, height, {-1, 0, {0, 0, 1}}, [](std::size_t byte) {
+    return static_cast<std::uint8_t>(100 + byte % 4);
+  });
 }
 
 // A box seen from the front, its face folded along the middle column: silhouettes at its
@@ -58,12 +52,8 @@ std::unique_ptr<RenderJob> boxJob() {
   auto job = emptyJob();
   for (std::int32_t y = 10; y < 38; ++y) {
     for (std::int32_t x = 12; x < 52; ++x) {
-      const std::size_t i = job->pixelIndex(x, y);
       const bool left = x < 32;
-      job->hitId[i] = 1;
-      job->distance[i] = 200;
-      job->normalX[i] = left ? -0.6f : 0.6f;
-      job->normalZ[i] = 0.8f;
+      inktest::setSample(*job, job->pixelIndex(x, y), {1, 200, {left ? -0.6f : 0.6f, 0, 0.8f}});
     }
   }
   return job;

@@ -28,6 +28,7 @@
 #include "settings/effect_settings.h"
 #include "styles/style_registry.h"
 #include "support/default_settings.h"
+#include "support/job_samples.h"
 #include "support/synthetic_frame.h"
 #ifdef INKRIDGE_TESTDATA_DIR
 #include "support/gbuffer_job.h"
@@ -153,15 +154,9 @@ std::uint32_t draw(std::mt19937& random, std::uint32_t count) { return random() 
 // per-pixel noise that give thick, ragged edge regions for thinning and tracing.
 std::unique_ptr<RenderJob> randomJob(std::uint32_t seed, std::int32_t width, std::int32_t height) {
   std::mt19937 random(seed);
-  auto job = std::make_unique<RenderJob>(width, height);
-  job->resetHitIds();
-  for (std::size_t i = 0; i < job->pixelCount(); ++i) {
-    job->distance[i] = 0;
-    job->normalX[i] = 0;
-    job->normalY[i] = 0;
-    job->normalZ[i] = 1;
-    for (int c = 0; c < 4; ++c) job->colourRows[i * 4 + c] = static_cast<std::uint8_t>(random());
-  }
+  auto job = inktest::backgroundJob(width, height, {-1, 0, {0, 0, 1}}, [&random](std::size_t) {
+    return static_cast<std::uint8_t>(random());
+  });
   const std::uint32_t shapes = 12 + draw(random, 12);
   for (std::uint32_t s = 0; s < shapes; ++s) {
     const std::int32_t x0 = static_cast<std::int32_t>(draw(random, width));
@@ -178,13 +173,13 @@ std::unique_ptr<RenderJob> randomJob(std::uint32_t seed, std::int32_t width, std
         const std::int32_t dx = x - x0 - size / 2, dy = y - y0 - size / 2;
         if (disc && 4 * (dx * dx + dy * dy) > size * size) continue;
         if (noisy && draw(random, 3) == 0) continue;
-        const std::size_t i = job->pixelIndex(x, y);
-        job->hitId[i] = noisy ? static_cast<std::int32_t>(draw(random, 3)) : id;
-        job->distance[i] = distance + static_cast<float>(dx) * tiltX * 0.5f +
-                           (noisy ? static_cast<float>(draw(random, 40)) : 0.0f);
-        job->normalX[i] = tiltX * 0.6f + (disc ? static_cast<float>(dx) / size : 0.0f);
-        job->normalY[i] = tiltY * 0.6f + (disc ? static_cast<float>(dy) / size : 0.0f);
-        job->normalZ[i] = 0.8f;
+        // Braced initialisers run in order: the id's draw comes before the distance's.
+        inktest::setSample(*job, job->pixelIndex(x, y),
+                           {noisy ? static_cast<std::int32_t>(draw(random, 3)) : id,
+                            distance + static_cast<float>(dx) * tiltX * 0.5f +
+                                (noisy ? static_cast<float>(draw(random, 40)) : 0.0f),
+                            {tiltX * 0.6f + (disc ? static_cast<float>(dx) / size : 0.0f),
+                             tiltY * 0.6f + (disc ? static_cast<float>(dy) / size : 0.0f), 0.8f}});
       }
     }
   }
@@ -315,12 +310,12 @@ TEST(StageSameness, NormalsAtTheCreaseAngleDetectAsTheReferenceForm) {
     for (std::int32_t x = 0; x < job.width; ++x) {
       const double half = ((x >> 1) & 1) != 0 ? kTurn / 2 : -kTurn / 2;
       const double turn = half + jitter(random);
-      const std::size_t i = job.pixelIndex(x, y);
-      job.hitId[i] = 1;
-      job.distance[i] = 300.0f;
-      job.normalX[i] = static_cast<float>(std::sin(turn) * std::cos(kLean));
-      job.normalY[i] = static_cast<float>(std::sin(kLean));
-      job.normalZ[i] = static_cast<float>(std::cos(turn) * std::cos(kLean));
+      inktest::setSample(job, job.pixelIndex(x, y),
+                         {1,
+                          300.0f,
+                          {static_cast<float>(std::sin(turn) * std::cos(kLean)),
+                           static_cast<float>(std::sin(kLean)),
+                           static_cast<float>(std::cos(turn) * std::cos(kLean))}});
     }
   }
   ByteImage expected, actual;

@@ -9,6 +9,7 @@
 
 #include "frame/render_job.h"
 #include "render/frame_source.h"
+#include "support/job_samples.h"
 
 namespace inktest {
 
@@ -18,11 +19,10 @@ inline std::unique_ptr<inkridge::RenderJob> jobFromSamples(const inkhost::FrameS
   for (std::size_t i = 0; i < job->pixelCount(); ++i) {
     const inkhost::PixelSample& sample = frame.samples[i];
     // A miss leaves the other samples as they were: nothing reads them.
-    job->hitId[i] = sample.hit ? sample.objectId : -1;
-    job->distance[i] = sample.hit ? sample.distance : 0.0f;
-    job->normalX[i] = sample.normal[0];
-    job->normalY[i] = sample.normal[1];
-    job->normalZ[i] = sample.normal[2];
+    setSample(*job, i,
+              {sample.hit ? sample.objectId : -1,
+               sample.hit ? sample.distance : 0.0f,
+               {sample.normal[0], sample.normal[1], sample.normal[2]}});
   }
   return job;
 }
