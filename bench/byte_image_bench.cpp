@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frame/byte_image.h"
-#include "support/synthetic_frame.h"
+#include "support/host_services.h"
 
 namespace {
 

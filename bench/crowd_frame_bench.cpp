@@ -17,7 +17,7 @@
 #include "settings/effect_settings.h"
 #include "support/default_settings.h"
 #include "support/sampled_job.h"
-#include "support/synthetic_frame.h"
+#include "support/host_services.h"
 #include "support/warm_frames.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "curves/stroke_set.h"
 #include "edges/chain_set.h"
-#include "support/synthetic_frame.h"
+#include "support/host_services.h"
 
 namespace {
 

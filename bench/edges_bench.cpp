@@ -11,6 +11,7 @@
 #include "edges/edge_detection.h"
 #include "edges/thinning.h"
 #include "frame/byte_image.h"
+#include "support/host_services.h"
 #include "support/synthetic_frame.h"
 
 namespace {
@@ -31,7 +32,9 @@ void detect(ByteImage& map, const inkridge::RenderJob& job) {
 
 // The edge map after each stage, made once for all benchmarks.
 struct StagedMaps {
-  StagedMaps() : job(inkbench::makeSyntheticJob(kWidth, kHeight)) {
+  StagedMaps() {
+    inkbench::installHostServices();
+    job = inktest::makeSyntheticJob(kWidth, kHeight);
     detect(detected, *job);
     detect(suppressed, *job);
     inkridge::suppressCreases(suppressed, kCreaseClearRadius);

@@ -4,6 +4,7 @@
 #include "pipeline/render_lines.h"
 #include "settings/effect_settings.h"
 #include "support/default_settings.h"
+#include "support/host_services.h"
 #include "support/synthetic_frame.h"
 
 namespace {
@@ -13,7 +14,8 @@ using namespace inkridge;
 // A whole frame of the synthetic full-HD scene with the settings of a new effect instance:
 // "Pen" (2, 0.7, 50) for both line kinds.
 void BM_RenderLines(benchmark::State& state) {
-  const auto job = inkbench::makeSyntheticJob(1920, 1080);
+  inkbench::installHostServices();
+  const auto job = inktest::makeSyntheticJob(1920, 1080);
   EffectSettings settings;
   inktest::fillDefaultSettings(settings);
   for (auto _ : state) {

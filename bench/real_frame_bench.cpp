@@ -20,7 +20,7 @@
 #include "styles/style_registry.h"
 #include "support/default_settings.h"
 #include "support/gbuffer_job.h"
-#include "support/synthetic_frame.h"
+#include "support/host_services.h"
 #include "support/warm_frames.h"
 
 namespace {

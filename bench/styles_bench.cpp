@@ -11,6 +11,7 @@
 #include "edges/thinning.h"
 #include "frame/byte_image.h"
 #include "styles/style_registry.h"
+#include "support/host_services.h"
 #include "support/synthetic_frame.h"
 
 namespace {
@@ -29,7 +30,8 @@ struct FrameStrokes {
 
 const FrameStrokes& frameStrokes() {
   static const FrameStrokes* strokes = [] {
-    const auto job = inkbench::makeSyntheticJob(kWidth, kHeight);
+    inkbench::installHostServices();
+    const auto job = inktest::makeSyntheticJob(kWidth, kHeight);
     ByteImage edgeMap;
     edgeMap.create(kWidth + 2, kHeight + 2, 0);
     detectEdges(edgeMap, *job, 10, 0.34906584f, 10, 1000, false);

@@ -8,13 +8,15 @@
 #include "pipeline/render_lines.h"
 #include "settings/effect_settings.h"
 #include "support/default_settings.h"
+#include "support/host_services.h"
 #include "support/synthetic_frame.h"
 
 namespace {
 
 // The synthetic scene drawn with the default settings: a picture as a render leaves it.
 std::vector<std::uint8_t> fullHdDrawing() {
-  const auto job = inkbench::makeSyntheticJob(1920, 1080);
+  inkbench::installHostServices();
+  const auto job = inktest::makeSyntheticJob(1920, 1080);
   inkridge::EffectSettings settings;
   inktest::fillDefaultSettings(settings);
   inkridge::renderLines(*job, settings, 0, nullptr);

@@ -326,7 +326,7 @@ TEST(StageSameness, NormalsAtTheCreaseAngleDetectAsTheReferenceForm) {
 }
 
 TEST(StageSameness, TheSyntheticBenchmarkFrameGivesTheReferenceStages) {
-  auto job = inkbench::makeSyntheticJob(1920, 1080);
+  auto job = inktest::makeSyntheticJob(1920, 1080);
   const EffectSettings settings = settingsWithStyle(0);
   expectReferenceStages(*job, settings, runStages(*job, settings));
 }

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/host_api.h"
-#include "services/service_record_builder.h"
+#include "support/job_samples.h"
 
-namespace inkbench {
+namespace inktest {
 namespace {
-
-struct Surface {
-  std::int32_t id = -1;
-  float distance = 0;
-  float normal[3] = {0, 0, 0};
-};
 
 struct Sphere {
   double cx, cy, radius, centreDistance;
@@ -62,16 +55,7 @@ Surface pyramidAt(const Pyramid& p, std::int32_t id, double px, double py) {
 
 }  // namespace
 
-void installHostServices() {
-  static const bool installed = [] {
-    inkridge::installServiceRecord(inkhost::buildServiceRecord());
-    return true;
-  }();
-  (void)installed;
-}
-
 std::unique_ptr<inkridge::RenderJob> makeSyntheticJob(std::int32_t width, std::int32_t height) {
-  installHostServices();
   auto job = std::make_unique<inkridge::RenderJob>(width, height);
   const double sx = width / 1920.0, sy = height / 1080.0;
   const Sphere spheres[] = {
@@ -97,16 +81,11 @@ std::unique_ptr<inkridge::RenderJob> makeSyntheticJob(std::int32_t width, std::i
       std::int32_t id = 2;
       for (const Sphere& s : spheres) keepNearer(best, sphereAt(s, id++, px, py));
       for (const Pyramid& p : pyramids) keepNearer(best, pyramidAt(p, id++, px, py));
-      const std::size_t i = job->pixelIndex(x, y);
-      job->hitId[i] = best.id;
-      job->distance[i] = best.distance;
-      job->normalX[i] = best.normal[0];
-      job->normalY[i] = best.normal[1];
-      job->normalZ[i] = best.normal[2];
+      setSample(*job, job->pixelIndex(x, y), best);
     }
   }
   std::fill_n(job->colourRows.data(), job->pixelCount() * 4, std::uint8_t{128});
   return job;
 }
 
-}  // namespace inkbench
+}  // namespace inktest
