@@ -1,11 +1,10 @@
 // Walls of known normals for the tests of --fit's normal surveys.
 #pragma once
 
-#include <cmath>
 #include <functional>
 
-#include "abi/dialog_functions.h"
 #include "render/frame_source.h"
+#include "support/pixel_samples.h"
 
 namespace inkhost {
 
@@ -19,14 +18,9 @@ inline FrameSamples wallOf(int width, const std::function<int(int)>& id,
   frame.height = 240;
   for (int y = 0; y < frame.height; ++y) {
     for (int x = 0; x < width; ++x) {
-      PixelSample sample;
+      PixelSample sample = inktest::leaningSample(id(x), lean(x));
       sample.hit = id(x) != 0;
-      sample.objectId = id(x);
-      sample.distance = 5;
-      const double radians = lean(x) * inkridge::kRadiansPerDegree;
-      sample.normal[0] = static_cast<float>(std::sin(radians));
       sample.normal[1] = rowTilt * static_cast<float>(y);
-      sample.normal[2] = static_cast<float>(std::cos(radians));
       frame.samples.push_back(sample);
     }
   }

@@ -9,6 +9,7 @@
 #include "frame/render_job.h"
 #include "plugin_fixture.h"
 #include "support/leak_check.h"
+#include "support/pixel_samples.h"
 #include "synthetic_source.h"
 
 namespace inktest {
@@ -30,17 +31,6 @@ const RenderJob* jobOf(inkhost::EffectSession& session) {
 std::vector<std::int32_t> hitIds(inkhost::EffectSession& session) {
   const RenderJob* job = jobOf(session);
   return {job->hitId.data(), job->hitId.data() + job->pixelCount()};
-}
-
-inkhost::PixelSample surface(std::int32_t id, float distance, float nx, float ny, float nz) {
-  inkhost::PixelSample sample;
-  sample.hit = true;
-  sample.objectId = id;
-  sample.distance = distance;
-  sample.normal[0] = nx;
-  sample.normal[1] = ny;
-  sample.normal[2] = nz;
-  return sample;
 }
 
 using RenderTest = PluginTest;
@@ -91,7 +81,7 @@ TEST_F(RenderTest, WithoutAJobTheFrameFailsAndKeepsThePicture) {
   const std::vector<std::uint8_t> rendered = session.picture().rgba;
 
   EXPECT_EQ(session.execute(RenderPhase::pass, true, {}, 0, 1), 0);
-  session.sample(1, 1, surface(3, 10, 0, 0, 1));
+  session.sample(1, 1, surfaceSample(3, 10, 0, 0, 1));
   EXPECT_EQ(session.execute(RenderPhase::frame, false), 1);
   EXPECT_EQ(session.picture().rgba, rendered);
   EXPECT_TRUE(inkhost::recordedMessageBoxes().empty());
@@ -113,7 +103,7 @@ TEST_F(RenderTest, SamplesStoreWhatTheRayHit) {
   inkhost::EffectSession& session = newSession();
   ASSERT_EQ(session.openRender(4, 3), 0);
   session.execute(RenderPhase::pass, true, {}, 0, 1);
-  session.sample(1, 2, surface(7, 12.5f, 0.25f, 0.5f, 0.75f));
+  session.sample(1, 2, surfaceSample(7, 12.5f, 0.25f, 0.5f, 0.75f));
 
   const RenderJob& job = *jobOf(session);
   const std::size_t i = 2 * 4 + 1;
@@ -133,7 +123,7 @@ TEST_F(RenderTest, SamplesStoreWhatTheRayHit) {
   const std::vector<std::int32_t> before = hitIds(session);
   for (const auto& [x, y] : {std::pair{-1, 0}, std::pair{4, 0}, std::pair{0, 3}, std::pair{0, -1},
                              std::pair{1 << 30, 1 << 30}}) {
-    session.sample(x, y, surface(9, 1, 0, 0, 1));
+    session.sample(x, y, surfaceSample(9, 1, 0, 0, 1));
   }
   EXPECT_EQ(hitIds(session), before);
   session.closeRender();
@@ -145,7 +135,7 @@ TEST_F(RenderTest, HitIdsAreResetAtTheOpeningOfTheLastPassOnly) {
   session.execute(RenderPhase::pass, true, {}, 0, 1);  // a single pass is the last one
   EXPECT_EQ(hitIds(session), std::vector<std::int32_t>(6, -1));
 
-  session.sample(0, 0, surface(5, 1, 0, 0, 1));
+  session.sample(0, 0, surfaceSample(5, 1, 0, 0, 1));
   session.execute(RenderPhase::pass, true, {}, 0, 3);
   session.execute(RenderPhase::pass, false, {}, 0, 3);
   session.execute(RenderPhase::pass, true, {}, 1, 3);
@@ -160,7 +150,7 @@ TEST_F(RenderTest, OtherPhasesChangeNothing) {
   inkhost::EffectSession& session = newSession();
   ASSERT_EQ(session.openRender(3, 2), 0);
   session.execute(RenderPhase::pass, true, {}, 0, 1);
-  session.sample(2, 1, surface(4, 1, 0, 0, 1));
+  session.sample(2, 1, surfaceSample(4, 1, 0, 0, 1));
   const std::vector<std::int32_t> ids = hitIds(session);
   const std::vector<std::uint8_t> picture = session.picture().rgba;
   const RenderJob* job = jobOf(session);

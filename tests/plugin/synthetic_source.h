@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/frame_source.h"
+#include "support/pixel_samples.h"
 
 namespace inktest {
 
@@ -39,22 +40,15 @@ class SyntheticSource : public inkhost::FrameSource {
  private:
   // The near box moves one pixel to the right per frame.
   inkhost::PixelSample sampleAt(std::int32_t x, std::int32_t y, std::int32_t frame) const {
-    inkhost::PixelSample sample;
     if (x >= width_ / 4 + frame && x < width_ / 2 + frame && y >= height_ / 4 &&
         y < height_ * 3 / 4) {
-      sample.hit = true;
-      sample.objectId = 1;
-      sample.distance = 100;
-      sample.normal[2] = 1;
-    } else if (x >= width_ / 2 && y >= height_ / 8 && y < height_ * 7 / 8) {
-      sample.hit = true;
-      sample.objectId = 2;
-      sample.distance = 400;
-      const bool upperHalf = y < height_ / 2;
-      sample.normal[0] = upperHalf ? 0.6f : -0.6f;
-      sample.normal[2] = 0.8f;
+      return surfaceSample(1, 100, 0, 0, 1);
     }
-    return sample;
+    if (x >= width_ / 2 && y >= height_ / 8 && y < height_ * 7 / 8) {
+      const bool upperHalf = y < height_ / 2;
+      return surfaceSample(2, 400, upperHalf ? 0.6f : -0.6f, 0, 0.8f);
+    }
+    return {};
   }
 
   std::int32_t width_;

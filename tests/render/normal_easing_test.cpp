@@ -7,20 +7,14 @@
 #include <memory>
 
 #include "render/mapped_source.h"
+#include "support/pixel_samples.h"
 
 namespace inkhost {
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// A surface pixel of `id` whose normal lies in the x-z plane, `degrees` from +z toward +x.
-PixelSample leaning(std::int32_t id, double degrees) {
-  const double radians = degrees * kPi / 180;
-  PixelSample sample{true, id, 5.0f, {}};
-  sample.normal[0] = static_cast<float>(std::sin(radians));
-  sample.normal[2] = static_cast<float>(std::cos(radians));
-  return sample;
-}
+using inktest::leaningSample;
 
 // The pixels as one row of a frame.
 FrameSamples rowOf(const std::vector<PixelSample>& samples) {
@@ -33,7 +27,8 @@ double degreesOf(const std::array<float, 3>& normal) {
 
 TEST(NormalEasing, HalvesTurnsNearTheFacingAndLeavesTheOppositeNormal) {
   // Object 1 leans by -20 and +20 degrees in equal numbers: its facing is +z.
-  const NormalEasing easing(rowOf({leaning(1, -20), leaning(1, 20), leaning(2, 70)}), {1});
+  const NormalEasing easing(
+      rowOf({leaningSample(1, -20), leaningSample(1, 20), leaningSample(2, 70)}), {1});
   const struct {
     double lean, eased;  // degrees from the facing
   } cases[] = {
@@ -44,25 +39,26 @@ TEST(NormalEasing, HalvesTurnsNearTheFacingAndLeavesTheOppositeNormal) {
       {90, 63.43}, {93, 67.12}, {150, 147.96}, {180, 180},
   };
   for (const auto& c : cases) {
-    const std::array<float, 3> normal = easing.normalOf(leaning(1, c.lean));
+    const std::array<float, 3> normal = easing.normalOf(leaningSample(1, c.lean));
     EXPECT_NEAR(degreesOf(normal), c.eased, 0.05) << c.lean;
     EXPECT_NEAR(std::hypot(normal[0], normal[1], normal[2]), 1, 1e-6) << c.lean;
   }
   // Other objects and the background keep their normals.
-  EXPECT_NEAR(degreesOf(easing.normalOf(leaning(2, 70))), 70, 1e-5);
-  PixelSample background = leaning(1, 40);
+  EXPECT_NEAR(degreesOf(easing.normalOf(leaningSample(2, 70))), 70, 1e-5);
+  PixelSample background = leaningSample(1, 40);
   background.hit = false;
   EXPECT_NEAR(degreesOf(easing.normalOf(background)), 40, 1e-5);
 }
 
 TEST(NormalEasing, TheFacingIsTheMeanOfTheFiniteNormals) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  std::vector<PixelSample> samples = {leaning(3, 10), leaning(3, 50), leaning(3, 30)};
+  std::vector<PixelSample> samples = {leaningSample(3, 10), leaningSample(3, 50),
+                                      leaningSample(3, 30)};
   samples.push_back({true, 3, 5.0f, {nan, 0.0f, 1.0f}});  // left out, and kept
   samples.push_back({true, 3, 5.0f, {INFINITY, 0.0f, 0.0f}});
   samples.push_back({false, 3, 5.0f, {1.0f, 0.0f, 0.0f}});  // background: left out
   const NormalEasing easing(rowOf(samples), {3});
-  EXPECT_NEAR(degreesOf(easing.normalOf(leaning(3, 30))), 30, 1e-5);  // the facing stays
+  EXPECT_NEAR(degreesOf(easing.normalOf(leaningSample(3, 30))), 30, 1e-5);  // the facing stays
   EXPECT_TRUE(std::isnan(easing.normalOf(samples[3])[0]));
   EXPECT_EQ(easing.normalOf(samples[4])[0], INFINITY);
 
@@ -81,8 +77,8 @@ class TwoBandSource : public FrameSource {
   std::int32_t width() const override { return 2; }
   std::int32_t height() const override { return 2; }
   FrameSamples frame(std::int32_t) const override {
-    const std::vector<PixelSample> samples = {leaning(1, 0), leaning(1, 40), leaning(1, 80),
-                                              leaning(1, 40)};
+    const std::vector<PixelSample> samples = {leaningSample(1, 0), leaningSample(1, 40),
+                                              leaningSample(1, 80), leaningSample(1, 40)};
     return {2, 2, samples, std::vector<std::uint8_t>(16)};
   }
   void streamFrame(std::int32_t frame, FrameRows& rows) const override {
