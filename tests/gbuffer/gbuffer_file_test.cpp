@@ -179,7 +179,7 @@ TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
                                ": the file is damaged: part 1 stores 7x6 pixels, more than three "
                                "times the picture's width or height (2x2)");
   const std::string fuzzed =
-      std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/rows_of_16_million_pixels.exr";
+      std::string(INKRIDGE_GBUFFER_CORPUS_DIR) + "/rows_of_16_million_pixels.exr";
   EXPECT_NE(errorOf(fuzzed).find("more than three times the picture's"), std::string::npos)
       << errorOf(fuzzed);
 
@@ -286,7 +286,7 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
   // A file of another format named .exr is read by no other reader: one of them ended the
   // program on this one.
   const std::string foreign =
-      std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/another_format_named_exr.exr";
+      std::string(INKRIDGE_GBUFFER_CORPUS_DIR) + "/another_format_named_exr.exr";
   EXPECT_EQ(errorOf(foreign), foreign + ": not an OpenEXR file");
   // A file that is not there is not taken for one of another format.
   const std::string missing = temporaryPath("not_there.exr");
@@ -294,8 +294,7 @@ TEST(GBufferFile, DamagedHeadersAreRefusedBeforeReading) {
   // The fuzzer's files: copies of the multi-part seed with bytes of a header damaged, one of
   // them in an attribute the core library reports and passes over.
   for (const char* name : {"damaged_second_header.exr", "damaged_attribute_passed_over.exr"}) {
-    const std::string fuzzed =
-        std::string(INKRIDGE_TESTDATA_DIR) + "/../fuzz/corpus/gbuffer/" + name;
+    const std::string fuzzed = std::string(INKRIDGE_GBUFFER_CORPUS_DIR) + "/" + name;
     EXPECT_EQ(errorOf(fuzzed).rfind(fuzzed + ": the file is damaged: ", 0), 0u) << errorOf(fuzzed);
   }
 }
