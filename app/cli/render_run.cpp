@@ -111,7 +111,7 @@ void renderFrames(const RenderRun& run, RenderState& state, std::size_t worker) 
     return;
   }
   // A frame's files are written while the worker renders its next frame (encoding a picture
-  // takes about a sixth of a frame), one frame at a time. The writer keeps only its picture
+  // is a good part of a frame's work), one frame at a time. The writer keeps only its picture
   // and what it writes of the input; a frame whose passes go into the file as layers is
   // written before the next one starts, so that a worker never holds two frames' passes.
   const KeptInput written = run.outputs->inputRead();

@@ -37,8 +37,9 @@ constexpr std::int64_t kLongestSide = std::int64_t{1} << 26;
 
 // A part's pixels may reach beyond the picture (overscan), but whole rows of them are decoded
 // for the picture's rows: a data window beyond the picture's own size on each side is what a
-// damaged header declares (2 KB asked for rows of 16 million pixels). Returns what is wrong
-// with part `part` (counted from 0), or nothing.
+// damaged header declares (a small file asked for rows far wider than any picture, which
+// OpenEXR set memory aside for). Returns what is wrong with part `part` (counted from 0), or
+// nothing.
 std::string dataWindowFault(int part, StoredSize stored, StoredSize picture) {
   constexpr std::int64_t kReach = 3;
   if (stored.width <= kReach * picture.width && stored.height <= kReach * picture.height) return {};

@@ -1,6 +1,6 @@
 // OpenEXR's ZIP and ZIPS chunks decompressed with libdeflate, in place of the core library's
-// own zlib step: inflating and undoing the format's byte predictor took two thirds of the
-// time of reading a frame.
+// own zlib step: inflating and undoing the format's byte predictor were where reading a frame
+// spent most of its time.
 #pragma once
 
 #include <OpenEXR/openexr.h>

@@ -18,9 +18,8 @@ inline constexpr std::uintmax_t kLargestMeshFileBytes = std::uintmax_t{2} << 30;
 inline constexpr std::size_t kDeepestMeshJson = 128;
 
 // The importer reads the values of "extensions" and "extras" members recursively, at a cost
-// that doubles with each level (one value 16 levels deep takes 0.04 s, 20 levels 0.3 s, 26
-// levels 19 s), paid again for every such value in the file; the registered extensions nest 6
-// levels at most (a texture transform inside a clear-coat texture).
+// that doubles with each level, paid again for every such value in the file; the registered
+// extensions nest 6 levels at most (a texture transform inside a clear-coat texture).
 inline constexpr std::size_t kDeepestGltfExtension = 8;
 
 // Throws std::runtime_error, "PATH: ...", when the file is refused. Files that cannot be read

@@ -217,7 +217,7 @@ void checkPlyListLengths(std::istream& body, const PlyHeader& header, std::uint6
   const bool knownAsDeclared = textAsDeclared(body, header, bodyBytes, true);
   // Where the text stops being what the header declares, or ends before its elements, the
   // importer's reading of it is lost, also before that place: it took the first word of such
-  // files for a face's length (1908874353 from 42 digits, and set aside 7.6 GB).
+  // files for a face's length (1908874353 from 42 digits) and set aside that many values.
   if (!asDeclared || !knownAsDeclared) {
     rewind();
     TextWords words(body);

@@ -1,6 +1,6 @@
 // The lengths of a PLY body's lists, checked before the importer reads them: it sets aside a
 // list's values as its length field says, whatever the field's type and however little of the
-// file is left (a text file of 300 bytes whose face listed 429496729 vertices took 6.8 GB).
+// file is left, so that a small file can ask for more memory than the machine has.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The image library's encoder (EXR, TIFF, the studio's previews), as the program reaches it
 // across the module that holds it. The library is linked into that module, never into the
-// program: the library needs some 260 shared libraries of its own, whose loading held up every
-// start of the program by a quarter of a second, also for commands that write no picture. The
+// program: the library needs a great many shared libraries of its own, whose loading held up
+// every start of the program, also for commands that write no picture. The
 // module is loaded when the first such picture is encoded, or in the background while a
 // render's first frames are read (pictures/picture_codec_library.h). PNG files are encoded in
 // the program (pictures/png_encoding.h).

@@ -107,7 +107,8 @@ void EffectSession::sampleRows(std::int32_t firstRow, std::span<const PixelSampl
 void deliverSample(inkridge::SampleCallback callback, inkridge::EffectInstance& instance,
                    std::int32_t x, std::int32_t y, const PixelSample& pixel, SceneHit& hit) {
   // The hit is zeroed once by the caller, not for every pixel (clearing its unused words
-  // took a sixth of a frame): only these fields differ from pixel to pixel.
+  // again for each pixel was a good part of the frame's work): only these fields differ from
+  // pixel to pixel.
   hit.data.normalX = pixel.normal[0];
   hit.data.normalY = pixel.normal[1];
   hit.data.normalZ = pixel.normal[2];

@@ -1,7 +1,7 @@
 // The pixels of a frame that the host looks at for what it learns of the frame as a whole: the
 // surveys of --fit, and the facings of softened objects (normal_easing.h). A large frame tells
-// no more than a sample of its pixels does, and surveying every pixel of a 1920x1080 frame took
-// twice as long as the effect's own frame: they look at the pixels of a square lattice, every
+// no more than a sample of its pixels does, and surveying every pixel of a full-HD frame took
+// longer than the effect's own frame: they look at the pixels of a square lattice, every
 // `stride`-th pixel of every `stride`-th row, about kLatticeSide of them across the frame's
 // shorter side whatever its size (every pixel of frames up to 2 * kLatticeSide - 1 pixels on
 // their shorter side), and the surveys at the pixels around them wherever a test compares

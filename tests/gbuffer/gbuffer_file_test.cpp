@@ -156,8 +156,8 @@ std::string errorOf(const std::string& path) {
 }
 
 // Overscan up to the picture's own size on each side is read; a data window beyond it is what
-// a damaged header declares (the fuzzer's file of 2 KB asks for rows of 16 million pixels, and
-// OpenEXR set aside 600 MB for them when it opened the file).
+// a damaged header declares (the fuzzer's file asks for rows of 16 million pixels, and OpenEXR
+// set memory aside for them when it opened the file).
 TEST(GBufferFile, DataWindowsReachBeyondThePictureByAtMostItsSize) {
   ImagePart part;
   part.width = part.height = 6;

@@ -163,7 +163,7 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
       {"face_without_vertices.ply", asciiPly("3", "0"), "face 0 of mesh 0 lists no vertices"},
       {"face_count_negative.ply", asciiPly("3", "-1 0 1 2"), "face 0 of mesh 0 lists no vertices"},
       {"binary_face_without_vertices.ply", binaryPly(3, {}), "face 0 of mesh 0 lists no vertices"},
-      // The importer sets aside a list's values as its length says: 6.8 GB for this one.
+      // The importer sets aside a list's values as its length says, however little is left.
       {"list_longer_than_the_file.ply", asciiPly("3", "429496729 0 1 2"),
        "the PLY file's \"face\" element 0 has a list of 429496729 values, more than the 6 "
        "bytes after it hold"},
@@ -174,7 +174,7 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
        asciiPly("3", "3 0 1 x2\n429496729 0 1 2"),
        "is not what its header declares, and the importer could take 429496729 in it"},
       // Text that ends before its elements: the importer took this first word for the face's
-      // length, and set aside 7.6 GB for it.
+      // length, and set aside its values.
       {"text_shorter_than_its_elements.ply",
        std::string(kPlyHeaderStart) + "3" + kPlyHeaderEnd + "0" + std::string(41, '7') + "\x01",
        "is not what its header declares, and the importer could take 9223372036854775807"},
@@ -184,7 +184,7 @@ TEST(MeshFileChecks, HostileFilesAreRefusedWithTheFileNamed) {
            " 0, \"b777\x01",
        "is not what its header declares, and the importer could take 9223372036854775807"},
       // A value or a list's length is all of its word: the importer took 777777777 of this
-      // first word for a list's length, and set aside 6 GB for it.
+      // first word for a list's length, and set aside its values.
       {"word_only_starting_as_a_number.ply",
        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float xerty\nelement face 1\n"
        "property list uchar int \x81\nend_header\n0777777777ace 1 0 1 2\n",
