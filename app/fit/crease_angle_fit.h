@@ -1,23 +1,9 @@
-// The crease angle that --fit chooses from the normals of the first frame. Edge detection
-// marks a crease where the normals of opposite neighbours turn by more than the angle, on one
-// object without a depth jump. At an edge between flat faces, and where a smooth surface folds
-// sharply, the turn is a step: the pixels twice as far out turn by hardly more. On a strongly
-// curved smooth surface the normal turns evenly, by about twice as much over twice the distance,
-// and by more the fewer pixels the surface covers: at small sizes by more than 20 degrees (a torus
-// a dozen pixels thick). For every whole angle from 20 to 45 degrees the survey counts the
-// pixels turning by more, steps and even turns apart, leaving out those that crease clearing
-// removes. The angle is the one (the smallest, of equal ones) with the fewest even turns
-// beyond it plus the steps it loses (those whose cosine is within 1e-4 of the angle's count
-// as lost too, so that no edge hangs on the last bits of a cosine; flat faces give every
-// pixel of an edge the same turn, so an edge is kept or lost whole), each lost step weighing
-// five even turns on an object shaded flat, where it is an edge between faces, and two on
-// an object shaded smooth (softened_objects_fit.h), where it is a fold of a surface that is
-// meant to look smooth: not every even turn draws a false line, while a lost edge is a lost
-// line of the shape; a smooth object's sharp folds at small sizes (a monkey's brow and
-// cheeks at 320x240) draw lines that are none. The candidates' cosines are a table that the
-// compiler evaluates from their series. The pixels are counted by object, with the normals of
-// softened objects as the host eases them, and the objects that the user has the effect handed
-// one normal (smoothObjects) are left out.
+// --fit's crease angle, from the normals of the first frame. The normal survey counts, by
+// object and for every candidate angle, the pixels whose normals turn beyond it as edge
+// detection compares them, and crease clearing keeps: steps (an edge between flat faces, a
+// sharp fold) and even turns (a strongly curved surface) apart; the angle weighs the even
+// turns it clears against the steps it loses. The rule, its weights and margin and the
+// measurements that chose them are docs/fit.md's ("The normal survey", "The crease angle").
 #pragma once
 
 #include <array>
@@ -37,8 +23,8 @@ namespace inkhost {
 inline constexpr int kSmallestFittedCreaseAngle = 20;
 inline constexpr int kLargestFittedCreaseAngle = 45;
 inline constexpr int kCreaseAngleCount = kLargestFittedCreaseAngle - kSmallestFittedCreaseAngle + 1;
-// Far beyond the rounding of a dot product of float normals (about 1e-7), far below the
-// cosines' differences between neighbouring candidates (6e-3 at 20 degrees, 12e-3 at 45).
+// A step counts as kept at an angle only when its cosine lies more than this below the
+// angle's: no edge hangs on the last bits of a cosine (docs/fit.md says why this much).
 inline constexpr double kCreaseCosineMargin = 1e-4;
 
 // For each candidate crease angle (kSmallestFittedCreaseAngle + i degrees), the pixels that
@@ -64,9 +50,10 @@ NormalSurvey surveyNormals(const FrameSamples& frame, float clearRadius);
 void surveyEasedNormals(const FrameSamples& frame, float clearRadius, const NormalEasing& easing,
                         NormalSurvey& normals);
 
-// Sets the fit's creaseAngle from the survey, unless the user set it, leaving out the
-// smoothObjects: the effect is handed one normal for them. `shadedSmooth`: the sorted ids of
-// the objects shaded smooth.
+// Sets the fit's creaseAngle from the survey, unless the user set it: the candidate (the
+// smallest of equal ones) with the fewest even turns beyond it plus the steps it loses, a lost
+// step weighing more on an object shaded flat than on one in `shadedSmooth` (sorted ids). The
+// smoothObjects are left out: the effect is handed one normal for them.
 void fitCreaseAngle(const NormalSurvey& survey, const std::vector<std::int32_t>& shadedSmooth,
                     const std::set<std::string>& userKeys, SettingsFit& fit);
 

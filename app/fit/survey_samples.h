@@ -7,7 +7,7 @@
 
 namespace inkhost {
 
-// A silhouette is a jump to more than 6% farther (settings_fit.h says why).
+// A silhouette is a jump to more than 6% farther (docs/fit.md, "The jump", says why).
 inline constexpr double kJumpRatio = 1.06;
 
 // A surface pixel whose distance counts: hit, positive and finite.
