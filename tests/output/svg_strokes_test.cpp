@@ -47,10 +47,7 @@ TEST_F(SvgStrokes, PenWidthsFollowTheRadiusAndTheDepth) {
   StrokeSet joined;
   joined.width = 40;
   joined.height = 30;
-  auto curve = std::make_unique<StrokeCurve>();
-  curve->appendSegment(line(5, 5, 35, 5, 0));
-  curve->appendSegment(line(35, 5, 35, 25, 255));
-  joined.append(std::move(curve));
+  joined.append(curveOf(segments(line(5, 5, 35, 5, 0), line(35, 5, 35, 25, 255))));
   EXPECT_EQ(matches(group(joined, kPen), "<path d=\"(M)").size(), 2u);
   EXPECT_EQ(matches(group(joined, kPen, {{2, 0}}), "<path d=\"(M)").size(), 1u);
 

@@ -342,10 +342,7 @@ TEST_F(StyleFramework, WalkSamplesEverySegmentFromZeroUntilAStepPassesTheEnd) {
   StrokeSet strokes;
   strokes.width = 100;
   strokes.height = 100;
-  auto curve = std::make_unique<StrokeCurve>();
-  curve->appendSegment(line(0, 0, 7, 0, 255));
-  curve->appendSegment(line(7, 0, 7, 30, 255));
-  strokes.append(std::move(curve));
+  strokes.append(curveOf(segments(line(0, 0, 7, 0, 255), line(7, 0, 7, 30, 255))));
   const auto times = walkedTimes(strokes);
   ASSERT_EQ(times.size(), 2u);
   for (std::size_t j = 0; j < 2; ++j) {
@@ -388,12 +385,9 @@ TEST_F(StyleFramework, StrokeSetWithoutFrameSizeDrawsNothing) {
 
 // Strokes that cross most of a small frame, with some depth variation.
 void sampleStrokes(StrokeSet& strokes) {
-  auto bend = std::make_unique<StrokeCurve>();
-  bend->appendSegment(line(3, 4, 40, 30, 40));
-  bend->appendSegment(line(40, 30, 70, 8, 250));
   strokes.width = 80;
   strokes.height = 40;
-  strokes.append(std::move(bend));
+  strokes.append(curveOf(segments(line(3, 4, 40, 30, 40), line(40, 30, 70, 8, 250))));
   strokes.append(curveOf(line(5, 35, 75, 33, 128)));
 }
 

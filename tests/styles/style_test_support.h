@@ -50,6 +50,13 @@ inline std::unique_ptr<StrokeCurve> curveOf(const BezierSegment& segment) {
   return curve;
 }
 
+// One curve of the segments in turn.
+inline std::unique_ptr<StrokeCurve> curveOf(const std::vector<BezierSegment>& parts) {
+  auto curve = std::make_unique<StrokeCurve>();
+  for (const BezierSegment& segment : parts) curve->appendSegment(segment);
+  return curve;
+}
+
 // A set of the given frame size holding one curve per segment.
 inline void fill(StrokeSet& strokes, std::int32_t width, std::int32_t height,
                  const std::vector<BezierSegment>& segments) {
