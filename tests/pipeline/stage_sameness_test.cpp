@@ -234,14 +234,16 @@ std::unique_ptr<RenderJob> oddSamplesJob(std::mt19937& random, std::int32_t widt
   for (std::size_t i = 0; i < job->pixelCount(); ++i) {
     const bool fresh = i == 0 || draw(random, 4) == 0;
     const std::size_t from = fresh ? i : i - 1;
-    job->hitId[i] = fresh ? ids[draw(random, std::size(ids))] : job->hitId[from];
-    job->distance[i] = fresh ? distances[draw(random, std::size(distances))]
-                             : job->distance[from] + static_cast<float>(draw(random, 3));
-    job->normalX[i] = oddNormals && draw(random, 64) == 0
-                          ? oddComponents[draw(random, std::size(oddComponents))]
-                          : components[draw(random, std::size(components))];
-    job->normalY[i] = fresh ? components[draw(random, std::size(components))] : 0.6f;
-    job->normalZ[i] = fresh ? components[draw(random, std::size(components))] : 0.8f;
+    // Braced initialisers run in order: the draws come id first, then distance, then normal.
+    inktest::setSample(*job, i,
+                       {fresh ? ids[draw(random, std::size(ids))] : job->hitId[from],
+                        fresh ? distances[draw(random, std::size(distances))]
+                              : job->distance[from] + static_cast<float>(draw(random, 3)),
+                        {oddNormals && draw(random, 64) == 0
+                             ? oddComponents[draw(random, std::size(oddComponents))]
+                             : components[draw(random, std::size(components))],
+                         fresh ? components[draw(random, std::size(components))] : 0.6f,
+                         fresh ? components[draw(random, std::size(components))] : 0.8f}});
   }
   return job;
 }
