@@ -16,8 +16,8 @@
 #include "rays/ray_caster.h"
 #include "settings/effect_settings.h"
 #include "support/default_settings.h"
-#include "support/sampled_job.h"
 #include "support/host_services.h"
+#include "support/sampled_job.h"
 #include "support/warm_frames.h"
 
 namespace {
