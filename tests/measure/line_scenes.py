@@ -1,9 +1,10 @@
 """Scenes for measuring drawn lines against the geometry's own lines, built in Blender.
 
 blender -b --factory-startup --python line_scenes.py -- OUTPUT_FOLDER [SCENE ...]
+    [--sizes WxH,...] [--first-frame] [--keep]
 
-For every scene, size (320x240, 640x480, 1280x720 and 1920x1080) and frame it writes the
-render passes OUTPUT_FOLDER/SCENE_WxH_FFFF.exr (OpenEXR MultiLayer: Depth, Normal, IndexOB; Cycles, one
+For every scene, size (320x240, 640x480, 1280x720 and 1920x1080 unless --sizes names others) and
+frame (only the first with --first-frame) it writes the render passes OUTPUT_FOLDER/SCENE_WxH_FFFF.exr (OpenEXR MultiLayer: Depth, Normal, IndexOB; Cycles, one
 sample at the pixel centre) and beside them SCENE_WxH_FFFF.json, the candidate line edges of
 the geometry in camera space:
 - silhouette edges: an edge between a face that faces the camera and one that does not, and
@@ -13,9 +14,11 @@ the geometry in camera space:
   normals do not turn at its edges, so the rendered normals show no crease there).
 The faces are the mesh's triangles, as the renderer sees them.
 Which parts of them are seen is left to line_reference_measure, which compares them with the
-rendered distances. The scenes are in metres, every object with its own pass index.
+rendered distances. The scenes are in metres, every object with its own pass index. With --keep, passes already in
+OUTPUT_FOLDER (with their .json) are not rendered again.
 """
 
+import argparse
 import json
 import math
 import os
@@ -282,12 +285,15 @@ def write_frame(scene, path):
         json.dump({**camera_model(scene), "objects": objects}, file)
 
 
-def render(scene, name, folder):
-    for width, height in SIZES:
+def render(scene, name, options):
+    last = scene.frame_start if options.first_frame else scene.frame_end
+    for width, height in options.sizes:
         scene.render.resolution_x, scene.render.resolution_y = width, height
-        for frame in range(scene.frame_start, scene.frame_end + 1):
+        for frame in range(scene.frame_start, last + 1):
+            stem = os.path.join(options.folder, f"{name}_{width}x{height}_{frame:04d}")
+            if options.keep and all(os.path.exists(stem + end) for end in (".exr", ".json")):
+                continue
             scene.frame_set(frame)
-            stem = os.path.join(folder, f"{name}_{width}x{height}_{frame:04d}")
             bpy.ops.render.render()
             settings = scene.render.image_settings
             settings.file_format = "OPEN_EXR_MULTILAYER"
@@ -297,15 +303,28 @@ def render(scene, name, folder):
             write_frame(scene, stem + ".json")
 
 
+def sizes(text):
+    """WxH,WxH,... as (width, height) pairs."""
+    return tuple(tuple(int(n) for n in size.split("x")) for size in text.split(","))
+
+
 def main():
-    arguments = sys.argv[sys.argv.index("--") + 1:]
-    folder, chosen = arguments[0], arguments[1:] or list(SCENES)
-    os.makedirs(folder, exist_ok=True)
-    for name in chosen:
+    parser = argparse.ArgumentParser(prog="line_scenes.py")
+    parser.add_argument("folder")
+    parser.add_argument("scenes", nargs="*")
+    parser.add_argument("--sizes", type=sizes, default=SIZES)
+    parser.add_argument("--first-frame", action="store_true")
+    parser.add_argument("--keep", action="store_true")
+    options = parser.parse_args(sys.argv[sys.argv.index("--") + 1:])
+    unknown = [name for name in options.scenes if name not in SCENES]
+    if unknown:
+        parser.error(f"no scene {', '.join(unknown)}; the scenes are {', '.join(SCENES)}")
+    os.makedirs(options.folder, exist_ok=True)
+    for name in options.scenes or list(SCENES):
         scene = new_scene()
         SCENES[name](scene)
         give_pass_indices(scene)
-        render(scene, name, folder)
+        render(scene, name, options)
 
 
 main()
