@@ -56,9 +56,10 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
   }
 
   SettingsModel edited = readSettingsContainer(session.settings());
-  // The depth mapping and the smooth objects are the host's, not the effect's: the panel
-  // leaves them as they were.
+  // The depth mapping, the smooth objects and the reference height are the host's, not the
+  // effect's: the panel leaves them as they were.
   edited.setSampleMapping(start.sampleMapping());
+  edited.referenceHeight = start.referenceHeight;
   const std::string text = formatSettings(edited);
   if (options.output.empty()) {
     out << text;

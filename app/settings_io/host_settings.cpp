@@ -18,6 +18,8 @@ bool isWritten(const HostSetting& setting, const SettingsModel& settings) {
   switch (setting.kind) {
     case HostSetting::Kind::objectIds:
       return !(settings.*setting.objects).empty();
+    case HostSetting::Kind::rows:
+      return (settings.*setting.rows).has_value();
     case HostSetting::Kind::depthMappingKind:
       return mapping != DepthMapping{};
     case HostSetting::Kind::positiveReal:
@@ -41,6 +43,9 @@ nlohmann::ordered_json hostSettingValue(const HostSetting& setting, const Settin
       return settings.depthMapping.*setting.mappingField;
     case HostSetting::Kind::objectIds:
       return settings.*setting.objects;
+    case HostSetting::Kind::rows:
+      if (const auto rows = settings.*setting.rows) return *rows;
+      return nullptr;
   }
   return nullptr;
 }
@@ -48,8 +53,10 @@ nlohmann::ordered_json hostSettingValue(const HostSetting& setting, const Settin
 bool namesDepthMapping(const std::set<std::string>& keys) {
   return std::any_of(std::begin(host_settings::all), std::end(host_settings::all),
                      [&keys](const HostSetting* setting) {
-                       return setting->kind != HostSetting::Kind::objectIds &&
-                              keys.contains(std::string(setting->key));
+                       const bool ofTheMapping =
+                           setting->kind == HostSetting::Kind::depthMappingKind ||
+                           setting->kind == HostSetting::Kind::positiveReal;
+                       return ofTheMapping && keys.contains(std::string(setting->key));
                      });
 }
 

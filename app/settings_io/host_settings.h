@@ -1,7 +1,8 @@
-// The settings that the host applies to the samples itself, before the effect sees them, and
+// The settings that the host applies itself, before the effect sees samples and settings, and
 // that settings files keep beside the effect's: how distances are mapped
-// (render/depth_mapping.h) and the lists of objects whose normals are made one or eased. One
-// list, so that reading, writing and describing them name the same keys.
+// (render/depth_mapping.h), the lists of objects whose normals are made one or eased, and the
+// height at which the lengths in pixels are meant (length_scaling.h). One list, so that
+// reading, writing and describing them name the same keys.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +22,14 @@ struct HostSetting {
     depthMappingKind,  // the name of a DepthMapping::Kind
     positiveReal,      // a positive finite double, a field of the depth mapping
     objectIds,         // a list of object ids, kept sorted and each once
+    rows,              // a whole number of rows, at least 1
   };
 
   std::string_view key;
   Kind kind;
   double DepthMapping::*mappingField = nullptr;                 // positiveReal
   std::vector<std::int32_t> SettingsModel::*objects = nullptr;  // objectIds
+  std::optional<std::int32_t> SettingsModel::*rows = nullptr;   // rows
 };
 
 namespace host_settings {
@@ -42,10 +45,13 @@ inline constexpr HostSetting smoothObjects{"smoothObjects", Kind::objectIds, nul
                                            &SettingsModel::smoothObjects};
 inline constexpr HostSetting softenedObjects{"softenedObjects", Kind::objectIds, nullptr,
                                              &SettingsModel::softenedObjects};
+inline constexpr HostSetting referenceHeight{"referenceHeight", Kind::rows, nullptr, nullptr,
+                                             &SettingsModel::referenceHeight};
 
 // In the order settings files write them.
-inline constexpr const HostSetting* all[] = {&depthMapping, &depthScale,    &depthReference,
-                                             &depthLimit,   &smoothObjects, &softenedObjects};
+inline constexpr const HostSetting* all[] = {&depthMapping,   &depthScale,    &depthReference,
+                                             &depthLimit,     &smoothObjects, &softenedObjects,
+                                             &referenceHeight};
 
 // The names of DepthMapping::Kind in settings files, in the order of its values.
 inline constexpr std::string_view depthMappingNames[] = {"plain", "logarithmic"};
@@ -57,11 +63,12 @@ std::optional<DepthMapping::Kind> depthMappingKindNamed(std::string_view name);
 
 // Whether a settings file of `settings` holds the setting: the depth mapping's keys only for a
 // mapping that changes distances, and of those the reference only where it counts and the
-// limit only when there is one; an object list only when it is not empty.
+// limit only when there is one; an object list only when it is not empty; a number of rows
+// only when there is one.
 bool isWritten(const HostSetting& setting, const SettingsModel& settings);
 
 // The setting's value in `settings`, as settings files write it (a mapping without a limit has
-// an infinite one, which JSON writes as null).
+// an infinite one, which JSON writes as null, as it does no number of rows).
 nlohmann::ordered_json hostSettingValue(const HostSetting& setting, const SettingsModel& settings);
 
 // Whether `keys` hold one of the depth mapping's keys.

@@ -203,6 +203,8 @@ std::string_view kindName(HostSetting::Kind kind) {
       return "positive real";
     case HostSetting::Kind::objectIds:
       return "object ids";
+    case HostSetting::Kind::rows:
+      return "integer";
   }
   return "";
 }
@@ -212,6 +214,11 @@ Json hostSettings() {
   for (const HostSetting* setting : host_settings::all) {
     Json out = entry(setting->key, kindName(setting->kind));
     out["default"] = hostSettingValue(*setting, SettingsModel{});
+    if (setting->kind == HostSetting::Kind::rows) {
+      out["unit"] = "rows";
+      out["minimum"] = 1;
+      out["step"] = 1;
+    }
     if (setting->kind == HostSetting::Kind::depthMappingKind) {
       out["choices"] = Json::array();
       for (const std::string_view name : host_settings::depthMappingNames) {

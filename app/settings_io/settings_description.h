@@ -23,7 +23,7 @@ has the same keys:
   "label"     as the panel shows it (null for the host's settings)
   "group"     the panel's group; for a parameter its style (null for the host's settings)
   "kind"      real, integer, boolean, style (a line kind), choice, positive real or object ids
-  "unit"      distance (scene units after the depth mapping), degrees, pixels or null
+  "unit"      distance (scene units after the depth mapping), degrees, pixels, rows or null
   "default"   the value of a new instance (null: none, as a depth mapping without a limit)
   "minimum", "maximum", "step"   the panel's range and step, in the unit; null for none
   "length"    whether the value is a length in pixels of the picture

@@ -22,21 +22,6 @@ using inkridge::settings_table::Style;
 using inkridge::settings_table::StyleParameter;
 namespace table = inkridge::settings_table;
 
-// The top-level real settings and where the model keeps them.
-struct RealSetting {
-  const table::RealSetting& setting;
-  float SettingsModel::*field;
-};
-
-constexpr RealSetting kRealSettings[] = {
-    {table::depthThreshold, &SettingsModel::depthThreshold},
-    {table::creaseAngle, &SettingsModel::creaseAngle},
-    {table::fadeNear, &SettingsModel::fadeNear},
-    {table::fadeFar, &SettingsModel::fadeFar},
-    {table::creaseClearRadius, &SettingsModel::creaseClearRadius},
-    {table::fitTolerance, &SettingsModel::fitTolerance},
-};
-
 // Reads the values of one document, naming them in messages after `origin`.
 class SettingsReader {
  public:
@@ -96,7 +81,7 @@ class SettingsReader {
 
   void applyKey(SettingsModel& settings, const std::string& key, const Json& value) const {
     const std::string name = "\"" + excerpt(key) + "\"";
-    for (const auto& [setting, field] : kRealSettings) {
+    for (const auto& [setting, field] : kRealSettingFields) {
       if (key != setting.key) continue;
       readReal(value, name);  // refuses what is no number or too large for a float
       // Stored as the panel would store it (degrees turned into radians from the full double),
@@ -143,8 +128,17 @@ class SettingsReader {
       case HostSetting::Kind::objectIds:
         settings.*setting.objects = readObjectIds(value, name);
         break;
+      case HostSetting::Kind::rows:
+        settings.*setting.rows = readRows(value, name);
+        break;
     }
     return true;
+  }
+
+  std::int32_t readRows(const Json& value, const std::string& name) const {
+    const std::int32_t rows = readInteger(value, name);
+    if (rows < 1) fail(name + " = " + describe(value) + " must be at least 1 row");
+    return rows;
   }
 
   void applyDepthMappingKind(DepthMapping& mapping, const std::string& name,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct SettingsModel {
   // where they turn by about twice the crease angle (render/normal_easing.h). Not part of the
   // container.
   std::vector<std::int32_t> softenedObjects;
+  // The height, in rows, at which the lengths in pixels above (those the settings table marks
+  // as lengths) are meant: the host hands the effect each one scaled by the frame's height over
+  // this one (settings_io/length_scaling.h), so that a drawing looks the same at every size.
+  // None: they are handed over as they are, at every size. Not part of the container.
+  std::optional<std::int32_t> referenceHeight;
 
   // The host's part of the settings, which the effect's container does not hold.
   SampleMapping sampleMapping() const { return {depthMapping, smoothObjects, softenedObjects}; }
@@ -65,6 +71,30 @@ struct SettingsModel {
   }
 
   friend bool operator==(const SettingsModel&, const SettingsModel&) = default;
+};
+
+// The table's top-level real and integer settings and where the model keeps them.
+struct RealSettingField {
+  const inkridge::settings_table::RealSetting& setting;
+  float SettingsModel::*field;
+};
+
+inline constexpr RealSettingField kRealSettingFields[] = {
+    {inkridge::settings_table::depthThreshold, &SettingsModel::depthThreshold},
+    {inkridge::settings_table::creaseAngle, &SettingsModel::creaseAngle},
+    {inkridge::settings_table::fadeNear, &SettingsModel::fadeNear},
+    {inkridge::settings_table::fadeFar, &SettingsModel::fadeFar},
+    {inkridge::settings_table::creaseClearRadius, &SettingsModel::creaseClearRadius},
+    {inkridge::settings_table::fitTolerance, &SettingsModel::fitTolerance},
+};
+
+struct IntegerSettingField {
+  const inkridge::settings_table::IntegerSetting& setting;
+  std::int32_t SettingsModel::*field;
+};
+
+inline constexpr IntegerSettingField kIntegerSettingFields[] = {
+    {inkridge::settings_table::minChainLength, &SettingsModel::minChainLength},
 };
 
 }  // namespace inkhost

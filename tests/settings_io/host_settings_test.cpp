@@ -47,6 +47,10 @@ TEST(HostSettings, AFileHoldsTheKeysThatChangeWhatTheEffectSees) {
   EXPECT_EQ(writtenKeys(objects), Keys{"softenedObjects"});
   objects.smoothObjects = {2};
   EXPECT_EQ(writtenKeys(objects), (Keys{"smoothObjects", "softenedObjects"}));
+  SettingsModel height;
+  height.referenceHeight = 360;
+  EXPECT_EQ(writtenKeys(height), Keys{"referenceHeight"});
+  EXPECT_EQ(hostSettingValue(host_settings::referenceHeight, height), 360);
 }
 
 TEST(HostSettings, ValuesAreWrittenAsTheFileSpellsThem) {
@@ -70,7 +74,8 @@ TEST(HostSettings, ValuesAreWrittenAsTheFileSpellsThem) {
 TEST(HostSettings, OnlyTheDepthMappingsKeysNameTheDepthMapping) {
   EXPECT_TRUE(namesDepthMapping({"fadeFar", "depthLimit"}));
   EXPECT_TRUE(namesDepthMapping({"depthMapping"}));
-  EXPECT_FALSE(namesDepthMapping({"smoothObjects", "softenedObjects", "depthThreshold"}));
+  EXPECT_FALSE(
+      namesDepthMapping({"smoothObjects", "softenedObjects", "referenceHeight", "depthThreshold"}));
 }
 
 }  // namespace

@@ -186,6 +186,14 @@ TEST(SettingsDescription, HostSettingsDefaultsChangeNothing) {
   }
   EXPECT_EQ(entryOf(effectDescription().at("hostSettings"), "depthMapping").at("choices"),
             (Json{"plain", "logarithmic"}));
+  // A height, not a length: it is what the lengths are scaled by, and no default means none.
+  const Json hostSettings = effectDescription().at("hostSettings");
+  const Json& height = entryOf(hostSettings, "referenceHeight");
+  EXPECT_EQ(height.at("kind"), "integer");
+  EXPECT_EQ(height.at("unit"), "rows");
+  EXPECT_EQ(height.at("minimum"), 1);
+  EXPECT_EQ(height.at("length"), false);
+  EXPECT_TRUE(height.at("default").is_null());
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ TEST(SettingsFile, PrintedSettingsReadBackExactly) {
     odd.smoothObjects = style % 2 ? std::vector<std::int32_t>{-2147483647 - 1, 0, 2147483647}
                                   : std::vector<std::int32_t>{};
     if (style >= 2) odd.softenedObjects = {-5, 12};
+    if (style % 2) odd.referenceHeight = style == 1 ? 1 : 2147483647;
     const std::string text = formatSettings(odd);
     std::vector<std::string> warnings;
     EXPECT_EQ(fromText(text, &warnings), odd) << text;
@@ -118,6 +119,7 @@ TEST(SettingsFile, PrintsTheDefaultsPlainly) {
   EXPECT_EQ(text.find("depthMapping"), std::string::npos) << text;
   EXPECT_EQ(text.find("smoothObjects"), std::string::npos) << text;
   EXPECT_EQ(text.find("softenedObjects"), std::string::npos) << text;
+  EXPECT_EQ(text.find("referenceHeight"), std::string::npos) << text;
 }
 
 TEST(SettingsFile, SmoothObjectsAreKeptSortedAndOnce) {
@@ -162,6 +164,9 @@ TEST(SettingsFile, ErrorsNameWhatIsWrong) {
        "\"smoothObjects\" = 4294967296 is not a 32-bit integer"},
       {R"({"softenedObjects": {"a": 1}})",
        "\"softenedObjects\" must be a list of object ids, not {\"a\":1}"},
+      {R"({"referenceHeight": 0})", "\"referenceHeight\" = 0 must be at least 1 row"},
+      {R"({"referenceHeight": 720.5})", "\"referenceHeight\" must be an integer, not 720.5"},
+      {R"({"referenceHeight": "720"})", "\"referenceHeight\" must be an integer, not \"720\""},
       {"[1, 2]", "test.json: the settings must be a JSON object"},
       {"{\n  \"fadeFar\": 10,\n  \"fadeNear\" 5\n}",
        "test.json: syntax error at line 3, column 14: "},
@@ -302,14 +307,15 @@ TEST(SettingAssignment, TakesTheFilesKeysDottedForALineKind) {
        {"fadeFar=2000", "idChangeIsCrease=true", "crease.style=Ink Brush", "crease.\"Fade Out\"=80",
         "crease.Number of Hairs=5", "silhouette.style=\"Pencil\"", "silhouette.Depth->Pressure=30",
         R"(creaseAngle=30.5)", "depthMapping=logarithmic", "depthScale=171.5",
-        "depthReference=0.25", "depthLimit=12.5", "smoothObjects=[4, 2]",
-        "softenedObjects=[6]"}) {
+        "depthReference=0.25", "depthLimit=12.5", "smoothObjects=[4, 2]", "softenedObjects=[6]",
+        "referenceHeight=720"}) {
     applySettingAssignment(settings, assignment, warnings);
   }
   EXPECT_EQ(settings.depthMapping,
             (DepthMapping{DepthMapping::Kind::logarithmic, 171.5, 0.25, 12.5}));
   EXPECT_EQ(settings.smoothObjects, (std::vector<std::int32_t>{2, 4}));
   EXPECT_EQ(settings.softenedObjects, (std::vector<std::int32_t>{6}));
+  EXPECT_EQ(settings.referenceHeight, 720);
   EXPECT_EQ(settings.fadeFar, 2000.0f);
   EXPECT_TRUE(settings.idChangeIsCrease);
   EXPECT_EQ(settings.crease.style, table::kInkBrush);
