@@ -38,6 +38,7 @@
 #include "render/plugin_renderer.h"
 #include "services/message_service.h"
 #include "services/service_record_builder.h"
+#include "settings_io/length_scaling.h"
 #include "settings_io/settings_container.h"
 #include "settings_io/settings_file.h"
 #include "settings_io/styles_listing.h"
@@ -238,7 +239,11 @@ int printSettings(const RenderCommandOptions& options) {
     return kExitSuccess;
   }
   RenderInput input = openRenderInput(inputRequest(options.frame));
-  std::cout << formatSettings(fitIfAsked(options, user, input)->settings);
+  const SettingsModel fitted = fitIfAsked(options, user, input)->settings;
+  for (const std::string& warning : clampWarnings(scaleLengths(fitted, input.source->height()))) {
+    std::cerr << "inkridge: warning: " << warning << "\n";
+  }
+  std::cout << formatSettings(fitted);
   return kExitSuccess;
 }
 
@@ -252,6 +257,7 @@ int render(const RenderCommandOptions& options) {
   const std::optional<SettingsFit> fit = fitIfAsked(options, user, input);
   const SettingsModel& settings = fit ? fit->settings : user.settings;
   mapInputSamples(input, settings);
+  const ScaledLengths framed = scaleLengths(settings, input.source->height());
   OutputRequest request = options.output;
   request.mode = *outputModeNamed(options.outputMode);  // the option checks the name
   // Files are numbered by the whole range, so that every chunk names its frames as a render
@@ -266,7 +272,7 @@ int render(const RenderCommandOptions& options) {
   const std::filesystem::path pluginPath =
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
   Container container;
-  writeSettingsContainer(settings, container);
+  writeSettingsContainer(framed.settings, container);
   PluginRendererFactory plugins(pluginPath, container, options.frame.fps, options.failingFrame);
   // Ready by the time the first frame is drawn; made only for pictures that need the module,
   // whose load would otherwise just hold up the reading of the first frames.
@@ -275,7 +281,7 @@ int render(const RenderCommandOptions& options) {
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {
-    inspection.emplace(settings, options.frame.fps, outputs.dumpNames(), outputs.svgNames());
+    inspection.emplace(framed.settings, options.frame.fps, outputs.dumpNames(), outputs.svgNames());
   }
 
   RenderRun run;
@@ -306,6 +312,9 @@ int render(const RenderCommandOptions& options) {
 
   if (options.stats) {
     if (fit) std::printf("%s\n", fitSummaryLine(*fit, input.frames.front()).c_str());
+    if (settings.referenceHeight) {
+      std::printf("%s\n", lengthScalingLine(settings, framed).c_str());
+    }
     printTimings(summary.timings);
   }
   if (summary.inputError) {

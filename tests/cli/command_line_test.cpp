@@ -42,13 +42,15 @@ TEST_F(CommandLine, StylesAndSettingsPrintWhatSettingsFilesSay) {
 
   std::ofstream(file("mine.json")) << R"({"fadeFar": 500, "crease": {"style": "Pencil"}})";
   const ProgramRun settings =
-      run("settings --settings mine.json --set 'crease.Pressure=60' --set creaseAngle=30");
+      run("settings --settings mine.json --set 'crease.Pressure=60' --set creaseAngle=30 "
+          "--set referenceHeight=720");
   ASSERT_EQ(settings.status, 0) << settings.err;
   const auto printed = nlohmann::json::parse(settings.out);
   EXPECT_EQ(printed["fadeFar"], 500.0);
   EXPECT_EQ(printed["creaseAngle"], 30.0);
   EXPECT_EQ(printed["crease"]["style"], "Pencil");
   EXPECT_EQ(printed["crease"]["Pressure"], 60);
+  EXPECT_EQ(printed["referenceHeight"], 720);
 
   // What it prints is a settings file that gives the same settings.
   std::ofstream(file("printed.json")) << settings.out;
@@ -120,6 +122,28 @@ TEST_F(CommandLine, RendersTheDemoQuietlyOrWithStatistics) {
   EXPECT_NE(stats.out.find("frame 1: read "), std::string::npos) << stats.out;
   EXPECT_NE(stats.out.find("frame 2: read "), std::string::npos) << stats.out;
   EXPECT_NE(stats.err.find("wrote stats_0002.png"), std::string::npos) << stats.err;
+}
+
+TEST_F(CommandLine, LengthsMeantAtAReferenceHeightAreDrawnScaledToTheFrame) {
+  // At twice the reference height the effect is handed every length doubled.
+  const std::string demo = "render --size 160x120 -q ";
+  ASSERT_EQ(run(demo + "--set referenceHeight=60 -o scaled.png").status, 0);
+  ASSERT_EQ(run(demo + "--set creaseClearRadius=10 --set minChainLength=10 --set fitTolerance=2 "
+                       "--set silhouette.Radius=1.4 --set crease.Radius=1.4 -o by_hand.png")
+                .status,
+            0);
+  EXPECT_TRUE(readPixels(file("scaled.png")) == readPixels(file("by_hand.png")));
+  // At its own height nothing changes.
+  ASSERT_EQ(run(demo + "--set referenceHeight=120 -o own.png").status, 0);
+  ASSERT_EQ(run(demo + "-o plain.png").status, 0);
+  EXPECT_TRUE(readPixels(file("own.png")) == readPixels(file("plain.png")));
+
+  const ProgramRun stats = run("render --size 160x120 --set referenceHeight=40 --stats -o s.png");
+  ASSERT_EQ(stats.status, 0) << stats.err;
+  EXPECT_NE(stats.out.find("lengths at 120 rows: 3 x those at referenceHeight 40; "
+                           "creaseClearRadius 15 -> 10\n"),
+            std::string::npos)
+      << stats.out;
 }
 
 TEST_F(CommandLine, ParallelFramesGiveTheBytesOfASerialRender) {
