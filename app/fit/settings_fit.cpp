@@ -217,8 +217,14 @@ DepthSurvey surveyDepths(const FrameSamples& frame) {
 SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
                         const SettingsModel& user, const std::set<std::string>& userKeys) {
   SettingsFit fit{user, survey, {}};
+  // The fitted lengths are chosen for the frame, and meant at its height wherever it is
+  // drawn, unless the user's lengths are meant at another height: they are then chosen for
+  // that one.
+  if (!userKeys.contains(std::string(host_settings::referenceHeight.key))) {
+    fit.settings.referenceHeight = frameHeight;
+  }
   if (!userKeys.contains("creaseClearRadius")) {
-    fit.settings.creaseClearRadius = radiusFor(frameHeight);
+    fit.settings.creaseClearRadius = radiusFor(*fit.settings.referenceHeight);
   }
   if (survey.surfacePixels == 0) return fit;
   const Span span = fadeSpan(survey);

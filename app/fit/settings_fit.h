@@ -1,9 +1,9 @@
 // --fit's settings from the passes of a shot's first frame: the depth survey of its surfaces'
 // distances, and from it the depth mapping, the distance settings and the crease clearing
-// radius. The crease angle and the softened objects come from the normals
-// (crease_angle_fit.h, softened_objects_fit.h; frame_fit.h runs the whole fit). The rules,
-// their thresholds and the measurements that chose them are docs/fit.md's; the same frame
-// gives the same settings on every machine.
+// radius; the frame's height becomes the reference height. The crease angle and the softened
+// objects come from the normals (crease_angle_fit.h, softened_objects_fit.h; frame_fit.h runs
+// the whole fit). The rules, their thresholds and the measurements that chose them are
+// docs/fit.md's; the same frame gives the same settings on every machine.
 #pragma once
 
 #include <cmath>
@@ -42,7 +42,8 @@ struct SettingsFit {
 // and creaseClearRadius (for a frame `frameHeight` pixels high) fitted, but for the top-level
 // keys in `userKeys`, which the user set and which keep their values: a user's mapping is kept
 // and the rest fitted on it, a user's distances in scene units are scaled with the distances.
-// A frame without surfaces changes nothing but creaseClearRadius.
+// A frame without surfaces changes nothing but creaseClearRadius and
+// referenceHeight; a user's referenceHeight stays, and the lengths are chosen for it.
 SettingsFit fitSettings(const DepthSurvey& survey, std::int32_t frameHeight,
                         const SettingsModel& user, const std::set<std::string>& userKeys);
 

@@ -55,7 +55,8 @@ TEST_F(SettingsFitCommand, FittedSettingsFileRendersTheBytesOfFit) {
   ASSERT_EQ(settings.status, 0) << settings.err;
   const auto document = nlohmann::json::parse(settings.out);
   EXPECT_EQ(document["depthMapping"], "logarithmic");
-  EXPECT_EQ(document["creaseClearRadius"], 2.0);                       // 240 pixels high
+  EXPECT_EQ(document["creaseClearRadius"], 2.0);  // 240 pixels high
+  EXPECT_EQ(document["referenceHeight"], 240);
   EXPECT_EQ(document["softenedObjects"], nlohmann::json::array({3}));  // the torus
   write("fit.json", settings.out);
 
@@ -106,6 +107,14 @@ TEST_F(SettingsFitCommand, TheUsersSettingsWinAndKeepTheirUnits) {
       nlohmann::json::parse(run("settings --fit --size 160x120 --settings mine.json").out);
   EXPECT_EQ(mine["depthScale"], 100.0);
   EXPECT_EQ(mine["depthReference"], 2.0);
+  // Lengths meant at 10 rows: the radius is fitted for 10 rows and would be 12 at 120.
+  const ProgramRun small = run("settings --fit --size 160x120 --set referenceHeight=10");
+  ASSERT_EQ(small.status, 0) << small.err;
+  EXPECT_EQ(nlohmann::json::parse(small.out)["creaseClearRadius"], 1.0);
+  EXPECT_NE(small.err.find("warning: creaseClearRadius is 12 at 120 rows, beyond the panel's "
+                           "range; the effect is handed 10"),
+            std::string::npos)
+      << small.err;
   for (const char* withoutFit : {"settings input.exr", "settings --size 10x10"}) {
     EXPECT_EQ(run(withoutFit).status, 2) << withoutFit;
   }

@@ -154,6 +154,7 @@ TEST(SettingsFit, AFrameWithoutSurfacesKeepsTheUsersSettings) {
   const SettingsFit fit = fitOf(frameOf(std::vector<float>(64 * 48, nan), 48));
   SettingsModel expected;
   expected.creaseClearRadius = 1;  // 48 pixels high
+  expected.referenceHeight = 48;
   EXPECT_EQ(fit.survey.surfacePixels, 0);
   EXPECT_EQ(fit.settings, expected);
 }
@@ -238,7 +239,14 @@ TEST(SettingsFit, TheCreaseClearingRadiusFollowsTheHeight) {
   for (const auto& [height, radius] : cases) {
     const SettingsFit fit = fitSettings({}, height, {}, {});
     EXPECT_EQ(fit.settings.creaseClearRadius, radius) << height;
+    EXPECT_EQ(fit.settings.referenceHeight, height);
   }
+  // The user's lengths meant at another height: the fitted radius is chosen for that one.
+  SettingsModel user;
+  user.referenceHeight = 1080;
+  const SettingsFit fit = fitSettings({}, 240, user, {"referenceHeight"});
+  EXPECT_EQ(fit.settings.referenceHeight, 1080);
+  EXPECT_EQ(fit.settings.creaseClearRadius, 8.0f);
 }
 
 }  // namespace
