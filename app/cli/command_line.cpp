@@ -354,6 +354,7 @@ int studio(const StudioCommandOptions& options) {
   setup.framesPerSecond = options.frame.fps;
   writeSettingsContainer(settings, setup.settings);
   setup.sampleMapping = settings.sampleMapping();
+  setup.referenceHeight = settings.referenceHeight;
   setup.settingsFile = options.settingsFile;
   setup.port = static_cast<std::uint16_t>(options.port);
   setup.openBrowser = options.open;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "render/effect_session.h"
+#include "settings_io/length_scaling.h"
 #include "studio/browser_pictures.h"
 
 namespace inkhost {
@@ -22,11 +23,12 @@ double millisecondsSince(std::chrono::steady_clock::time_point start) {
 
 PreviewRenderer::PreviewRenderer(const PluginLibrary& plugin, const FrameSource& source,
                                  std::vector<std::int32_t> frames, double framesPerSecond,
-                                 Container settings)
+                                 Container settings, std::optional<std::int32_t> referenceHeight)
     : plugin_(plugin),
       source_(source),
       frames_(std::move(frames)),
-      framesPerSecond_(framesPerSecond) {
+      framesPerSecond_(framesPerSecond),
+      referenceHeight_(referenceHeight) {
   wanted_ = Request{1, frames_.front(), std::move(settings)};
   std::string error;
   samplesOf(frames_.front(), error);  // read before anybody waits for it
@@ -99,7 +101,6 @@ void PreviewRenderer::run() {
     }
     std::shared_ptr<Preview> preview;
     if (opened) {
-      session.settings() = request.settings;
       preview = render(session, request);
     } else {
       preview = std::make_shared<Preview>();
@@ -118,12 +119,15 @@ void PreviewRenderer::run() {
   if (opened) session.closeRender();
 }
 
-std::shared_ptr<Preview> PreviewRenderer::render(EffectSession& session, const Request& request) {
+// The request's settings become those the effect is handed.
+std::shared_ptr<Preview> PreviewRenderer::render(EffectSession& session, Request& request) {
   auto preview = std::make_shared<Preview>();
   preview->samples = samplesOf(request.frame, preview->error);
   if (preview->samples == nullptr) return preview;
   const FrameSamples& samples = *preview->samples;
   try {
+    request.settings = scaleContainerLengths(request.settings, referenceHeight_, samples.height);
+    session.settings() = request.settings;
     const auto start = std::chrono::steady_clock::now();
     FrameResult result = session.renderFrame(
         samples,

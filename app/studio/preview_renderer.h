@@ -28,7 +28,7 @@ class EffectSession;
 struct Preview {
   std::uint64_t generation = 0;  // of the request it answers
   std::int32_t frame = 0;
-  Container settings;                           // the settings it was rendered with
+  Container settings;                           // as the effect was handed them
   std::shared_ptr<const FrameSamples> samples;  // the frame's passes; null when unreadable
   std::vector<std::uint8_t> rgba;               // the picture after the effect
   std::string jpeg;                             // the same, as the browser is sent it
@@ -40,9 +40,11 @@ struct Preview {
 class PreviewRenderer {
  public:
   // `frames` are the frames the user may choose, in increasing order (at least one); the
-  // first is read at once and shown first.
+  // first is read at once and shown first. The settings' lengths in pixels are meant at
+  // `referenceHeight` and drawn scaled to the frame's height, as `render` draws them.
   PreviewRenderer(const PluginLibrary& plugin, const FrameSource& source,
-                  std::vector<std::int32_t> frames, double framesPerSecond, Container settings);
+                  std::vector<std::int32_t> frames, double framesPerSecond, Container settings,
+                  std::optional<std::int32_t> referenceHeight = std::nullopt);
   ~PreviewRenderer();  // stops, and waits for the picture being rendered
   // Renders nothing more and ends every wait for a picture.
   void stop();
@@ -74,13 +76,14 @@ class PreviewRenderer {
   // Changes what the next picture is to show and wakes the render thread; the new generation.
   std::uint64_t want(const std::function<void(Request&)>& change);
   void run();
-  std::shared_ptr<Preview> render(EffectSession& session, const Request& request);
+  std::shared_ptr<Preview> render(EffectSession& session, Request& request);
   std::shared_ptr<const FrameSamples> samplesOf(std::int32_t frame, std::string& error);
 
   const PluginLibrary& plugin_;
   const FrameSource& source_;
   const std::vector<std::int32_t> frames_;
   const double framesPerSecond_;
+  const std::optional<std::int32_t> referenceHeight_;
   // Read frames, kept for going back and forth; only the render thread touches them.
   std::map<std::int32_t, std::shared_ptr<const FrameSamples>> frameCache_;
 

@@ -59,11 +59,13 @@ DialogAnswer StudioDialogs::press(DialogTarget target, std::int32_t id) {
   return performOn(target, [id](DialogView& dialog) { return pressButton(dialog, id); });
 }
 
-std::string StudioDialogs::settingsText(const SampleMapping& sampleMapping) {
+std::string StudioDialogs::settingsText(const SampleMapping& sampleMapping,
+                                        std::optional<std::int32_t> referenceHeight) {
   std::string text;
-  const DialogAnswer answer = perform([this, &text, &sampleMapping] {
+  const DialogAnswer answer = perform([this, &text, &sampleMapping, referenceHeight] {
     SettingsModel settings = readSettingsContainer(*settings_);
     settings.setSampleMapping(sampleMapping);
+    settings.referenceHeight = referenceHeight;
     text = formatSettings(settings);
     return std::optional<EditRefusal>();
   });

@@ -54,8 +54,10 @@ class StudioDialogs : private DialogFrontEnd {
   DialogAnswer enter(DialogTarget target, std::int32_t id, const nlohmann::json& value);
   DialogAnswer press(DialogTarget target, std::int32_t id);
   // The instance's settings as a settings file's text, with the host's mapping of the
-  // samples (distances, smooth objects), which the instance's container does not hold.
-  std::string settingsText(const SampleMapping& sampleMapping = {});
+  // samples (distances, smooth objects) and the height its lengths are meant at, which the
+  // instance's container does not hold.
+  std::string settingsText(const SampleMapping& sampleMapping = {},
+                           std::optional<std::int32_t> referenceHeight = std::nullopt);
 
  private:
   using Action = std::function<std::optional<EditRefusal>()>;

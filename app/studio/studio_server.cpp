@@ -154,7 +154,8 @@ class Studio {
   Studio(const StudioSetup& setup, const PluginLibrary& plugin, std::uint16_t port)
       : setup_(setup),
         guard_(port, randomToken()),
-        previews_(plugin, *setup.source, setup.frames, setup.framesPerSecond, setup.settings),
+        previews_(plugin, *setup.source, setup.frames, setup.framesPerSecond, setup.settings,
+                  setup.referenceHeight),
         stages_(setup.framesPerSecond),
         dialogs_(plugin, setup.settings,
                  [this](const Container& settings) { return previews_.showSettings(settings); }) {}
@@ -350,7 +351,8 @@ class Studio {
       throw RequestRefused(400, path + ": the folder " + folder.string() + " does not exist");
     }
     try {
-      replaceFileWithText(path, dialogs_.settingsText(setup_.sampleMapping));
+      replaceFileWithText(path,
+                          dialogs_.settingsText(setup_.sampleMapping, setup_.referenceHeight));
     } catch (const std::runtime_error& error) {
       throw RequestRefused(400, error.what());
     }

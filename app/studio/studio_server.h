@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "render/mapped_source.h"
 #include "render/frame_source.h"
+#include "render/mapped_source.h"
 #include "services/container_service.h"
 
 namespace inkhost {
@@ -19,8 +20,11 @@ struct StudioSetup {
   const FrameSource* source = nullptr;
   std::vector<std::int32_t> frames;  // the frames to choose from, in increasing order
   double framesPerSecond = 24;
-  Container settings;        // what the instance starts with
+  Container settings;           // what the instance starts with
   SampleMapping sampleMapping;  // how the source's samples were mapped: saved with the settings
+  // The height at which the settings' lengths in pixels are meant: the preview draws them
+  // scaled to the frame's; saved with the settings.
+  std::optional<std::int32_t> referenceHeight;
   std::string settingsFile;  // where Save writes when the page names no file; may be empty
   std::uint16_t port = 0;    // 0: a free port
   bool openBrowser = false;

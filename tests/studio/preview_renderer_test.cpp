@@ -12,6 +12,7 @@
 #include "render/effect_session.h"
 #include "services/memory_service.h"
 #include "services/message_service.h"
+#include "settings_io/length_scaling.h"
 #include "settings_io/settings_container.h"
 #include "studio/stage_record.h"
 #include "support/leak_check.h"
@@ -95,6 +96,17 @@ TEST_F(PreviewRendererTest, ShowsThePluginsPictureAndStagesThatExplainIt) {
   EXPECT_EQ(second->frame, 2);
   EXPECT_EQ(second->rgba, rendered(2, settings_));
   EXPECT_NE(stages.of(*second), record);
+}
+
+// Settings tuned at half the frame's height are drawn as `render` draws them at its height.
+TEST_F(PreviewRendererTest, LengthsMeantAtAReferenceHeightAreDrawnScaledToTheFrame) {
+  inkhost::PreviewRenderer previews(*plugin_, source_, {1, 2, 3}, kFps, settings_, 24);
+  const auto shown = previews.await(1, 10s);
+  ASSERT_NE(shown, nullptr);
+  const Container doubled = inkhost::scaleContainerLengths(settings_, 24, 48);
+  EXPECT_EQ(shown->settings, doubled);
+  EXPECT_EQ(shown->rgba, rendered(1, doubled));
+  EXPECT_NE(shown->rgba, rendered(1, settings_));
 }
 
 TEST_F(PreviewRendererTest, TheNewestRequestIsTheOneShown) {
