@@ -33,15 +33,16 @@
 #include <vector>
 
 #include "gbuffer/gbuffer_file.h"
+#include "inked_pixels.h"
 
 namespace {
 
 using inkhost::FrameSamples;
+using inkmeasure::within;
 
 constexpr double kHiddenTolerance = 0.005;
 constexpr double kSampleStep = 0.25;  // pixels along the projected edge
 constexpr double kToleranceAt240 = 2;
-constexpr int kInkedBelow = 170;  // the mean of red, green and blue of a pixel a third inked
 
 struct Point3 {
   double x, y, z;
@@ -131,45 +132,16 @@ std::vector<ReferenceMark> referenceLines(const FrameSamples& frame, const std::
 }
 
 std::vector<bool> darkPixels(const std::string& path, int w, int h) {
-  auto input = OIIO::ImageInput::open(path);
-  if (!input) throw std::runtime_error(path + ": cannot open");
-  const OIIO::ImageSpec& spec = input->spec();
-  if (spec.width != w || spec.height != h || spec.nchannels < 3) {
+  const inkmeasure::RgbPicture picture = inkmeasure::readRgbPicture(path);
+  if (picture.width != w || picture.height != h) {
     throw std::runtime_error(path + ": not an RGB picture of the passes' size");
-  }
-  std::vector<unsigned char> pixels(static_cast<std::size_t>(w) * h * spec.nchannels);
-  if (!input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::UINT8, pixels.data())) {
-    throw std::runtime_error(path + ": cannot read");
   }
   std::vector<bool> dark(static_cast<std::size_t>(w) * h);
   for (std::size_t i = 0; i < dark.size(); ++i) {
-    const unsigned char* p = &pixels[i * spec.nchannels];
-    dark[i] = p[0] + p[1] + p[2] < 3 * kInkedBelow;
+    const unsigned char* p = &picture.rgb[i * 3];
+    dark[i] = p[0] + p[1] + p[2] < 3 * inkmeasure::kInkedBelow;
   }
   return dark;
-}
-
-// For each pixel: is a pixel of `set` within `radius` of it.
-std::vector<bool> within(const std::vector<bool>& set, int w, int h, double radius) {
-  std::vector<std::pair<int, int>> offsets;
-  const int reach = static_cast<int>(radius);
-  for (int dy = -reach; dy <= reach; ++dy) {
-    for (int dx = -reach; dx <= reach; ++dx) {
-      if (dx * dx + dy * dy <= radius * radius) offsets.emplace_back(dx, dy);
-    }
-  }
-  std::vector<bool> near(set.size(), false);
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      if (!set[static_cast<std::size_t>(y) * w + x]) continue;
-      for (const auto& [dx, dy] : offsets) {
-        const int nx = x + dx, ny = y + dy;
-        if (nx >= 0 && nx < w && ny >= 0 && ny < h)
-          near[static_cast<std::size_t>(ny) * w + nx] = true;
-      }
-    }
-  }
-  return near;
 }
 
 void writeOverlay(const std::string& path, const std::vector<bool>& drawn,
