@@ -1,7 +1,10 @@
 #include "gbuffer/gbuffer_channels.h"
 
 #include <array>
+#include <cctype>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 namespace inkhost {
 namespace {
@@ -23,7 +26,8 @@ const std::array<Pass, 4>& requiredPasses() {
        {{{"Depth.Z"}}, {{"Z"}}, {{"depth.Z"}}, {{"depth"}}}},
       {"normal (Normal.X/Y/Z or N.X/Y/Z)",
        {{{"Normal.X", "Normal.Y", "Normal.Z"}}, {{"N.X", "N.Y", "N.Z"}}}},
-      {"object id (IndexOB.X, id or objectId)", {{{"IndexOB.X"}}, {{"id"}}, {{"objectId"}}}},
+      {"object id (IndexOB.X, id, objectId or a Cryptomatte object layer)",
+       {{{"IndexOB.X"}}, {{"id"}}, {{"objectId"}}}},
       {"colour (Combined.R/G/B or R/G/B)",
        {{{"Combined.R", "Combined.G", "Combined.B"}}, {{"R", "G", "B"}}}},
   }};
@@ -78,6 +82,33 @@ std::vector<std::string> candidateLayers(const std::vector<ChannelRef>& availabl
   return layers;
 }
 
+// Whether `name`, beyond the layer's prefix, is `kind` as renderers spell it: "CryptoObject",
+// "crypto_object".
+bool isCryptomatteOf(const std::string& name, const std::string& layer, std::string_view kind) {
+  if (!name.starts_with(layer)) return false;
+  std::string rest;
+  for (const char c : std::string_view(name).substr(layer.size())) {
+    if (c != '_') rest += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return rest == kind;
+}
+
+// The layer's Cryptomatte layer of `kind` ("cryptoobject", "cryptomaterial") with its first id
+// channel.
+std::optional<CryptomatteChannel> findCryptomatte(const std::vector<ChannelRef>& available,
+                                                  const std::vector<std::string>& declared,
+                                                  const std::string& layer, std::string_view kind) {
+  for (const std::string& name : declared) {
+    if (!isCryptomatteOf(name, layer, kind)) continue;
+    for (const char* firstId : {"00.R", "00.r"}) {
+      if (const ChannelRef* channel = findChannel(available, name + firstId)) {
+        return CryptomatteChannel{name, *channel};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 std::string missingMessage(const std::vector<ChannelRef>& available, const std::string& layer,
                            const std::vector<const Pass*>& missing) {
   std::string message = "missing channels: ";
@@ -97,7 +128,8 @@ std::string missingMessage(const std::vector<ChannelRef>& available, const std::
 
 }  // namespace
 
-GBufferChannels findGBufferChannels(const std::vector<ChannelRef>& available) {
+GBufferChannels findGBufferChannels(const std::vector<ChannelRef>& available,
+                                    const std::vector<std::string>& cryptomatteLayers) {
   std::string bestLayer;
   std::vector<const Pass*> bestMissing;
   bool haveBest = false;
@@ -105,10 +137,13 @@ GBufferChannels findGBufferChannels(const std::vector<ChannelRef>& available) {
     std::vector<std::vector<ChannelRef>> found;
     std::vector<const Pass*> missing;
     std::size_t colourSpelling = 0;
+    const std::optional<CryptomatteChannel> objects =
+        findCryptomatte(available, cryptomatteLayers, layer, "cryptoobject");
     for (const Pass& pass : requiredPasses()) {
       std::size_t spelling = 0;
       found.push_back(resolvePass(available, layer, pass, spelling));
-      if (found.back().empty()) missing.push_back(&pass);
+      const bool objectsFromCryptomatte = &pass == &requiredPasses()[2] && objects;
+      if (found.back().empty() && !objectsFromCryptomatte) missing.push_back(&pass);
       if (&pass == &requiredPasses()[3]) colourSpelling = spelling;
     }
     if (missing.empty()) {
@@ -116,7 +151,13 @@ GBufferChannels findGBufferChannels(const std::vector<ChannelRef>& available) {
       channels.layer = layer;
       channels.depth = found[0][0];
       for (int c = 0; c < 3; ++c) channels.normal[c] = found[1][c];
-      channels.objectId = found[2][0];
+      if (!found[2].empty()) channels.objectId = found[2][0];
+      if (const ChannelRef* material = findChannel(available, layer + "IndexMA.X")) {
+        channels.materialId = *material;
+      }
+      channels.objectCryptomatte = objects;
+      channels.materialCryptomatte =
+          findCryptomatte(available, cryptomatteLayers, layer, "cryptomaterial");
       for (int c = 0; c < 3; ++c) channels.colour[c] = found[3][c];
       // Alpha belongs to the colour it was written with: Combined.A with Combined.R/G/B.
       const char* alphaName = colourSpelling == 0 ? "Combined.A" : "A";

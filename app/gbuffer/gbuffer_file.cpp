@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "frame/saturating_trunc.h"
+#include "gbuffer/cryptomatte_layers.h"
+#include "gbuffer/cryptomatte_numbering.h"
 #include "gbuffer/exr_file.h"
 #include "gbuffer/exr_zip_inflation.h"
 #include "gbuffer/gbuffer_channels.h"
@@ -48,13 +52,28 @@ std::vector<ChannelRef> listChannels(const ExrFile& file) {
   return channels;
 }
 
-// Where a channel's values go: a field of the sample or a byte of the picture pixel. The depth
-// is stored as it was read until every part is in; the other values are converted on arrival.
-enum class Field { depth, objectId, normalX, normalY, normalZ, red, green, blue, alpha };
+// Where a channel's values go: a field of the sample, a byte of the picture pixel, or the
+// numbers of a Cryptomatte layer's ids. The depth is stored as it was read until every part is
+// in; the other values are converted on arrival.
+enum class Field {
+  depth,
+  objectId,
+  materialId,
+  objectNumber,
+  materialNumber,
+  normalX,
+  normalY,
+  normalZ,
+  red,
+  green,
+  blue,
+  alpha
+};
 
 struct FieldSource {
   ChannelRef channel;  // channel kOnes: 1 wherever the part has data (alpha without a channel)
   Field field;
+  const CryptomatteNumbering* numbering = nullptr;  // for objectNumber and materialNumber
 };
 constexpr int kOnes = -1;
 
@@ -121,6 +140,10 @@ PartReading preparePart(const ExrFile& file, int index, const Window& window,
     if (entry.x_sampling != 1 || entry.y_sampling != 1) {
       throw std::runtime_error(file.path() + ": the channel " + source.channel.name +
                                " is subsampled, which render passes never are");
+    }
+    if (source.numbering != nullptr && entry.pixel_type != EXR_PIXEL_FLOAT) {
+      throw std::runtime_error(file.path() + ": the Cryptomatte channel " + source.channel.name +
+                               " is not 32-bit float, which its ids are");
     }
     if (source.field == Field::objectId && entry.pixel_type == EXR_PIXEL_UINT) {
       part.idChannel = channel;
@@ -208,6 +231,9 @@ struct Band {
   int rowCount = 0;
   std::vector<PixelSample> samples;
   std::vector<std::uint8_t> rgba;
+  // The numbers of the Cryptomatte layers' ids, per pixel; empty without such a layer.
+  std::vector<std::int32_t> objectNumbers;
+  std::vector<std::int32_t> materialNumbers;
 };
 
 // Stores one channel's values of a row into the band's row: `values` holds `count` floats a
@@ -224,6 +250,13 @@ void storeRow(Field field, const float* values, std::size_t count, std::size_t p
       return each([](float v, PixelSample& sample, std::uint8_t*) {
         sample.objectId = inkridge::saturatingTrunc(v);
       });
+    case Field::materialId:
+      return each([](float v, PixelSample& sample, std::uint8_t*) {
+        sample.materialId = inkridge::saturatingTrunc(v);
+      });
+    case Field::objectNumber:
+    case Field::materialNumber:
+      return;  // storeNumbers
     case Field::normalX:
       return each([](float v, PixelSample& sample, std::uint8_t*) { sample.normal[0] = v; });
     case Field::normalY:
@@ -254,6 +287,23 @@ void storeIds(const std::string& path, const std::uint32_t* ids, std::size_t pix
   }
 }
 
+// The numbers of a row of a Cryptomatte layer's ids, stored as floats of their bits. Pixels
+// side by side mostly show the same surface: its number is looked up once.
+void storeNumbers(const CryptomatteNumbering& numbering, const float* ids, std::size_t pixels,
+                  std::int32_t* numbers) {
+  std::uint32_t lastBits = 0;
+  std::int32_t lastNumber = numbering.numberOf(0);
+  for (std::size_t i = 0; i < pixels; ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &ids[i], sizeof bits);
+    if (bits != lastBits) {
+      lastBits = bits;
+      lastNumber = numbering.numberOf(bits);
+    }
+    numbers[i] = lastNumber;
+  }
+}
+
 // Stores the wanted channels of the decoded chunk's rows that fall in the band (when `decoder`
 // is null the part has no channel to decode, only ones).
 void storeChunk(const std::string& path, const PartReading& part, const ChunkDecoder* decoder,
@@ -279,6 +329,11 @@ void storeChunk(const std::string& path, const PartReading& part, const ChunkDec
       const int channel = source.channel.channel;
       if (channel == kOnes) {
         storeRow(source.field, &kOne, 0, pixels, samples, rgba);
+      } else if (source.numbering != nullptr) {
+        std::vector<std::int32_t>& numbers =
+            source.field == Field::objectNumber ? band.objectNumbers : band.materialNumbers;
+        storeNumbers(*source.numbering, decoder->plane(channel) + decoded, pixels,
+                     &numbers[target]);
       } else if (channel == part.idChannel) {
         storeIds(path, decoder->ids() + decoded, pixels, samples);
       } else {
@@ -329,28 +384,78 @@ void settleDepths(std::vector<PixelSample>& samples, double depthScale) {
   }
 }
 
+// A Cryptomatte layer's numbers as the ids of the surfaces; the background keeps its 0.
+void takeNumbers(std::vector<PixelSample>& samples, const std::vector<std::int32_t>& numbers,
+                 std::int32_t PixelSample::*id) {
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (samples[i].hit) samples[i].*id = numbers[i];
+  }
+}
+
+bool zeroEverywhere(const std::vector<PixelSample>& samples, std::int32_t PixelSample::*id) {
+  return std::all_of(samples.begin(), samples.end(),
+                     [id](const PixelSample& sample) { return sample.*id == 0; });
+}
+
 void checkSize(const std::string& path, const Window& window) {
   if (window.width <= 0 || window.height <= 0) {
     throw std::runtime_error(path + ": the picture is empty");
   }
 }
 
-GBufferChannels findChannels(const ExrFile& file) {
+GBufferChannels findChannels(const ExrFile& file, const std::vector<CryptomatteLayer>& layers) {
+  std::vector<std::string> names;
+  for (const CryptomatteLayer& layer : layers) names.push_back(layer.name);
   try {
-    return findGBufferChannels(listChannels(file));
+    return findGBufferChannels(listChannels(file), names);
   } catch (const std::runtime_error& error) {
     throw std::runtime_error(file.path() + ": " + error.what());
   }
 }
 
+// The manifest of the Cryptomatte layer that the channels take a kind of id from, if any.
+std::vector<ManifestEntry> manifestOf(const ExrFile& file,
+                                      const std::vector<CryptomatteLayer>& layers,
+                                      const std::optional<CryptomatteChannel>& channel) {
+  if (!channel) return {};
+  for (const CryptomatteLayer& layer : layers) {
+    if (layer.name == channel->layer) return readManifest(file, layer);
+  }
+  return {};
+}
+
+// Where a kind of id comes from as far as the header tells: of a pass index and a Cryptomatte
+// layer, the one there is; where there are both, the pixels decide.
+struct IdChoice {
+  IdOrigin origin = IdOrigin::none;
+  bool byPixels = false;
+};
+
+IdChoice choose(bool passIndex, bool cryptomatte) {
+  if (passIndex) return {IdOrigin::passIndex, cryptomatte};
+  return {cryptomatte ? IdOrigin::cryptomatte : IdOrigin::none, false};
+}
+
 // Where each value of a frame comes from: every field from its channel, alpha 1 where the
 // colour has no alpha channel.
-std::vector<FieldSource> fieldSources(const GBufferChannels& channels) {
-  std::vector<FieldSource> sources{
-      {channels.depth, Field::depth},       {channels.objectId, Field::objectId},
-      {channels.normal[0], Field::normalX}, {channels.normal[1], Field::normalY},
-      {channels.normal[2], Field::normalZ}, {channels.colour[0], Field::red},
-      {channels.colour[1], Field::green},   {channels.colour[2], Field::blue}};
+std::vector<FieldSource> fieldSources(const GBufferChannels& channels,
+                                      const CryptomatteNumbering& objects,
+                                      const CryptomatteNumbering& materials) {
+  std::vector<FieldSource> sources{{channels.depth, Field::depth}};
+  if (channels.objectId) sources.push_back({*channels.objectId, Field::objectId});
+  sources.insert(sources.end(), {{channels.normal[0], Field::normalX},
+                                 {channels.normal[1], Field::normalY},
+                                 {channels.normal[2], Field::normalZ},
+                                 {channels.colour[0], Field::red},
+                                 {channels.colour[1], Field::green},
+                                 {channels.colour[2], Field::blue}});
+  if (channels.materialId) sources.push_back({*channels.materialId, Field::materialId});
+  if (channels.objectCryptomatte) {
+    sources.push_back({channels.objectCryptomatte->firstId, Field::objectNumber, &objects});
+  }
+  if (channels.materialCryptomatte) {
+    sources.push_back({channels.materialCryptomatte->firstId, Field::materialNumber, &materials});
+  }
   ChannelRef alphaSource = channels.colour[0];
   if (channels.alpha) {
     alphaSource = *channels.alpha;
@@ -363,8 +468,7 @@ std::vector<FieldSource> fieldSources(const GBufferChannels& channels) {
 
 // The parts that hold the wanted channels, each with the channels wanted from it.
 std::vector<PartReading> prepareParts(const ExrFile& file, const Window& window,
-                                      const GBufferChannels& channels) {
-  const std::vector<FieldSource> sources = fieldSources(channels);
+                                      const std::vector<FieldSource>& sources) {
   std::vector<PartReading> parts;
   for (const FieldSource& source : sources) {
     const int part = source.channel.subimage;
@@ -394,29 +498,72 @@ struct DecodingLane {
   Band band;
 };
 
+// Copies a band into its rows of a band of the whole picture.
+void copyBand(const Band& band, std::size_t width, Band& whole) {
+  const std::size_t first = static_cast<std::size_t>(band.firstRow) * width;
+  std::copy(band.samples.begin(), band.samples.end(), whole.samples.begin() + first);
+  std::copy(band.rgba.begin(), band.rgba.end(), whole.rgba.begin() + first * 4);
+  std::copy(band.objectNumbers.begin(), band.objectNumbers.end(),
+            whole.objectNumbers.begin() + first);
+  std::copy(band.materialNumbers.begin(), band.materialNumbers.end(),
+            whole.materialNumbers.begin() + first);
+}
+
 }  // namespace
 
 struct GBufferFile::Reading {
   explicit Reading(const std::string& path) : file(path) {}
+
+  void number(const IdNames& names) {
+    numberedNames = names;
+    objectNumbering = CryptomatteNumbering(names.objects, objectManifest);
+    materialNumbering = CryptomatteNumbering(names.materials, materialManifest);
+  }
+
   ExrFile file;
   Window window;
   GBufferChannels channels;
+  IdChoice objects, materials;
+  std::vector<ManifestEntry> objectManifest, materialManifest;
+  IdNames manifestNames;  // the file's own
+  IdNames numberedNames;  // those the Cryptomatte numbers are of
+  CryptomatteNumbering objectNumbering, materialNumbering;
 };
 
 GBufferFile::GBufferFile(const std::string& path) : reading_(std::make_unique<Reading>(path)) {
-  reading_->window = windowOf(reading_->file.displayWindow());
-  checkSize(path, reading_->window);
-  reading_->channels = findChannels(reading_->file);
+  Reading& reading = *reading_;
+  reading.window = windowOf(reading.file.displayWindow());
+  checkSize(path, reading.window);
+  const std::vector<CryptomatteLayer> layers = findCryptomatteLayers(reading.file);
+  reading.channels = findChannels(reading.file, layers);
+  const GBufferChannels& channels = reading.channels;
+  reading.objects = choose(channels.objectId.has_value(), channels.objectCryptomatte.has_value());
+  reading.materials =
+      choose(channels.materialId.has_value(), channels.materialCryptomatte.has_value());
+  reading.objectManifest = manifestOf(reading.file, layers, channels.objectCryptomatte);
+  reading.materialManifest = manifestOf(reading.file, layers, channels.materialCryptomatte);
+  reading.manifestNames = {sortedNames(reading.objectManifest),
+                           sortedNames(reading.materialManifest)};
+  reading.number(reading.manifestNames);
+}
+
+GBufferFile::GBufferFile(const std::string& path, const IdNames& names) : GBufferFile(path) {
+  reading_->number(names);
 }
 
 GBufferFile::~GBufferFile() = default;
 
 PictureSize GBufferFile::size() const { return {reading_->window.width, reading_->window.height}; }
 
-void GBufferFile::read(double depthScale, FrameRows& rows) {
-  const ExrFile& file = reading_->file;
-  const Window& window = reading_->window;
-  const std::vector<PartReading> parts = prepareParts(file, window, reading_->channels);
+const IdNames& GBufferFile::manifestNames() const { return reading_->manifestNames; }
+
+FrameIds GBufferFile::read(double depthScale, FrameRows& rows) {
+  const Reading& reading = *reading_;
+  const ExrFile& file = reading.file;
+  const Window& window = reading.window;
+  const std::vector<PartReading> parts = prepareParts(
+      file, window,
+      fieldSources(reading.channels, reading.objectNumbering, reading.materialNumbering));
   const int threads = threadsPerRead();
   const int chunk = largestChunkRows(parts);
   const int bandRows = std::max(chunk, (kRowsInFlight / threads + chunk - 1) / chunk * chunk);
@@ -432,6 +579,9 @@ void GBufferFile::read(double depthScale, FrameRows& rows) {
     }
   }
 
+  FrameIds ids{reading.objects.origin, reading.materials.origin, {}};
+  const bool objectNumbers = reading.channels.objectCryptomatte.has_value();
+  const bool materialNumbers = reading.channels.materialCryptomatte.has_value();
   // Outside a part's data window there is no surface and no picture.
   PixelSample outside;
   outside.distance = std::numeric_limits<float>::infinity();
@@ -442,31 +592,70 @@ void GBufferFile::read(double depthScale, FrameRows& rows) {
     const std::size_t pixels = static_cast<std::size_t>(window.width) * band.rowCount;
     band.samples.assign(pixels, outside);
     band.rgba.assign(pixels * 4, 0);
+    if (objectNumbers) band.objectNumbers.assign(pixels, 0);
+    if (materialNumbers) band.materialNumbers.assign(pixels, 0);
     for (std::size_t p = 0; p < parts.size(); ++p) {
       readPartBand(file, parts[p], lane.decoders[p].get(), window, band);
     }
     settleDepths(band.samples, depthScale);
+    if (ids.objects == IdOrigin::cryptomatte) {
+      takeNumbers(band.samples, band.objectNumbers, &PixelSample::objectId);
+    }
+    if (ids.materials == IdOrigin::cryptomatte) {
+      takeNumbers(band.samples, band.materialNumbers, &PixelSample::materialId);
+    }
   };
   const auto deliver = [&rows](DecodingLane& lane, std::size_t) {
     rows.rows(lane.band.firstRow, lane.band.samples, lane.band.rgba);
   };
-  // A receiver that takes bands in any order gets each on the thread that decoded it, while
-  // it is still in that core's cache, and its work on them runs side by side too.
-  if (rows.takesBandsInAnyOrder()) {
+  if (reading.objects.byPixels || reading.materials.byPixels) {
+    // A pass index that is 0 at every pixel was written without being given: the
+    // Cryptomatte layer then tells the surfaces apart.
+    const std::size_t width = static_cast<std::size_t>(window.width);
+    Band whole;
+    whole.samples.resize(width * window.height);
+    whole.rgba.resize(whole.samples.size() * 4);
+    if (objectNumbers) whole.objectNumbers.resize(whole.samples.size());
+    if (materialNumbers) whole.materialNumbers.resize(whole.samples.size());
+    makeBandsInOrder(lanes, bands, decode,
+                     [&](DecodingLane& lane, std::size_t) { copyBand(lane.band, width, whole); });
+    if (reading.objects.byPixels && zeroEverywhere(whole.samples, &PixelSample::objectId)) {
+      takeNumbers(whole.samples, whole.objectNumbers, &PixelSample::objectId);
+      ids.objects = IdOrigin::cryptomatte;
+    }
+    if (reading.materials.byPixels && zeroEverywhere(whole.samples, &PixelSample::materialId)) {
+      takeNumbers(whole.samples, whole.materialNumbers, &PixelSample::materialId);
+      ids.materials = IdOrigin::cryptomatte;
+    }
+    rows.rows(0, whole.samples, whole.rgba);
+  } else if (rows.takesBandsInAnyOrder()) {
+    // A receiver that takes bands in any order gets each on the thread that decoded it, while
+    // it is still in that core's cache, and its work on them runs side by side too.
     makeAndUseBands(lanes, bands, decode, deliver);
   } else {
     makeBandsInOrder(lanes, bands, decode, deliver);
   }
+  if (ids.objects == IdOrigin::cryptomatte) ids.names.objects = reading.numberedNames.objects;
+  if (ids.materials == IdOrigin::cryptomatte) {
+    ids.names.materials = reading.numberedNames.materials;
+  }
+  return ids;
 }
 
 PictureSize inspectGBufferFile(const std::string& path) { return GBufferFile(path).size(); }
 
-FrameSamples readGBufferFile(const std::string& path, double depthScale) {
+GBufferFrame readGBufferFrame(const std::string& path, double depthScale) {
   GBufferFile file(path);
   const PictureSize size = file.size();
   FrameCollector collector(size.width, size.height);
-  file.read(depthScale, collector);
-  return std::move(collector.frame());
+  GBufferFrame frame;
+  frame.ids = file.read(depthScale, collector);
+  frame.samples = std::move(collector.frame());
+  return frame;
+}
+
+FrameSamples readGBufferFile(const std::string& path, double depthScale) {
+  return std::move(readGBufferFrame(path, depthScale).samples);
 }
 
 }  // namespace inkhost

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "gbuffer/cryptomatte_numbering.h"
 #include "gbuffer/gbuffer_file.h"
 
 namespace inkhost {
@@ -26,12 +27,14 @@ GBufferSequenceSource::GBufferSequenceSource(FramePattern pattern,
   if (frames.empty()) throw std::runtime_error(pattern_.text() + ": no frames to read");
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const std::string path = pattern_.fileName(frames[i]);
-    const PictureSize size = inspectGBufferFile(path);
+    const GBufferFile file(path);
+    const PictureSize size = file.size();
     if (i == 0) {
       width_ = size.width;
       height_ = size.height;
     }
     checkSameSize(path, size.width, size.height, width_, height_);
+    addShotNames(path, file.manifestNames());
   }
 }
 
@@ -42,10 +45,23 @@ FrameSamples GBufferSequenceSource::frame(std::int32_t frame) const {
 }
 
 void GBufferSequenceSource::streamFrame(std::int32_t frame, FrameRows& rows) const {
+  readFrame(frame, rows);
+}
+
+FrameIds GBufferSequenceSource::readFrame(std::int32_t frame, FrameRows& rows) const {
   const std::string path = pattern_.fileName(frame);
-  GBufferFile file(path);
+  GBufferFile file(path, names_);
   checkSameSize(path, file.size().width, file.size().height, width_, height_);
-  file.read(depthScale_, rows);
+  return file.read(depthScale_, rows);
+}
+
+void GBufferSequenceSource::addShotNames(const std::string& path, const IdNames& names) {
+  try {
+    addNames(names_.objects, names.objects);
+    addNames(names_.materials, names.materials);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error(path + ": the shot's Cryptomatte manifests list " + error.what());
+  }
 }
 
 }  // namespace inkhost

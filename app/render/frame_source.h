@@ -13,6 +13,9 @@ struct PixelSample {
   std::int32_t objectId = 0;  // the surface's id, as the host's object-id query answers it
   float distance = 0;         // from the camera, in scene units
   float normal[3] = {0, 0, 0};
+  // The surface's material id, 0 where the input has none; for the host's choice of surfaces
+  // by material; the effect is not handed it.
+  std::int32_t materialId = 0;
 };
 
 struct FrameSamples {

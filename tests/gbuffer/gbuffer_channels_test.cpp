@@ -30,7 +30,7 @@ TEST(GBufferChannels, TakesEveryPassFromTheLayerBlenderWrites) {
                 "ViewLayer.Normal.X", "ViewLayer.Normal.Y", "ViewLayer.Normal.Z"}));
   EXPECT_EQ(found.layer, "ViewLayer.");
   EXPECT_EQ(found.depth.channel, 4);
-  EXPECT_EQ(found.objectId.name, "ViewLayer.IndexOB.X");
+  EXPECT_EQ(found.objectId->name, "ViewLayer.IndexOB.X");
   EXPECT_EQ(found.normal[2].name, "ViewLayer.Normal.Z");
   EXPECT_EQ(found.colour[1].channel, 1);
   ASSERT_TRUE(found.alpha.has_value());
@@ -42,7 +42,7 @@ TEST(GBufferChannels, PlainNamesInTheirOrderOfPreference) {
       channels({"R", "G", "B", "depth", "Z", "N.X", "N.Y", "N.Z", "objectId", "id"}));
   EXPECT_EQ(found.layer, "");
   EXPECT_EQ(found.depth.name, "Z");  // Z before depth, whatever the file's order
-  EXPECT_EQ(found.objectId.name, "id");
+  EXPECT_EQ(found.objectId->name, "id");
   EXPECT_EQ(found.normal[0].name, "N.X");
   EXPECT_FALSE(found.alpha.has_value());
 }
@@ -65,8 +65,8 @@ TEST(GBufferChannels, MissingPassesAreNamedWithTheLayerAndWhatTheFileHas) {
   const std::string error =
       missingError({"ViewLayer.Combined.R", "ViewLayer.Combined.G", "ViewLayer.Combined.B",
                     "ViewLayer.Depth.Z", "ViewLayer.Normal.X", "ViewLayer.Normal.Y"});
-  EXPECT_NE(error.find("normal (Normal.X/Y/Z or N.X/Y/Z); object id (IndexOB.X, id or objectId)"
-                       " in layer ViewLayer"),
+  EXPECT_NE(error.find("normal (Normal.X/Y/Z or N.X/Y/Z); object id (IndexOB.X, id, objectId "
+                       "or a Cryptomatte object layer) in layer ViewLayer"),
             std::string::npos)
       << error;
   EXPECT_NE(error.find("the file has ViewLayer.Combined.R,"), std::string::npos) << error;

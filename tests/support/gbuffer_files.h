@@ -27,6 +27,8 @@ struct ImagePart {
   std::vector<OIIO::TypeDesc> formats;
   int tileSize = 0;         // 0: scanlines
   std::string compression;  // empty: the writer's default
+  // String attributes of the header: name, value.
+  std::vector<std::pair<std::string, std::string>> attributes;
 };
 
 // A G-buffer's channels without a layer prefix: colour, depth, object id and normal.
@@ -79,6 +81,7 @@ inline void writeImage(const std::string& path, const std::vector<ImagePart>& pa
     spec.z_channel = -1;
     if (!part.name.empty()) spec.attribute("oiio:subimagename", part.name);
     if (!part.compression.empty()) spec.attribute("compression", part.compression);
+    for (const auto& [name, value] : part.attributes) spec.attribute(name, value);
     specs.push_back(spec);
   }
   auto output = OIIO::ImageOutput::create(path);
