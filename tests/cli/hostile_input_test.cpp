@@ -79,6 +79,9 @@ TEST_F(HostileInput, MessagesSayWhatIsWrongInTheUsersTerms) {
       {"render claims_much.exr --max-pixels 1000", "more than --max-pixels allows (1000)"},
       {"render --size 8x8 --max-pixels 0", "--max-pixels: at least one pixel"},
       {"render shot_####.exr --frames 1-2000000000", "shot_0003.exr: no such file"},
+      {"render '" INKRIDGE_TESTDATA_DIR "/../fuzz/corpus/gbuffer/damaged_cryptomatte_manifest.exr'",
+       "damaged_cryptomatte_manifest.exr: the Cryptomatte manifest of ViewLayer.CryptoObject is "
+       "damaged: the hash of \"Cube\" is not a string of 8 hex digits"},
       {"render shot_####.exr --frames -2147483648-2147483647", "shot_-2147483648.exr: no such"},
       // A folder where no file can be made: the output is named, with the reason.
       {"render --size 8x8 -o /proc/picture.png",
