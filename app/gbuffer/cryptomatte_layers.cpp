@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
 #include <stdexcept>
 
 namespace inkhost {
@@ -11,14 +14,21 @@ constexpr std::string_view kPrefix = "cryptomatte/";
 // The one way of storing ids that Cryptomatte defines: the float whose bits are the id.
 constexpr std::string_view kConversion = "uint32_to_float32";
 
-// The layer of `key`, made where the key is new.
-CryptomatteLayer& layerOf(std::vector<std::pair<std::string, CryptomatteLayer>>& keyed,
-                          std::string_view key) {
-  for (auto& [known, layer] : keyed) {
-    if (known == key) return layer;
+// The layers of the keys in the order the headers name them; looked up by key, as a damaged
+// header may hold a great many.
+class KeyedLayers {
+ public:
+  CryptomatteLayer& layerOf(std::string_view key) {
+    const auto [at, added] = index_.try_emplace(std::string(key), layers_.size());
+    if (added) layers_.emplace_back();
+    return layers_[at->second];
   }
-  return keyed.emplace_back(std::string(key), CryptomatteLayer{}).second;
-}
+  std::vector<CryptomatteLayer>& layers() { return layers_; }
+
+ private:
+  std::map<std::string, std::size_t, std::less<>> index_;
+  std::vector<CryptomatteLayer> layers_;
+};
 
 void take(CryptomatteLayer& layer, std::string_view field, std::string_view value) {
   if (field == "name" && layer.name.empty()) layer.name = value;
@@ -29,7 +39,7 @@ void take(CryptomatteLayer& layer, std::string_view field, std::string_view valu
 }  // namespace
 
 std::vector<CryptomatteLayer> findCryptomatteLayers(const ExrFile& file) {
-  std::vector<std::pair<std::string, CryptomatteLayer>> keyed;
+  KeyedLayers keyed;
   for (int part = 0; part < file.partCount(); ++part) {
     std::int32_t count = 0;
     exr_get_attribute_count(file.context(), part, &count);
@@ -45,16 +55,15 @@ std::vector<CryptomatteLayer> findCryptomatteLayers(const ExrFile& file) {
       const std::size_t slash = name.rfind('/');
       if (!name.starts_with(kPrefix) || slash < kPrefix.size()) continue;
       const exr_attr_string_t& value = *attribute->string;
-      take(layerOf(keyed, name.substr(kPrefix.size(), slash - kPrefix.size())),
+      take(keyed.layerOf(name.substr(kPrefix.size(), slash - kPrefix.size())),
            name.substr(slash + 1),
            std::string_view(value.str, static_cast<std::size_t>(std::max(value.length, 0))));
     }
   }
   std::vector<CryptomatteLayer> layers;
-  for (auto& [key, layer] : keyed) {
-    bool skipped = layer.name.empty();
-    for (const CryptomatteLayer& other : layers) skipped = skipped || other.name == layer.name;
-    if (!skipped) layers.push_back(std::move(layer));
+  std::set<std::string> named;
+  for (CryptomatteLayer& layer : keyed.layers()) {
+    if (!layer.name.empty() && named.insert(layer.name).second) layers.push_back(std::move(layer));
   }
   return layers;
 }

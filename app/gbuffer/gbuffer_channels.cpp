@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -82,28 +84,35 @@ std::vector<std::string> candidateLayers(const std::vector<ChannelRef>& availabl
   return layers;
 }
 
-// Whether `name`, beyond the layer's prefix, is `kind` as renderers spell it: "CryptoObject",
-// "crypto_object".
-bool isCryptomatteOf(const std::string& name, const std::string& layer, std::string_view kind) {
-  if (!name.starts_with(layer)) return false;
-  std::string rest;
-  for (const char c : std::string_view(name).substr(layer.size())) {
-    if (c != '_') rest += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+// The declared Cryptomatte layers of `kind` ("cryptoobject", "cryptomaterial") by the prefix of
+// the passes they go with: the name without its last component, which is the kind as renderers
+// spell it ("CryptoObject", "crypto_object"). Of several with one prefix, the first.
+using CryptomatteByLayer = std::map<std::string, std::string, std::less<>>;
+
+CryptomatteByLayer cryptomatteLayersOf(const std::vector<std::string>& declared,
+                                       std::string_view kind) {
+  CryptomatteByLayer byLayer;
+  for (const std::string& name : declared) {
+    const std::size_t dot = name.rfind('.');
+    const std::size_t start = dot == std::string::npos ? 0 : dot + 1;
+    std::string spelled;
+    for (const char c : std::string_view(name).substr(start)) {
+      if (c != '_') spelled += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (spelled == kind) byLayer.try_emplace(name.substr(0, start), name);
   }
-  return rest == kind;
+  return byLayer;
 }
 
-// The layer's Cryptomatte layer of `kind` ("cryptoobject", "cryptomaterial") with its first id
-// channel.
+// The layer's Cryptomatte layer of a kind with its first id channel.
 std::optional<CryptomatteChannel> findCryptomatte(const std::vector<ChannelRef>& available,
-                                                  const std::vector<std::string>& declared,
-                                                  const std::string& layer, std::string_view kind) {
-  for (const std::string& name : declared) {
-    if (!isCryptomatteOf(name, layer, kind)) continue;
-    for (const char* firstId : {"00.R", "00.r"}) {
-      if (const ChannelRef* channel = findChannel(available, name + firstId)) {
-        return CryptomatteChannel{name, *channel};
-      }
+                                                  const CryptomatteByLayer& declared,
+                                                  const std::string& layer) {
+  const auto found = declared.find(layer);
+  if (found == declared.end()) return std::nullopt;
+  for (const char* firstId : {"00.R", "00.r"}) {
+    if (const ChannelRef* channel = findChannel(available, found->second + firstId)) {
+      return CryptomatteChannel{found->second, *channel};
     }
   }
   return std::nullopt;
@@ -133,12 +142,15 @@ GBufferChannels findGBufferChannels(const std::vector<ChannelRef>& available,
   std::string bestLayer;
   std::vector<const Pass*> bestMissing;
   bool haveBest = false;
+  const CryptomatteByLayer objectLayers = cryptomatteLayersOf(cryptomatteLayers, "cryptoobject");
+  const CryptomatteByLayer materialLayers =
+      cryptomatteLayersOf(cryptomatteLayers, "cryptomaterial");
   for (const std::string& layer : candidateLayers(available)) {
     std::vector<std::vector<ChannelRef>> found;
     std::vector<const Pass*> missing;
     std::size_t colourSpelling = 0;
     const std::optional<CryptomatteChannel> objects =
-        findCryptomatte(available, cryptomatteLayers, layer, "cryptoobject");
+        findCryptomatte(available, objectLayers, layer);
     for (const Pass& pass : requiredPasses()) {
       std::size_t spelling = 0;
       found.push_back(resolvePass(available, layer, pass, spelling));
@@ -156,8 +168,7 @@ GBufferChannels findGBufferChannels(const std::vector<ChannelRef>& available,
         channels.materialId = *material;
       }
       channels.objectCryptomatte = objects;
-      channels.materialCryptomatte =
-          findCryptomatte(available, cryptomatteLayers, layer, "cryptomaterial");
+      channels.materialCryptomatte = findCryptomatte(available, materialLayers, layer);
       for (int c = 0; c < 3; ++c) channels.colour[c] = found[3][c];
       // Alpha belongs to the colour it was written with: Combined.A with Combined.R/G/B.
       const char* alphaName = colourSpelling == 0 ? "Combined.A" : "A";

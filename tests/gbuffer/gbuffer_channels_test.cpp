@@ -73,5 +73,40 @@ TEST(GBufferChannels, MissingPassesAreNamedWithTheLayerAndWhatTheFileHas) {
   EXPECT_EQ(missingError({}).find("missing channels: depth"), 0u);
 }
 
+// The Cryptomatte layers the header declares, of the passes' own layer, stand in for the object
+// id; the material id comes from the same layer's IndexMA or Cryptomatte material layer.
+TEST(GBufferChannels, CryptomatteLayersOfThePassesLayerGiveIds) {
+  const std::vector<ChannelRef> blender =
+      channels({"ViewLayer.Combined.R", "ViewLayer.Combined.G", "ViewLayer.Combined.B",
+                "ViewLayer.CryptoMaterial00.r", "ViewLayer.CryptoObject00.r", "ViewLayer.Depth.Z",
+                "ViewLayer.Normal.X", "ViewLayer.Normal.Y", "ViewLayer.Normal.Z",
+                "Other.CryptoObject00.R", "crypto_object00.R", "ViewLayer.IndexMA.X"});
+  const GBufferChannels found = findGBufferChannels(
+      blender, {"Other.CryptoObject", "crypto_object", "ViewLayer.CryptoObject",
+                "ViewLayer.crypto_object", "ViewLayer.CryptoMaterial", "ViewLayer.CryptoAsset"});
+  EXPECT_EQ(found.layer, "ViewLayer.");
+  EXPECT_FALSE(found.objectId.has_value());
+  ASSERT_TRUE(found.objectCryptomatte.has_value());
+  EXPECT_EQ(found.objectCryptomatte->layer, "ViewLayer.CryptoObject");
+  EXPECT_EQ(found.objectCryptomatte->firstId.channel, 4);
+  ASSERT_TRUE(found.materialCryptomatte.has_value());
+  EXPECT_EQ(found.materialCryptomatte->firstId.name, "ViewLayer.CryptoMaterial00.r");
+  ASSERT_TRUE(found.materialId.has_value());
+  EXPECT_EQ(found.materialId->name, "ViewLayer.IndexMA.X");
+
+  // Declared, but without channels; or channels that no header declares.
+  for (const std::vector<std::string>& declared :
+       {std::vector<std::string>{"ViewLayer.CryptoAsset", "Other.CryptoObject"},
+        std::vector<std::string>{}}) {
+    try {
+      findGBufferChannels(blender, declared);
+      ADD_FAILURE() << "found an object id";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find("missing channels: object id"), std::string::npos)
+          << error.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace inkhost
