@@ -15,14 +15,17 @@ struct IdNames {
   std::vector<std::string> materials;
 };
 
-// Where ids come from. Ids of names no manifest lists (a hash without a name) are numbered
-// after the named ones, in the order of their hashes.
+// Where ids come from. Cryptomatte ids that the manifest does not name have numbers beyond
+// those of `names`, in the order of their hashes.
 enum class IdOrigin {
   none,         // the frame has no such ids: 0 in every sample
-  passIndex,    // IndexOB or IndexMA (id, objectId), truncated to whole numbers
+  passIndex,    // the pass index: IndexOB (id, objectId) or IndexMA
   cryptomatte,  // numbers of the names of the Cryptomatte manifest, in `names`
 };
 
+// What GBufferFile::read and GBufferSequenceSource::readFrame return with a frame's samples. A
+// sequence's names, the same for all its frames, are also there before any frame is read
+// (GBufferSequenceSource::idNames).
 struct FrameIds {
   IdOrigin objects = IdOrigin::passIndex;  // PixelSample::objectId
   IdOrigin materials = IdOrigin::none;     // PixelSample::materialId
