@@ -10,7 +10,7 @@
 
 namespace {
 
-using inktest::readText;
+using inktest::readBytes;
 using CryptomatteRender = inktest::ProgramTest;
 
 const std::string kData = INKRIDGE_TESTDATA_DIR;
@@ -47,9 +47,9 @@ TEST_F(CryptomatteRender, ObjectsAreToldApartAsByTheirPassIndices) {
     const inktest::ProgramRun result = run("render '" + r.input + "' -q -o " + r.output);
     ASSERT_EQ(result.status, 0) << r.input << "\n" << result.err;
   }
-  const std::string cryptomatte = readText(file("cryptomatte.png"));
-  EXPECT_EQ(cryptomatte, readText(file("pass_index.png")));
-  EXPECT_NE(cryptomatte, readText(file("one_object.png")));
+  const std::string cryptomatte = readBytes(file("cryptomatte.png"));
+  EXPECT_EQ(cryptomatte, readBytes(file("pass_index.png")));
+  EXPECT_NE(cryptomatte, readBytes(file("one_object.png")));
 }
 
 }  // namespace

@@ -9,17 +9,16 @@
 
 #include "gbuffer/gbuffer_file.h"
 #include "gbuffer/gbuffer_sequence_source.h"
-#include "gbuffer_test_files.h"
+#include "support/file_bytes.h"
+#include "support/gbuffer_files.h"
 
 namespace inkhost {
 namespace {
 
 const std::string kData = INKRIDGE_TESTDATA_DIR;
-const std::string kCorpus = kData + "/../fuzz/corpus/gbuffer/";
+const std::string kCorpus = std::string(INKRIDGE_GBUFFER_CORPUS_DIR) + "/";
 
-std::string tempPath(const std::string& name) {
-  return (std::filesystem::path(testing::TempDir()) / name).string();
-}
+using inktest::temporaryPath;
 
 float ofBits(std::uint32_t bits) {
   float value;
@@ -41,8 +40,8 @@ struct TreeFrame {
   std::string conversion = "uint32_to_float32";
 };
 
-test::ImagePart treeFrame(const TreeFrame& frame) {
-  test::ImagePart part;
+inktest::ImagePart treeFrame(const TreeFrame& frame) {
+  inktest::ImagePart part;
   part.width = 5;
   part.height = 1;
   part.channels = {"R",
@@ -80,8 +79,8 @@ test::ImagePart treeFrame(const TreeFrame& frame) {
 }
 
 std::string writeTreeFrame(const std::string& name, const TreeFrame& frame) {
-  const std::string path = tempPath(name);
-  test::writeImage(path, {treeFrame(frame)});
+  const std::string path = temporaryPath(name);
+  inktest::writeImage(path, {treeFrame(frame)});
   return path;
 }
 
@@ -247,7 +246,7 @@ TEST(GBufferSequenceSourceIds, AShotNumbersTheNamesOfAllItsFrames) {
   second.objectManifest = R"({"Oak":"a8fce865","Pine":"43e813fe"})";
   writeTreeFrame("trees_0001.exr", first);
   writeTreeFrame("trees_0002.exr", second);
-  const GBufferSequenceSource source(FramePattern(tempPath("trees_####.exr")), {1, 2}, 1.0);
+  const GBufferSequenceSource source(FramePattern(temporaryPath("trees_####.exr")), {1, 2}, 1.0);
   EXPECT_EQ(source.idNames().objects, (std::vector<std::string>{"Elm", "Oak", "Pine"}));
   for (const std::int32_t number : {1, 2}) {
     FrameCollector collector(5, 1);
@@ -256,13 +255,13 @@ TEST(GBufferSequenceSourceIds, AShotNumbersTheNamesOfAllItsFrames) {
     EXPECT_EQ(ids.names.objects, source.idNames().objects) << number;
     EXPECT_EQ(ids.names.materials, (std::vector<std::string>{"Clay", "Steel"})) << number;
   }
-  EXPECT_EQ(readGBufferFile(tempPath("trees_0001.exr"), 1.0).samples[0].objectId, 2);
+  EXPECT_EQ(readGBufferFile(temporaryPath("trees_0001.exr"), 1.0).samples[0].objectId, 2);
 
   TreeFrame damaged;
   damaged.objectManifest = "{";
   const std::string third = writeTreeFrame("trees_0003.exr", damaged);
   try {
-    GBufferSequenceSource(FramePattern(tempPath("trees_####.exr")), {1, 2, 3}, 1.0);
+    GBufferSequenceSource(FramePattern(temporaryPath("trees_####.exr")), {1, 2, 3}, 1.0);
     ADD_FAILURE() << "a damaged manifest was accepted";
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()).rfind(third + ": the Cryptomatte manifest", 0), 0u)
