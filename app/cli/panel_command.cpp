@@ -56,10 +56,11 @@ int runPanelCommand(const PanelOptions& options, std::istream& in, std::ostream&
   }
 
   SettingsModel edited = readSettingsContainer(session.settings());
-  // The depth mapping, the smooth objects and the reference height are the host's, not the
-  // effect's: the panel leaves them as they were.
+  // The depth mapping, the smooth objects, the reference height and the line sets are the
+  // host's, not the effect's: the panel leaves them as they were.
   edited.setSampleMapping(start.sampleMapping());
   edited.referenceHeight = start.referenceHeight;
+  edited.lineSets = start.lineSets;
   const std::string text = formatSettings(edited);
   if (options.output.empty()) {
     out << text;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <iterator>
 
+#include "settings_io/line_sets_file.h"
+
 namespace inkhost {
 
 std::optional<DepthMapping::Kind> depthMappingKindNamed(std::string_view name) {
@@ -20,6 +22,8 @@ bool isWritten(const HostSetting& setting, const SettingsModel& settings) {
       return !(settings.*setting.objects).empty();
     case HostSetting::Kind::rows:
       return (settings.*setting.rows).has_value();
+    case HostSetting::Kind::lineSets:
+      return !settings.lineSets.empty();
     case HostSetting::Kind::depthMappingKind:
       return mapping != DepthMapping{};
     case HostSetting::Kind::positiveReal:
@@ -46,6 +50,8 @@ nlohmann::ordered_json hostSettingValue(const HostSetting& setting, const Settin
     case HostSetting::Kind::rows:
       if (const auto rows = settings.*setting.rows) return *rows;
       return nullptr;
+    case HostSetting::Kind::lineSets:
+      return lineSetsJson(settings.lineSets);
   }
   return nullptr;
 }

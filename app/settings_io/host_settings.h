@@ -1,8 +1,9 @@
 // The settings that the host applies itself, before the effect sees samples and settings, and
 // that settings files keep beside the effect's: how distances are mapped
-// (render/depth_mapping.h), the lists of objects whose normals are made one or eased, and the
-// height at which the lengths in pixels are meant (length_scaling.h). One list, so that
-// reading, writing and describing them name the same keys.
+// (render/depth_mapping.h), the lists of objects whose normals are made one or eased, the
+// height at which the lengths in pixels are meant (length_scaling.h) and the line sets, drawn
+// in runs of the effect (line_sets/). One list, so that reading, writing and describing them
+// name the same keys.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct HostSetting {
     positiveReal,      // a positive finite double, a field of the depth mapping
     objectIds,         // a list of object ids, kept sorted and each once
     rows,              // a whole number of rows, at least 1
+    lineSets,          // the list of LineSet (settings_io/line_sets_file.h)
   };
 
   std::string_view key;
@@ -47,11 +49,12 @@ inline constexpr HostSetting softenedObjects{"softenedObjects", Kind::objectIds,
                                              &SettingsModel::softenedObjects};
 inline constexpr HostSetting referenceHeight{"referenceHeight", Kind::rows, nullptr, nullptr,
                                              &SettingsModel::referenceHeight};
+inline constexpr HostSetting lineSets{"lineSets", Kind::lineSets};
 
 // In the order settings files write them.
 inline constexpr const HostSetting* all[] = {&depthMapping,   &depthScale,    &depthReference,
                                              &depthLimit,     &smoothObjects, &softenedObjects,
-                                             &referenceHeight};
+                                             &referenceHeight, &lineSets};
 
 // The names of DepthMapping::Kind in settings files, in the order of its values.
 inline constexpr std::string_view depthMappingNames[] = {"plain", "logarithmic"};
@@ -63,8 +66,8 @@ std::optional<DepthMapping::Kind> depthMappingKindNamed(std::string_view name);
 
 // Whether a settings file of `settings` holds the setting: the depth mapping's keys only for a
 // mapping that changes distances, and of those the reference only where it counts and the
-// limit only when there is one; an object list only when it is not empty; a number of rows
-// only when there is one.
+// limit only when there is one; an object list and the line sets only when not empty; a
+// number of rows only when there is one.
 bool isWritten(const HostSetting& setting, const SettingsModel& settings);
 
 // The setting's value in `settings`, as settings files write it (a mapping without a limit has

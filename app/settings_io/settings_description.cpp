@@ -205,6 +205,8 @@ std::string_view kindName(HostSetting::Kind kind) {
       return "object ids";
     case HostSetting::Kind::rows:
       return "integer";
+    case HostSetting::Kind::lineSets:
+      return "line sets";
   }
   return "";
 }

@@ -22,7 +22,8 @@ has the same keys:
   "key"       its name in settings files
   "label"     as the panel shows it (null for the host's settings)
   "group"     the panel's group; for a parameter its style (null for the host's settings)
-  "kind"      real, integer, boolean, style (a line kind), choice, positive real or object ids
+  "kind"      real, integer, boolean, style (a line kind), choice, positive real, object ids
+              or line sets
   "unit"      distance (scene units after the depth mapping), degrees, pixels, rows or null
   "default"   the value of a new instance (null: none, as a depth mapping without a limit)
   "minimum", "maximum", "step"   the panel's range and step, in the unit; null for none

@@ -11,6 +11,7 @@
 
 #include "abi/settings_table.h"
 #include "settings_io/host_settings.h"
+#include "settings_io/line_sets_file.h"
 #include "settings_io/settings_json.h"
 
 namespace inkhost {
@@ -23,7 +24,7 @@ using inkridge::settings_table::StyleParameter;
 namespace table = inkridge::settings_table;
 
 // Reads the values of one document, naming them in messages after `origin`.
-class SettingsReader {
+class SettingsReader : public SettingsValueReader {
  public:
   SettingsReader(std::string origin, std::vector<std::string>& warnings)
       : origin_(std::move(origin)), warnings_(warnings) {}
@@ -32,15 +33,23 @@ class SettingsReader {
                      std::set<std::string>& keysSet) const {
     if (!document.is_object()) fail("the settings must be a JSON object");
     for (const auto& [key, value] : document.items()) {
+      // Last: a set's line kinds start from the document's own.
+      if (key == host_settings::lineSets.key) continue;
       applyKey(settings, key, value);
       keysSet.insert(key);
     }
+    const std::string lineSets(host_settings::lineSets.key);
+    if (document.contains(lineSets)) {
+      applyKey(settings, lineSets, document[lineSets]);
+      keysSet.insert(lineSets);
+    }
+  }
+
+  [[noreturn]] void fail(const std::string& message) const override {
+    throw SettingsError(origin_ + ": " + message);
   }
 
  private:
-  [[noreturn]] void fail(const std::string& message) const {
-    throw SettingsError(origin_ + ": " + message);
-  }
   void warn(const std::string& message) const { warnings_.push_back(origin_ + ": " + message); }
 
   static std::string describe(const Json& value) {
@@ -102,9 +111,9 @@ class SettingsReader {
                      settings.minChainLength <= table::minChainLength.maximum,
                  name, value, table::minChainLength.minimum, table::minChainLength.maximum);
     } else if (key == table::silhouette.key) {
-      applyLineKind(settings.silhouette, key, value);
+      applyLineKind(settings.silhouette, name, value);
     } else if (key == table::crease.key) {
-      applyLineKind(settings.crease, key, value);
+      applyLineKind(settings.crease, name, value);
     } else if (!applyHostSetting(settings, key, name, value)) {
       fail("unknown key " + name);
     }
@@ -131,6 +140,9 @@ class SettingsReader {
       case HostSetting::Kind::rows:
         settings.*setting.rows = readRows(value, name);
         break;
+      case HostSetting::Kind::lineSets:
+        settings.lineSets = readLineSets(value, name, settings, *this);
+        break;
     }
     return true;
   }
@@ -154,7 +166,8 @@ class SettingsReader {
   }
 
   // A list of object ids, kept sorted and each once.
-  std::vector<std::int32_t> readObjectIds(const Json& value, const std::string& name) const {
+  std::vector<std::int32_t> readObjectIds(const Json& value,
+                                          const std::string& name) const override {
     if (!value.is_array()) fail(name + " must be a list of object ids, not " + describe(value));
     std::vector<std::int32_t> ids;
     for (const Json& id : value) ids.push_back(readInteger(id, name));
@@ -173,9 +186,8 @@ class SettingsReader {
     return number;
   }
 
-  void applyLineKind(LineKindSettings& kind, const std::string& kindName,
-                     const Json& object) const {
-    const std::string name = "\"" + kindName + "\"";
+  void applyLineKind(LineKindSettings& kind, const std::string& name,
+                     const Json& object) const override {
     if (!object.is_object()) fail(name + " must be an object, not " + describe(object));
     if (object.contains("style")) {
       const Json& style = object["style"];
@@ -241,6 +253,8 @@ Json degreesNumber(float radians) {
   return Json(degrees);
 }
 
+}  // namespace
+
 Json lineKindJson(const LineKindSettings& kind) {
   const Style& style = table::styles[kind.style];
   Json object = Json::object();
@@ -255,6 +269,8 @@ Json lineKindJson(const LineKindSettings& kind) {
   }
   return object;
 }
+
+namespace {
 
 // Applied to a copy, so that a failing document leaves the settings (and keysSet) as they
 // were.

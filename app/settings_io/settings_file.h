@@ -7,6 +7,7 @@
 // errors; values outside the settings panel's ranges are kept with a warning.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,5 +35,8 @@ void applySettingAssignment(SettingsModel& settings, const std::string& assignme
 
 // A settings file that reads back as exactly these settings.
 std::string formatSettings(const SettingsModel& settings);
+
+// A line kind as a settings file writes it: its style and every parameter of it.
+nlohmann::ordered_json lineKindJson(const LineKindSettings& kind);
 
 }  // namespace inkhost

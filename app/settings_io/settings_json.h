@@ -11,7 +11,8 @@
 
 namespace inkhost {
 
-// A settings file is two levels deep (the document and a line kind); this leaves a margin.
+// A settings file is four levels deep (the document, the line sets' list, a set and its line
+// kinds); this leaves a margin.
 inline constexpr int kDeepestSettingsNesting = 8;
 
 struct SettingsJson {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,30 @@ struct LineKindSettings {
   static LineKindSettings defaultsOf(std::int32_t style);
 
   friend bool operator==(const LineKindSettings&, const LineKindSettings&) = default;
+};
+
+struct InkColour {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+
+  friend bool operator==(const InkColour&, const InkColour&) = default;
+};
+
+// The objects and materials whose lines the host draws with styles and an ink of their own
+// (line_sets/): the effect draws one pair of styles per frame, so the host runs it once for
+// each pair the sets need and keeps of each run the ink of the set's own pixels.
+struct LineSet {
+  std::string name;                     // unique among the sets; names its outputs
+  std::vector<std::int32_t> objects;    // object pass indices, sorted, each once
+  std::vector<std::int32_t> materials;  // material pass indices, sorted, each once
+  // None: the settings' own line kind.
+  std::optional<LineKindSettings> silhouette;
+  std::optional<LineKindSettings> crease;
+  InkColour colour;  // black unless given
+  bool visible = true;
+
+  friend bool operator==(const LineSet&, const LineSet&) = default;
 };
 
 // A new effect instance's settings unless changed.
@@ -61,6 +86,9 @@ struct SettingsModel {
   // this one (settings_io/length_scaling.h), so that a drawing looks the same at every size.
   // None: they are handed over as they are, at every size. Not part of the container.
   std::optional<std::int32_t> referenceHeight;
+  // Drawn by the host in runs of the effect, one per pair of styles; objects in no set take
+  // the line kinds above, in black. Not part of the container.
+  std::vector<LineSet> lineSets;
 
   // The host's part of the settings, which the effect's container does not hold.
   SampleMapping sampleMapping() const { return {depthMapping, smoothObjects, softenedObjects}; }

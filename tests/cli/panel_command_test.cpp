@@ -57,7 +57,8 @@ TEST_F(PanelCommand, EditsInThePanelAndItsDialogsAreSaved) {
 
 TEST_F(PanelCommand, StartsFromASettingsFileAndPrintsOnlyTheSettingsWithoutOutputFile) {
   write("start.json", R"({"fadeFar": 500, "crease": {"style": "Pencil"}, "depthScale": 100,)"
-                      R"( "smoothObjects": [3], "referenceHeight": 360})");
+                      R"( "smoothObjects": [3], "referenceHeight": 360,)"
+                      R"( "lineSets": [{"name": "a", "objects": [2]}]})");
   const PanelRun run = panel("--settings start.json", "show\ndone\n");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("[10009] 500"), std::string::npos);
@@ -70,6 +71,7 @@ TEST_F(PanelCommand, StartsFromASettingsFileAndPrintsOnlyTheSettingsWithoutOutpu
   EXPECT_EQ(settings["depthScale"], 100.0);
   EXPECT_EQ(settings["smoothObjects"], json::array({3}));
   EXPECT_EQ(settings["referenceHeight"], 360);
+  EXPECT_EQ(settings["lineSets"][0]["objects"], json::array({2}));
 }
 
 TEST_F(PanelCommand, QuitSavesNothing) {

@@ -51,6 +51,8 @@ TEST(HostSettings, AFileHoldsTheKeysThatChangeWhatTheEffectSees) {
   height.referenceHeight = 360;
   EXPECT_EQ(writtenKeys(height), Keys{"referenceHeight"});
   EXPECT_EQ(hostSettingValue(host_settings::referenceHeight, height), 360);
+  objects.lineSets.resize(1);
+  EXPECT_EQ(writtenKeys(objects), (Keys{"smoothObjects", "softenedObjects", "lineSets"}));
 }
 
 TEST(HostSettings, ValuesAreWrittenAsTheFileSpellsThem) {
@@ -75,7 +77,8 @@ TEST(HostSettings, OnlyTheDepthMappingsKeysNameTheDepthMapping) {
   EXPECT_TRUE(namesDepthMapping({"fadeFar", "depthLimit"}));
   EXPECT_TRUE(namesDepthMapping({"depthMapping"}));
   EXPECT_FALSE(
-      namesDepthMapping({"smoothObjects", "softenedObjects", "referenceHeight", "depthThreshold"}));
+      namesDepthMapping({"smoothObjects", "softenedObjects", "referenceHeight", "lineSets",
+                         "depthThreshold"}));
 }
 
 }  // namespace

@@ -370,5 +370,121 @@ TEST(SettingAssignment, ErrorsNameTheAssignment) {
   }
 }
 
+TEST(LineSetsFile, ReadsEveryKeyOfASet) {
+  const SettingsModel settings = fromText(R"({"lineSets": [
+    {"name": "hero", "objects": [3, 1, 3], "materials": [7],
+     "silhouette": {"style": "Pencil", "Radius": 2}, "crease": {"Radius": 0.25},
+     "colour": "#80A0fF", "visible": false},
+    {"name": "rest", "objects": [2]}]})");
+  ASSERT_EQ(settings.lineSets.size(), 2u);
+  const LineSet& hero = settings.lineSets[0];
+  EXPECT_EQ(hero.name, "hero");
+  EXPECT_EQ(hero.objects, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(hero.materials, (std::vector<std::int32_t>{7}));
+  LineKindSettings pencil = LineKindSettings::defaultsOf(3);
+  pencil.parameters[1] = 2.0f;
+  EXPECT_EQ(hero.silhouette, pencil);
+  LineKindSettings thinPen = SettingsModel{}.crease;
+  thinPen.parameters[1] = 0.25f;
+  EXPECT_EQ(hero.crease, thinPen);
+  EXPECT_EQ(hero.colour, (InkColour{0x80, 0xa0, 0xff}));
+  EXPECT_FALSE(hero.visible);
+  // What a set leaves out: the top level's line kinds, black ink, drawn.
+  const LineSet& rest = settings.lineSets[1];
+  EXPECT_FALSE(rest.silhouette);
+  EXPECT_FALSE(rest.crease);
+  EXPECT_EQ(rest.colour, InkColour{});
+  EXPECT_TRUE(rest.visible);
+}
+
+// A set's line kind is read on top of the document's own, wherever in it the sets stand.
+TEST(LineSetsFile, ASetsLineKindStartsFromTheTopLevels) {
+  for (const char* text : {
+           R"({"lineSets": [{"name": "a", "objects": [1], "crease": {"Fade Out": 10}}],
+               "crease": {"style": "Ink Brush", "Number of Hairs": 7}})",
+           R"({"crease": {"style": "Ink Brush", "Number of Hairs": 7},
+               "lineSets": [{"name": "a", "objects": [1], "crease": {"Fade Out": 10}}]})",
+       }) {
+    const SettingsModel settings = fromText(text);
+    LineKindSettings expected = settings.crease;
+    expected.parameters[7] = 10;
+    EXPECT_EQ(settings.lineSets.at(0).crease, expected) << text;
+    EXPECT_EQ(std::get<std::int32_t>(expected.parameters[1]), 7);
+  }
+}
+
+TEST(LineSetsFile, PrintedSetsReadBackExactly) {
+  const SettingsModel settings = fromText(R"({"silhouette": {"style": "Wiggle Lines"},
+    "lineSets": [{"name": "hero", "objects": [4, 2], "crease": {"style": "Pencil"},
+                  "colour": "#0a0B0c"},
+                 {"name": "_hidden-2", "materials": [9], "silhouette": {"Radius": 3},
+                  "visible": false}]})");
+  const std::string printed = formatSettings(settings);
+  EXPECT_EQ(fromText(printed), settings);
+  EXPECT_NE(printed.find("\"colour\": \"#0a0b0c\""), std::string::npos) << printed;
+  // Nothing is printed for a file without sets.
+  EXPECT_EQ(formatSettings(fromText(R"({"lineSets": []})")), formatSettings(SettingsModel{}));
+  EXPECT_EQ(formatSettings(SettingsModel{}).find("lineSets"), std::string::npos);
+}
+
+TEST(LineSetsFile, ErrorsNameTheSetAndWhatIsWrong) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {R"({"lineSets": {"name": "a"}})",
+       "test.json: \"lineSets\" must be a list of line sets, not {\"name\":\"a\"}"},
+      {R"({"lineSets": [1]})", "\"lineSets\"[0] must be an object, not 1"},
+      {R"({"lineSets": [{"objects": [1]}]})", "\"lineSets\"[0] has no \"name\""},
+      {R"({"lineSets": [{"name": 5, "objects": [1]}]})",
+       "\"lineSets\"[0].\"name\" must be a string, not 5"},
+      {R"({"lineSets": [{"name": "a.b", "objects": [1]}]})",
+       "\"lineSets\"[0].\"name\" \"a.b\" must start with a letter"},
+      {R"({"lineSets": [{"name": "2nd", "objects": [1]}]})", "\"name\" \"2nd\" must start"},
+      {R"({"lineSets": [{"name": "Y", "objects": [1]}]})",
+       "\"lineSets\"[0].\"name\" \"Y\" is taken by the outputs"},
+      {R"({"lineSets": [{"name": "creases", "objects": [1]}]})", "\"creases\" is taken"},
+      {R"({"lineSets": [{"name": "a", "objects": [1]}, {"name": "a", "objects": [2]}]})",
+       "\"lineSets\"[1]: a second line set named \"a\""},
+      {R"({"lineSets": [{"name": "a", "objects": [1], "colour ": "#000000"}]})",
+       "unknown key \"colour \" in \"lineSets\".\"a\""},
+      {R"({"lineSets": [{"name": "a"}]})",
+       "\"lineSets\".\"a\" holds nothing: give it \"objects\" or \"materials\""},
+      {R"({"lineSets": [{"name": "a", "objects": []}]})", "\"a\" holds nothing"},
+      {R"({"lineSets": [{"name": "a", "objects": 1}]})",
+       "\"lineSets\".\"a\".\"objects\" must be a list of object ids, not 1"},
+      {R"({"lineSets": [{"name": "a", "materials": [1.5]}]})",
+       "\"lineSets\".\"a\".\"materials\" must be an integer, not 1.5"},
+      {R"({"lineSets": [{"name": "a", "objects": [1], "colour": "#12345"}]})",
+       "\"lineSets\".\"a\".\"colour\" must be a colour \"#rrggbb\", not \"#12345\""},
+      {R"({"lineSets": [{"name": "a", "objects": [1], "colour": "#12345g"}]})", "must be a colour"},
+      {R"({"lineSets": [{"name": "a", "objects": [1], "colour": 0}]})", "must be a colour"},
+      {R"({"lineSets": [{"name": "a", "objects": [1], "visible": "no"}]})",
+       "\"lineSets\".\"a\".\"visible\" must be true or false, not \"no\""},
+      {R"({"lineSets": [{"name": "a", "objects": [1], "crease": {"Fade Out": 80}}]})",
+       "unknown parameter \"Fade Out\" of style \"Pen\" in \"lineSets\".\"a\".\"crease\""},
+      {R"({"lineSets": [{"name": "a", "objects": [1], "silhouette": {"style": "Brush"}}]})",
+       "unknown style \"Brush\" for \"lineSets\".\"a\".\"silhouette\""},
+      {R"({"lineSets": [{"name": "a", "objects": [1, 2]}, {"name": "b", "objects": [2]}]})",
+       "test.json: object 2 is in two line sets, \"a\" and \"b\""},
+      {R"({"lineSets": [{"name": "a", "materials": [4]}, {"name": "b", "materials": [4]}]})",
+       "material 4 is in two line sets, \"a\" and \"b\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_NE(errorOf(c.text).find(c.message), std::string::npos)
+        << "for " << c.text << "\n got " << errorOf(c.text);
+  }
+}
+
+TEST(LineSetsFile, SetsCanBeGivenWithSet) {
+  SettingsModel settings;
+  std::vector<std::string> warnings;
+  std::set<std::string> keys;
+  applySettingAssignment(settings, R"(lineSets=[{"name": "a", "objects": [1]}])", warnings, &keys);
+  ASSERT_EQ(settings.lineSets.size(), 1u);
+  EXPECT_EQ(settings.lineSets[0].objects, (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(keys, (std::set<std::string>{"lineSets"}));
+}
+
 }  // namespace
 }  // namespace inkhost
