@@ -11,9 +11,17 @@
 
 namespace inkhost {
 
+// A pixel of a frame drawn in line sets (line_sets/) that holds ink, apart from its colour.
+struct InkPixel {
+  std::uint32_t index = 0;    // y × width + x
+  std::uint8_t coverage = 0;  // 1 to 255
+  std::uint8_t group = 0;     // whose: an index into the line sets' groups
+};
+
 struct RenderedFrame {
   bool effectFailed = false;
   std::vector<std::uint8_t> rgba;  // the picture after the effect, as rendered when it failed
+  std::vector<InkPixel> ink;       // with line sets, every pixel that holds ink, in order
   double readSeconds = 0;          // wall time of reading the frame and handing it to the effect
   double closingSeconds = 0;       // wall time of the effect's frame closing
 };

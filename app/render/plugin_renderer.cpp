@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "render/effect_session.h"
+#include "render/frame_drawing.h"
 #include "render/plugin_library.h"
 #include "services/memory_service.h"
 #include "services/status_service.h"
@@ -38,16 +39,18 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 // Takes a frame's bands into a session during its last pass: the colours into the picture,
-// the samples through the sample callback, and into `input` what the host keeps of them. The
-// bands may come in any order and on several threads at once: each writes only its own rows,
-// and a row that comes twice is refused.
+// the samples through the sample callback, and into `input` and `keeper` (when given) what
+// the host keeps of them. The bands may come in any order and on several threads at once:
+// each writes only its own rows, and a row that comes twice is refused.
 class SessionRows : public FrameRows {
  public:
-  SessionRows(EffectSession& session, std::int32_t frame, KeptInput kept, FrameSamples& input)
+  SessionRows(EffectSession& session, std::int32_t frame, KeptInput kept, FrameSamples& input,
+              SampleKeeper* keeper)
       : session_(session),
         frame_(frame),
         kept_(kept),
         input_(input),
+        keeper_(keeper),
         rowTaken_(std::make_unique<std::atomic<bool>[]>(
             static_cast<std::size_t>(std::max(session.picture().height, 0)))) {
     const Picture& picture = session_.picture();
@@ -78,6 +81,7 @@ class SessionRows : public FrameRows {
     if (kept_.colour) std::copy(rgba.begin(), rgba.end(), input_.rgba.begin() + first * 4);
     if (kept_.passes) std::copy(samples.begin(), samples.end(), input_.samples.begin() + first);
     session_.sampleRows(firstRow, samples);
+    if (keeper_ != nullptr) keeper_->keep(firstRow, samples, rgba);
     delivered_ += samples.size();
   }
 
@@ -98,6 +102,7 @@ class SessionRows : public FrameRows {
   std::int32_t frame_;
   KeptInput kept_;
   FrameSamples& input_;
+  SampleKeeper* keeper_;
   std::size_t pixels_ = 0;
   std::unique_ptr<std::atomic<bool>[]> rowTaken_;  // per row of the picture
   std::atomic<std::size_t> delivered_{0};          // pixels handed over so far
@@ -107,11 +112,12 @@ class PluginFrameRenderer : public FrameRenderer {
  public:
   PluginFrameRenderer(const PluginLibrary& plugin, const Container& settings,
                       double framesPerSecond, std::optional<std::int32_t> failingFrame,
-                      std::function<void(std::int32_t)> progress)
+                      const FrameDrawing* drawing, std::function<void(std::int32_t)> progress)
       : listener_(std::move(progress)),
         session_(plugin, RenderOptions{1, false, &listener_}),
         framesPerSecond_(static_cast<float>(framesPerSecond)),
-        failingFrame_(failingFrame) {
+        failingFrame_(failingFrame),
+        drawing_(drawing) {
     session_.settings() = settings;
   }
 
@@ -120,6 +126,7 @@ class PluginFrameRenderer : public FrameRenderer {
       throw std::runtime_error("the effect refused a render of " + std::to_string(width) + "x" +
                                std::to_string(height) + " pixels");
     }
+    if (drawing_ != nullptr) keeper_ = drawing_->keeperFor(width, height);
   }
 
   // The steps of one frame as the render driver takes them, with the closing timed alone. The
@@ -131,7 +138,8 @@ class PluginFrameRenderer : public FrameRenderer {
     const FrameTime time{static_cast<float>(frame), framesPerSecond_};
     session_.execute(RenderPhase::frame, true, time);
     session_.execute(RenderPhase::pass, true, time, 0, 1);
-    SessionRows rows(session_, frame, kept, input);
+    if (keeper_) keeper_->startFrame();
+    SessionRows rows(session_, frame, kept, input, keeper_.get());
     const auto start = std::chrono::steady_clock::now();
     source.streamFrame(frame, rows);
     RenderedFrame rendered;
@@ -142,11 +150,16 @@ class PluginFrameRenderer : public FrameRenderer {
     const bool failOnPurpose = failingFrame_ == frame;
     if (failOnPurpose) failAllocation(1);
     const auto closing = std::chrono::steady_clock::now();
-    const std::int32_t result = session_.execute(RenderPhase::frame, false, time);
+    std::int32_t result = 0;
+    if (drawing_ != nullptr) {
+      result = drawing_->draw(session_, time, *keeper_, rendered);
+    } else {
+      result = session_.execute(RenderPhase::frame, false, time);
+      rendered.rgba = std::move(session_.picture().rgba);
+    }
     rendered.closingSeconds = secondsSince(closing);
     if (failOnPurpose) failAllocation(0);
     rendered.effectFailed = result != 0;
-    rendered.rgba = std::move(session_.picture().rgba);
     return rendered;
   }
 
@@ -157,24 +170,28 @@ class PluginFrameRenderer : public FrameRenderer {
   EffectSession session_;
   float framesPerSecond_;
   std::optional<std::int32_t> failingFrame_;
+  const FrameDrawing* drawing_;
+  std::unique_ptr<SampleKeeper> keeper_;  // with a drawing, from the render's opening
 };
 
 }  // namespace
 
 PluginRendererFactory::PluginRendererFactory(const std::filesystem::path& pluginPath,
                                              const Container& settings, double framesPerSecond,
-                                             std::optional<std::int32_t> failingFrame)
+                                             std::optional<std::int32_t> failingFrame,
+                                             const FrameDrawing* drawing)
     : plugin_(std::make_unique<PluginLibrary>(pluginPath)),
       settings_(settings),
       framesPerSecond_(framesPerSecond),
-      failingFrame_(failingFrame) {}
+      failingFrame_(failingFrame),
+      drawing_(drawing) {}
 
 PluginRendererFactory::~PluginRendererFactory() = default;
 
 FrameRendererFactory PluginRendererFactory::factory() const {
   return [this](std::function<void(std::int32_t)> progress) -> std::unique_ptr<FrameRenderer> {
     return std::make_unique<PluginFrameRenderer>(*plugin_, settings_, framesPerSecond_,
-                                                 failingFrame_, std::move(progress));
+                                                 failingFrame_, drawing_, std::move(progress));
   };
 }
 

@@ -12,6 +12,7 @@
 
 namespace inkhost {
 
+class FrameDrawing;
 class PluginLibrary;
 
 // Makes the renderers of a run: holds the loaded plug-in and the settings its instances start
@@ -20,9 +21,11 @@ class PluginRendererFactory {
  public:
   // Throws std::runtime_error naming the file when the plug-in cannot be loaded.
   // `failingFrame`, for tests of the program: the effect's first allocation in the closing
-  // of that frame is refused, so that the effect fails it.
+  // of that frame is refused, so that the effect fails it. `drawing`, when given, draws each
+  // frame in place of the one frame closing, and must outlive the renderers.
   PluginRendererFactory(const std::filesystem::path& pluginPath, const Container& settings,
-                        double framesPerSecond, std::optional<std::int32_t> failingFrame = {});
+                        double framesPerSecond, std::optional<std::int32_t> failingFrame = {},
+                        const FrameDrawing* drawing = nullptr);
   ~PluginRendererFactory();
   PluginRendererFactory(const PluginRendererFactory&) = delete;
   PluginRendererFactory& operator=(const PluginRendererFactory&) = delete;
@@ -35,6 +38,7 @@ class PluginRendererFactory {
   Container settings_;
   double framesPerSecond_;
   std::optional<std::int32_t> failingFrame_;
+  const FrameDrawing* drawing_;
 };
 
 }  // namespace inkhost
