@@ -54,6 +54,10 @@ class LineSetReader {
 
   std::vector<LineSet> readAll(const Json& value) const {
     if (!value.is_array()) reader_.fail(name_ + " must be a list of line sets, not " + dump(value));
+    if (value.size() > kMostLineSets) {
+      reader_.fail(name_ + " holds " + std::to_string(value.size()) + " sets; at most " +
+                   std::to_string(kMostLineSets));
+    }
     std::vector<LineSet> sets;
     for (std::size_t i = 0; i < value.size(); ++i) sets.push_back(readSet(value[i], i, sets));
     checkHeldOnce(sets, &LineSet::objects, "object");

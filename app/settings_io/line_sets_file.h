@@ -17,6 +17,9 @@
 
 namespace inkhost {
 
+// So that a pixel's set fits in a byte with room to spare.
+inline constexpr std::size_t kMostLineSets = 250;
+
 // What reading the sets takes from the settings file's reader, so that their values are read,
 // checked and named in messages as the file's other values are.
 class SettingsValueReader {
@@ -33,7 +36,7 @@ class SettingsValueReader {
 
 // The sets of `value`, the setting `name` of `settings`. Fails, naming the set, on a name that
 // is missing, not unique or not usable in the outputs' names, an unknown key, a set that holds
-// nothing, or an object or material that two sets hold.
+// nothing, an object or material that two sets hold, or more than kMostLineSets sets.
 std::vector<LineSet> readLineSets(const nlohmann::ordered_json& value, const std::string& name,
                                   const SettingsModel& settings, const SettingsValueReader& reader);
 

@@ -474,6 +474,12 @@ TEST(LineSetsFile, ErrorsNameTheSetAndWhatIsWrong) {
     EXPECT_NE(errorOf(c.text).find(c.message), std::string::npos)
         << "for " << c.text << "\n got " << errorOf(c.text);
   }
+  std::string many = R"({"lineSets": [)";
+  for (int i = 0; i <= 250; ++i) {
+    many += (i > 0 ? ", " : "") + std::string(R"({"name": "s)") + std::to_string(i) +
+            R"(", "objects": [)" + std::to_string(i) + "]}";
+  }
+  EXPECT_EQ(errorOf(many + "]}"), "test.json: \"lineSets\" holds 251 sets; at most 250");
 }
 
 TEST(LineSetsFile, SetsCanBeGivenWithSet) {
