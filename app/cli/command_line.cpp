@@ -26,6 +26,7 @@
 #include "cli/settings_fit_run.h"
 #include "fit/fit_report.h"
 #include "host/host_api.h"
+#include "line_sets/line_set_drawing.h"
 #include "output/frame_outputs.h"
 #include "output/picture_files.h"
 #include "output/pipeline_dump.h"
@@ -260,6 +261,8 @@ int render(const RenderCommandOptions& options) {
   const ScaledLengths framed = scaleLengths(settings, input.source->height());
   OutputRequest request = options.output;
   request.mode = *outputModeNamed(options.outputMode);  // the option checks the name
+  const std::optional<LineSetDrawing> lineSets = LineSetDrawing::ofSettings(framed.settings);
+  if (lineSets) request.lineSets = &lineSets->plan();
   // Files are numbered by the whole range, so that every chunk names its frames as a render
   // of all of them would.
   const FrameOutputs outputs(request, input.frames);
@@ -273,7 +276,8 @@ int render(const RenderCommandOptions& options) {
       options.plugin.empty() ? defaultPluginPath() : std::filesystem::path(options.plugin);
   Container container;
   writeSettingsContainer(framed.settings, container);
-  PluginRendererFactory plugins(pluginPath, container, options.frame.fps, options.failingFrame);
+  PluginRendererFactory plugins(pluginPath, container, options.frame.fps, options.failingFrame,
+                                lineSets ? &*lineSets : nullptr);
   // Ready by the time the first frame is drawn; made only for pictures that need the module,
   // whose load would otherwise just hold up the reading of the first frames.
   std::optional<PictureCodecPreload> codecPreload;
@@ -281,7 +285,8 @@ int render(const RenderCommandOptions& options) {
   showMessageBoxes(options.quiet);
   std::optional<PipelineDump> inspection;
   if (outputs.dumpNames() || outputs.svgNames()) {
-    inspection.emplace(framed.settings, options.frame.fps, outputs.dumpNames(), outputs.svgNames());
+    inspection.emplace(framed.settings, options.frame.fps, outputs.dumpNames(), outputs.svgNames(),
+                       lineSets ? &*lineSets : nullptr);
   }
 
   RenderRun run;

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "output/line_set_outputs.h"
 #include "output/pipeline_dump.h"
 
 namespace inkhost {
@@ -110,11 +111,14 @@ std::string FrameOutputs::writePicture(std::int32_t frame, const FrameSamples& s
     writeImage(path, samples.width, samples.height, rendered.rgba);
     return path;
   }
-  const std::vector<ExtraChannel> layers =
-      request_.layers ? layerChannels(samples, rendered.rgba) : std::vector<ExtraChannel>{};
+  const std::vector<ExtraChannel> layers = layersOf(samples, rendered);
   // The mode "frame" writes the drawing as it is, without a copy of its 4 bytes a pixel.
   if (request_.mode == OutputMode::frame) {
     writeImage(path, samples.width, samples.height, rendered.rgba, layers);
+  } else if (request_.mode == OutputMode::lines && request_.lineSets) {
+    const bool associated = imageFormatFor(path) == ImageFormat::Exr;
+    writeImage(path, samples.width, samples.height,
+               linesInSetColours(rendered, *request_.lineSets, associated), layers);
   } else {
     writeImage(path, samples.width, samples.height,
                pictureInMode(request_.mode, rendered.rgba, samples.rgba), layers);
@@ -122,11 +126,22 @@ std::string FrameOutputs::writePicture(std::int32_t frame, const FrameSamples& s
   return path;
 }
 
-std::vector<ExtraChannel> layerChannels(const FrameSamples& samples,
-                                        const std::vector<std::uint8_t>& drawing) {
+std::vector<ExtraChannel> FrameOutputs::layersOf(const FrameSamples& samples,
+                                                 const RenderedFrame& rendered) const {
+  if (!request_.layers) return {};
+  if (!request_.lineSets) return layerChannels(samples, lineCoverage(rendered.rgba));
+  // The drawing holds the sets' colours: the coverage is that of the ink the runs drew.
+  std::vector<ExtraChannel> layers = layerChannels(samples, inkCoverageOf(rendered));
+  std::vector<ExtraChannel> sets = setCoverageLayers(rendered, *request_.lineSets);
+  layers.insert(layers.begin() + 1, std::make_move_iterator(sets.begin()),
+                std::make_move_iterator(sets.end()));
+  return layers;
+}
+
+std::vector<ExtraChannel> layerChannels(const FrameSamples& samples, std::vector<float> coverage) {
   const std::size_t pixels = samples.samples.size();
   std::vector<ExtraChannel> channels = {
-      {"lines.Y", lineCoverage(drawing)},       {"Depth.Z", std::vector<float>(pixels)},
+      {"lines.Y", std::move(coverage)},         {"Depth.Z", std::vector<float>(pixels)},
       {"Normal.X", std::vector<float>(pixels)}, {"Normal.Y", std::vector<float>(pixels)},
       {"Normal.Z", std::vector<float>(pixels)}, {"IndexOB.X", std::vector<float>(pixels)}};
   for (std::size_t i = 0; i < pixels; ++i) {

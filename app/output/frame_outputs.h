@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "line_sets/line_set_plan.h"
 #include "output/output_mode.h"
 #include "output/output_names.h"
 #include "output/picture_files.h"
@@ -22,6 +23,7 @@ struct OutputRequest {
   bool layers = false;  // EXR only: the coverage and the input's passes as extra channels
   std::string svg;      // empty: none
   std::string dump;     // empty: none
+  const LineSetPlan* lineSets = nullptr;  // the sets the frames are drawn in; none: no sets
 };
 
 class FrameOutputs {
@@ -56,6 +58,8 @@ class FrameOutputs {
     std::string path;
   };
   std::vector<NamedOutput> filesOf(std::int32_t frame) const;
+  std::vector<ExtraChannel> layersOf(const FrameSamples& samples,
+                                     const RenderedFrame& rendered) const;
 
   OutputRequest request_;
   std::vector<std::int32_t> frames_;
@@ -64,9 +68,8 @@ class FrameOutputs {
   std::optional<OutputNames> dump_;
 };
 
-// The extra channels of --layers: the lines' coverage and the passes the effect was given,
-// named as multilayer EXR files name them.
-std::vector<ExtraChannel> layerChannels(const FrameSamples& samples,
-                                        const std::vector<std::uint8_t>& drawing);
+// The extra channels of --layers: the lines' coverage (0 to 1 a pixel) and the passes the
+// effect was given, named as multilayer EXR files name them.
+std::vector<ExtraChannel> layerChannels(const FrameSamples& samples, std::vector<float> coverage);
 
 }  // namespace inkhost

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "frame/render_job.h"
+#include "line_sets/set_compositing.h"
 #include "output/file_replacement.h"
 #include "output/picture_files.h"
 #include "output/pipeline_recorder.h"
@@ -80,11 +81,12 @@ std::span<const std::string_view> dumpFileNames() { return kDumpFileNames; }
 
 PipelineDump::PipelineDump(const SettingsModel& settings, double framesPerSecond,
                            std::optional<OutputNames> dumpFolders,
-                           std::optional<OutputNames> svgFiles)
+                           std::optional<OutputNames> svgFiles, const LineSetDrawing* lineSets)
     : settings_(settings),
       framesPerSecond_(framesPerSecond),
       dump_(std::move(dumpFolders)),
-      svg_(std::move(svgFiles)) {}
+      svg_(std::move(svgFiles)),
+      lineSets_(lineSets) {}
 
 std::int32_t recordPipeline(const Container& settings, std::int32_t frame, double framesPerSecond,
                             const FrameSamples& samples, bool svg, PipelineRecorder& record,
@@ -107,17 +109,46 @@ std::int32_t recordPipeline(const Container& settings, std::int32_t frame, doubl
   return result;
 }
 
+std::vector<std::uint8_t> PipelineDump::pipelinePicture(std::int32_t frame,
+                                                        const FrameSamples& samples,
+                                                        PipelineRecorder& record) const {
+  if (!lineSets_) {
+    Container settings;
+    writeSettingsContainer(settings_, settings);
+    std::vector<std::uint8_t> rgba;
+    if (recordPipeline(settings, frame, framesPerSecond_, samples, svg_.has_value(), record,
+                       rgba) != 0) {
+      return {};
+    }
+    return rgba;
+  }
+  const LineSetPlan& plan = lineSets_->plan();
+  FrameSurfaces surfaces(plan, samples.width, samples.height);
+  surfaces.keep(0, samples.samples, samples.rgba);
+  const std::vector<bool> needed = runsNeeded(plan, surfaces);
+  const InkOwnership ownership(surfaces, lineSets_->reach());
+  SetCompositor compositor(plan, ownership);
+  std::optional<std::pair<std::size_t, std::vector<std::uint8_t>>> drawn;
+  for (std::size_t run = 0; run < needed.size(); ++run) {
+    if (!needed[run]) continue;
+    if (drawn) compositor.takeRun(drawn->first, drawn->second);
+    PipelineRecorder unwatched;
+    std::vector<std::uint8_t> rgba;
+    if (recordPipeline(plan.runSettings()[run], frame, framesPerSecond_, samples,
+                       !drawn && svg_.has_value(), drawn ? unwatched : record, rgba) != 0) {
+      return {};
+    }
+    drawn.emplace(run, std::move(rgba));
+  }
+  return compositor.finish(drawn->first, std::move(drawn->second)).rgba;
+}
+
 void PipelineDump::write(std::int32_t frame, const FrameSamples& samples,
                          const RenderedFrame& rendered) const {
   // A frame that the effect failed has no drawing for the inspection output to explain.
   if (rendered.effectFailed) return;
-  Container container;
-  writeSettingsContainer(settings_, container);
   PipelineRecorder record;
-  std::vector<std::uint8_t> rgba;
-  if (recordPipeline(container, frame, framesPerSecond_, samples, svg_.has_value(), record,
-                     rgba) != 0 ||
-      rgba != rendered.rgba) {
+  if (pipelinePicture(frame, samples, record) != rendered.rgba) {
     throw std::runtime_error("frame " + std::to_string(frame) +
                              ": the inspection pipeline did not draw the plug-in's picture");
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "line_sets/line_set_drawing.h"
 #include "output/output_names.h"
 #include "output/pipeline_recorder.h"
 #include "render/frame_renderer.h"
@@ -31,19 +32,27 @@ std::int32_t recordPipeline(const Container& settings, std::int32_t frame, doubl
 
 class PipelineDump {
  public:
-  // No names: that output is not wanted.
+  // No names: that output is not wanted. `lineSets`, the sets the plug-in draws the frames in,
+  // must outlive the dump; none: no sets.
   PipelineDump(const SettingsModel& settings, double framesPerSecond,
-               std::optional<OutputNames> dumpFolders, std::optional<OutputNames> svgFiles);
+               std::optional<OutputNames> dumpFolders, std::optional<OutputNames> svgFiles,
+               const LineSetDrawing* lineSets = nullptr);
 
   // Safe to call from several threads at once. Throws std::runtime_error naming the file
   // that cannot be written, or when the pictures differ.
   void write(std::int32_t frame, const FrameSamples& samples, const RenderedFrame& rendered) const;
 
  private:
+  // The picture the plug-in must have drawn, from the pipeline run here as the plug-in ran
+  // (once per run of the line sets); `record` watches the first.
+  std::vector<std::uint8_t> pipelinePicture(std::int32_t frame, const FrameSamples& samples,
+                                            PipelineRecorder& record) const;
+
   SettingsModel settings_;
   double framesPerSecond_;
   std::optional<OutputNames> dump_;
   std::optional<OutputNames> svg_;
+  const LineSetDrawing* lineSets_;
 };
 
 }  // namespace inkhost

@@ -36,11 +36,12 @@ class Scaler {
   std::vector<ClampedLength>& clamps_;
 };
 
+// `prefix` names the line kind's place in clamps, when it is not at the top level.
 void scaleLineKind(const Scaler& scaler, const table::LineKindSetting& setting,
-                   LineKindSettings& kind) {
+                   LineKindSettings& kind, const std::string& prefix = "") {
   for (const table::StyleParameter& parameter : table::styles[kind.style].parameters) {
     if (!parameter.isLength) continue;
-    const std::string key = std::string(setting.key) + "." + std::string(parameter.label);
+    const std::string key = prefix + std::string(setting.key) + "." + std::string(parameter.label);
     ParameterValue& value = kind.parameters[parameter.index];
     if (auto* integer = std::get_if<std::int32_t>(&value)) {
       *integer = scaler.integer(key, *integer, wholeParameterValue(parameter.minimum),
@@ -74,6 +75,13 @@ ScaledLengths scaleLengths(const SettingsModel& settings, std::int32_t frameHeig
   }
   scaleLineKind(scaler, table::silhouette, out.silhouette);
   scaleLineKind(scaler, table::crease, out.crease);
+  // A set's own line kinds are meant at the same height; those it leaves to the top level
+  // follow the top level's.
+  for (LineSet& set : out.lineSets) {
+    const std::string prefix = "lineSets." + set.name + ".";
+    if (set.silhouette) scaleLineKind(scaler, table::silhouette, *set.silhouette, prefix);
+    if (set.crease) scaleLineKind(scaler, table::crease, *set.crease, prefix);
+  }
   return scaled;
 }
 

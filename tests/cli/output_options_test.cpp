@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "program_run.h"
 #include "support/full_disk.h"
@@ -220,6 +221,77 @@ TEST_F(OutputOptions, AFullDiskStopsASequenceAtItsFirstFrame) {
   for (const char* name : {"shot_0001.png", "shot_0002.png", "shot_0003.png", "shot_0004.png"}) {
     EXPECT_FALSE(fs::exists(disk.folder() / name)) << name;
   }
+}
+
+// The still's monkey (object 1) in red, the rest in blue.
+constexpr const char* kMonkeyAndRest =
+    R"({"lineSets": [{"name": "monkey", "objects": [1], "colour": "#ff0000"},)"
+    R"( {"name": "rest", "objects": [2, 3, 4, 5], "colour": "#0000ff"}]})";
+
+// The channels of an EXR file by name, each one value per pixel.
+std::map<std::string, std::vector<float>> channelsOf(const fs::path& path) {
+  auto input = OIIO::ImageInput::open(path.string());
+  if (!input) return {};
+  const OIIO::ImageSpec& spec = input->spec();
+  std::vector<float> values(static_cast<std::size_t>(spec.width) * spec.height * spec.nchannels);
+  input->read_image(0, 0, 0, spec.nchannels, OIIO::TypeDesc::FLOAT, values.data());
+  std::map<std::string, std::vector<float>> channels;
+  for (int c = 0; c < spec.nchannels; ++c) {
+    std::vector<float>& channel = channels[spec.channel_name(c)];
+    for (std::size_t i = c; i < values.size(); i += spec.nchannels) channel.push_back(values[i]);
+  }
+  return channels;
+}
+
+// Each set's layer holds the coverage of its own ink, the sets' layers add up to all the ink,
+// and the lines are in the sets' colours, associated with their alpha as EXR holds them.
+TEST_F(OutputOptions, AnExrWithLayersHasALayerForEachLineSet) {
+  const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
+  write("sets.json", kMonkeyAndRest);
+  const std::string render = "render -q '" + exr.string() + "' --depth-scale 100 --layers ";
+  ASSERT_EQ(run(render + "--settings sets.json --output-mode lines -o sets.exr").status, 0);
+  ASSERT_EQ(run(render + "--output-mode lines -o plain.exr").status, 0);
+  auto sets = channelsOf(file("sets.exr"));
+  const auto plain = channelsOf(file("plain.exr"));
+  ASSERT_EQ(sets.count("lines.monkey") + sets.count("lines.rest"), 2u);
+  EXPECT_EQ(sets.count("lines.Y") + plain.count("lines.monkey"), 1u);
+  EXPECT_EQ(sets["lines.Y"], plain.at("lines.Y"));
+  std::size_t inkOf[2] = {0, 0};
+  for (std::size_t i = 0; i < sets["lines.Y"].size(); ++i) {
+    const float monkey = sets["lines.monkey"][i], rest = sets["lines.rest"][i];
+    ASSERT_TRUE(monkey == 0 || rest == 0) << "pixel " << i;
+    ASSERT_EQ(monkey + rest, sets["lines.Y"][i]) << "pixel " << i;
+    ASSERT_EQ(sets["A"][i], sets["lines.Y"][i]) << "pixel " << i;
+    ASSERT_EQ(sets["G"][i], 0.0f);
+    ASSERT_EQ(sets[monkey > 0 ? "R" : "B"][i], sets["A"][i]) << "pixel " << i;
+    ASSERT_EQ(sets[monkey > 0 ? "B" : "R"][i], 0.0f) << "pixel " << i;
+    inkOf[0] += monkey > 0;
+    inkOf[1] += rest > 0;
+  }
+  EXPECT_GT(inkOf[0], 500u);
+  EXPECT_GT(inkOf[1], 500u);
+}
+
+// The inspection output runs the sets as the plug-in does and finds its very picture.
+TEST_F(OutputOptions, TheDumpAndTheSvgOfLineSetsComeFromThePluginsDrawing) {
+  const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
+  write("sets.json", R"({"lineSets": [{"name": "monkey", "objects": [1],)"
+                     R"( "silhouette": {"style": "Pencil"}, "colour": "#ff0000"},)"
+                     R"( {"name": "rest", "objects": [2, 3], "visible": false}]})");
+  const ProgramRun result = run("render -q '" + exr.string() +
+                                "' --depth-scale 100 --settings sets.json -o p.png --dump d "
+                                "--svg p.svg");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(fs::exists(file("d/lines.png")));
+  EXPECT_TRUE(fs::exists(file("p.svg")));
+}
+
+TEST_F(OutputOptions, LineSetsOfMaterialsAreRefusedUntilMaterialIdsAreRead) {
+  write("sets.json", R"({"lineSets": [{"name": "glass", "materials": [2]}]})");
+  const ProgramRun result = run("render --size 32x24 -q --settings sets.json -o p.png");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(result.err.find("line set \"glass\" names materials"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(file("p.png")));
 }
 
 }  // namespace

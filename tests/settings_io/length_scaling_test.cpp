@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +60,28 @@ TEST(LengthScaling, LengthsFollowTheHeightAndNothingElseDoes) {
     for (const ClampedLength& clamp : scaled.clamps) clamped.push_back(clamp.key);
     EXPECT_EQ(clamped, c.clamped) << c.frameHeight;
   }
+}
+
+TEST(LengthScaling, ALineSetsOwnLineKindsAreScaledAsTheTopLevels) {
+  SettingsModel settings = tuned(360);
+  LineSet set;
+  set.name = "hero";
+  set.objects = {1};
+  set.silhouette = LineKindSettings::defaultsOf(table::kPen);
+  set.silhouette->parameters[table::pen::kRadius] = 0.75f;
+  settings.lineSets = {set};
+  const ScaledLengths scaled = scaleLengths(settings, 720);
+  const LineSet& handed = scaled.settings.lineSets.at(0);
+  EXPECT_EQ(std::get<float>(handed.silhouette->parameters[table::pen::kRadius]), 1.5f);
+  EXPECT_FALSE(handed.crease);  // the top level's, scaled there
+  EXPECT_EQ(std::get<float>(scaled.settings.silhouette.parameters[table::pen::kRadius]), 1.5f);
+  // Clamped, it is named in its set.
+  settings.lineSets[0].silhouette->parameters[table::pen::kRadius] = 3;
+  const ScaledLengths tall = scaleLengths(settings, 360 * 200);
+  std::vector<std::string> clamped;
+  for (const ClampedLength& clamp : tall.clamps) clamped.push_back(clamp.key);
+  EXPECT_NE(std::find(clamped.begin(), clamped.end(), "lineSets.hero.silhouette.Radius"),
+            clamped.end());
 }
 
 TEST(LengthScaling, AClampSaysWhatTheLengthWouldHaveBeen) {
