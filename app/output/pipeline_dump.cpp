@@ -14,6 +14,7 @@
 #include "plugin/render_callbacks.h"
 #include "render/effect_session.h"
 #include "settings/effect_settings.h"
+#include "settings_io/line_sets_file.h"
 #include "settings_io/settings_container.h"
 
 namespace inkhost {
@@ -88,20 +89,26 @@ PipelineDump::PipelineDump(const SettingsModel& settings, double framesPerSecond
       svg_(std::move(svgFiles)),
       lineSets_(lineSets) {}
 
-std::int32_t recordPipeline(const Container& settings, std::int32_t frame, double framesPerSecond,
-                            const FrameSamples& samples, bool svg, PipelineRecorder& record,
-                            std::vector<std::uint8_t>& rgba) {
-  inkridge::RenderJob job(samples.width, samples.height);
-  fillJob(samples, job);
-  // The settings and the time go the way they go into the plug-in: through an instance's
-  // container (its own copy, as the reading takes a writable one) and the effect's own reading.
+// The settings go the way they go into the plug-in: through an instance's container (its own
+// copy, as the reading takes a writable one) and the effect's own reading.
+inkridge::EffectSettings effectSettingsOf(const Container& settings) {
   Container instanceSettings = settings;
   const inkridge::EffectInstance instance{handleOf(&instanceSettings), nullptr};
   inkridge::EffectSettings effectSettings;
   inkridge::readSettings(&instance, &effectSettings);
+  return effectSettings;
+}
+
+std::int32_t recordPipeline(const Container& settings, std::int32_t frame, double framesPerSecond,
+                            const FrameSamples& samples, bool svg, PipelineRecorder& record,
+                            std::vector<std::uint8_t>& rgba, const SvgLineSets* lineSets) {
+  inkridge::RenderJob job(samples.width, samples.height);
+  fillJob(samples, job);
+  const inkridge::EffectSettings effectSettings = effectSettingsOf(settings);
+  // The time goes the way it goes into the plug-in.
   const float time =
       inkridge::frameTime(static_cast<float>(frame), static_cast<float>(framesPerSecond));
-  const SvgFrame svgFrame{&effectSettings, time, samples.width, samples.height};
+  const SvgFrame svgFrame{&effectSettings, time, samples.width, samples.height, lineSets};
   if (svg) record.beginSvg(svgFrame);
   const std::int32_t result = renderLines(job, effectSettings, time, nullptr, &record);
   record.endSvg();
@@ -128,6 +135,14 @@ std::vector<std::uint8_t> PipelineDump::pipelinePicture(std::int32_t frame,
   const std::vector<bool> needed = runsNeeded(plan, surfaces);
   const InkOwnership ownership(surfaces, lineSets_->reach());
   SetCompositor compositor(plan, ownership);
+  // Every run draws the same curves; the SVG draws each set's in its run's styles.
+  std::vector<inkridge::EffectSettings> runSettings;
+  for (const Container& run : plan.runSettings()) runSettings.push_back(effectSettingsOf(run));
+  SvgLineSets svgSets{{}, [&ownership](std::size_t pixel) { return ownership.ownerOf(pixel); }};
+  for (const InkGroupLook& group : plan.groups()) {
+    svgSets.groups.push_back(
+        {group.name, colourText(group.colour), group.visible ? &runSettings[group.run] : nullptr});
+  }
   std::optional<std::pair<std::size_t, std::vector<std::uint8_t>>> drawn;
   for (std::size_t run = 0; run < needed.size(); ++run) {
     if (!needed[run]) continue;
@@ -135,7 +150,8 @@ std::vector<std::uint8_t> PipelineDump::pipelinePicture(std::int32_t frame,
     PipelineRecorder unwatched;
     std::vector<std::uint8_t> rgba;
     if (recordPipeline(plan.runSettings()[run], frame, framesPerSecond_, samples,
-                       !drawn && svg_.has_value(), drawn ? unwatched : record, rgba) != 0) {
+                       !drawn && svg_.has_value(), drawn ? unwatched : record, rgba,
+                       &svgSets) != 0) {
       return {};
     }
     drawn.emplace(run, std::move(rgba));

@@ -25,10 +25,11 @@ std::span<const std::string_view> dumpFileNames();
 
 // The pipeline of one frame run in this process with the settings an instance's container
 // holds, the frame time as the plug-in computes it. Answers the pipeline's result (0 done);
-// `rgba` receives the picture. With `svg`, the recorder also draws the strokes as SVG.
+// `rgba` receives the picture. With `svg`, the recorder also draws the strokes as SVG, in the
+// groups of `lineSets` when given.
 std::int32_t recordPipeline(const Container& settings, std::int32_t frame, double framesPerSecond,
                             const FrameSamples& samples, bool svg, PipelineRecorder& record,
-                            std::vector<std::uint8_t>& rgba);
+                            std::vector<std::uint8_t>& rgba, const SvgLineSets* lineSets = nullptr);
 
 class PipelineDump {
  public:

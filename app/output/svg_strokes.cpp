@@ -206,16 +206,22 @@ void appendCurve(PathList& paths, const PictureScale& scale, const DrawingSetup&
   if (segment != nullptr) emit(1);
 }
 
-// Every curve a list of paths of its own.
+bool isDrawn(const std::vector<bool>& drawn, std::int32_t curve) {
+  return drawn.empty() || drawn[static_cast<std::size_t>(curve)];
+}
+
+// Every curve drawn a list of paths of its own.
 void appendCurves(std::string& svg, const PictureScale& scale, const DrawingSetup& setup,
-                  const StrokeSet& strokes, const LookAt& lookAt) {
+                  const StrokeSet& strokes, const std::vector<bool>& drawn, const LookAt& lookAt) {
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
+    if (!isDrawn(drawn, c)) continue;
     PathList paths(svg, "    ");
     appendCurve(paths, scale, setup, strokes.curve(c), lookAt);
   }
 }
 
-void penPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& setup) {
+void penPaths(std::string& svg, const StrokeSet& strokes, const std::vector<bool>& drawn,
+              const DrawingSetup& setup) {
   const PictureScale scale(setup);
   const double r0 = setup.length(settings_table::pen::kRadius);
   const double percentage = setup.prepared(settings_table::pen::kDepthToRadius);
@@ -223,13 +229,14 @@ void penPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& se
     const double r = inkridge::depthScaledRadius(segment.evalDepth(t), percentage, r0);
     return std::optional<StrokeLook>(StrokeLook{scale.discWidth(r)});
   };
-  appendCurves(svg, scale, setup, strokes, lookAt);
+  appendCurves(svg, scale, setup, strokes, drawn, lookAt);
 }
 
 // The graphite shows only where its pressure beats the paper's grain, which it does less and
 // less towards the rim: the stroke is as wide as the inner half of the disc, where the
 // pressure is at least three quarters of its centre's, and as opaque as that pressure.
-void pencilPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& setup) {
+void pencilPaths(std::string& svg, const StrokeSet& strokes, const std::vector<bool>& drawn,
+                 const DrawingSetup& setup) {
   const PictureScale scale(setup);
   const inkridge::PencilShape pencil{setup.length(settings_table::pencil::kRadius),
                                      setup.whole(settings_table::pencil::kPressure) * 0.01,
@@ -244,12 +251,13 @@ void pencilPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup&
     const double opacity = std::round(std::clamp(stamp.pressure, 0.0, 1.0) * 100) / 100;
     return StrokeLook{scale.length(stamp.radius), opacity};
   };
-  appendCurves(svg, scale, setup, strokes, lookAt);
+  appendCurves(svg, scale, setup, strokes, drawn, lookAt);
 }
 
 // Every hair a path of its own around the curve: its offset on the ring follows the depth,
 // its width fades from the curve's start to its end, measured along the style's own walk.
-void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& setup) {
+void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const std::vector<bool>& drawn,
+                   const DrawingSetup& setup) {
   const PictureScale scale(setup);
   const inkridge::BrushShape brush{setup.supersampling,
                                    setup.whole(settings_table::ink_brush::kNumberOfHairs),
@@ -261,6 +269,7 @@ void inkBrushPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetu
   const double ringPercentage = setup.prepared(settings_table::ink_brush::kDepthToHairDistance);
   const double fadePercentage = setup.prepared(settings_table::ink_brush::kFadeOut);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
+    if (!isDrawn(drawn, c)) continue;
     const StrokeCurve& curve = strokes.curve(c);
     // The fade runs over the curve's own length, so that length is measured first.
     double total = 0;
@@ -333,11 +342,12 @@ class WigglePolyline {
 };
 
 // Each line through the disc centres the style itself computes along its walk.
-void wiggleLinesPaths(std::string& svg, const StrokeSet& strokes, const DrawingSetup& setup,
-                      double time) {
+void wiggleLinesPaths(std::string& svg, const StrokeSet& strokes, const std::vector<bool>& drawn,
+                      const DrawingSetup& setup, double time) {
   const PictureScale scale(setup);
   inkridge::WiggleDisplacement lines(setup, time);
   for (std::int32_t c = 0; c < strokes.curveCount(); ++c) {
+    if (!isDrawn(drawn, c)) continue;
     std::vector<WigglePolyline> polylines(static_cast<std::size_t>(lines.lineCount()));
     setup.walk(
         strokes.curve(c), lines.stepDivisor(), [&](const BezierSegment& segment, double t, double) {
@@ -359,24 +369,25 @@ void wiggleLinesPaths(std::string& svg, const StrokeSet& strokes, const DrawingS
 
 std::string svgStrokeGroup(const std::string& id, const StrokeSet& strokes,
                            const StrokeStyle& style, const double* values, double time,
-                           std::int32_t width, std::int32_t height) {
+                           std::int32_t width, std::int32_t height, const SvgCurves& curves) {
   // Only the picture's size matters to the setup: nothing is drawn into it.
   inkridge::ByteImage frame;
   frame.width = static_cast<std::uint16_t>(width);
   frame.height = static_cast<std::uint16_t>(height);
   const DrawingSetup setup(style, strokes, frame, values, kResolution);
   std::string svg = "  <g id=\"" + id + "\" class=\"" + std::string(style.name()) +
-                    "\" fill=\"none\" stroke=\"black\" stroke-linecap=\"round\" "
-                    "stroke-linejoin=\"round\">\n";
+                    "\" fill=\"none\" stroke=\"" + curves.colour +
+                    "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
+  const std::vector<bool>& drawn = curves.drawn;
   if (!setup.drawsNothing()) {
     if (dynamic_cast<const inkridge::PenStyle*>(&style)) {
-      penPaths(svg, strokes, setup);
+      penPaths(svg, strokes, drawn, setup);
     } else if (dynamic_cast<const inkridge::PencilStyle*>(&style)) {
-      pencilPaths(svg, strokes, setup);
+      pencilPaths(svg, strokes, drawn, setup);
     } else if (dynamic_cast<const inkridge::InkBrushStyle*>(&style)) {
-      inkBrushPaths(svg, strokes, setup);
+      inkBrushPaths(svg, strokes, drawn, setup);
     } else if (dynamic_cast<const inkridge::WiggleLinesStyle*>(&style)) {
-      wiggleLinesPaths(svg, strokes, setup, time);
+      wiggleLinesPaths(svg, strokes, drawn, setup, time);
     }
   }
   return svg + "  </g>\n";

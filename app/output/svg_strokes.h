@@ -7,16 +7,23 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "curves/stroke_set.h"
 #include "styles/stroke_style.h"
 
 namespace inkhost {
 
+// Which of a set's curves a group draws, and in what colour.
+struct SvgCurves {
+  std::string colour = "black";  // an SVG colour
+  std::vector<bool> drawn;       // by curve; empty: every curve
+};
+
 // A <g> with the given id holding the paths of `strokes` for a picture of width x height
 // pixels; `values` are the style's drawing values, as its draw takes them.
 std::string svgStrokeGroup(const std::string& id, const inkridge::StrokeSet& strokes,
                            const inkridge::StrokeStyle& style, const double* values, double time,
-                           std::int32_t width, std::int32_t height);
+                           std::int32_t width, std::int32_t height, const SvgCurves& curves = {});
 
 }  // namespace inkhost

@@ -152,6 +152,12 @@ double darkSharedWithin(const std::vector<std::uint8_t>& a, int aChannels,
   return darkPixels == 0 ? 0 : static_cast<double>(shared) / darkPixels;
 }
 
+// The pixels rsvg-convert draws of an SVG file into `png`; none when it fails.
+std::vector<std::uint8_t> drawnByRsvg(const fs::path& svg, const fs::path& png) {
+  const std::string command = "rsvg-convert '" + svg.string() + "' -o '" + png.string() + "'";
+  return std::system(command.c_str()) == 0 ? readPixels(png) : std::vector<std::uint8_t>{};
+}
+
 // What rsvg-convert draws from the SVG lies where the PNG's lines are, and the other way round.
 TEST_F(OutputOptions, TheSvgDrawsThePicturesLines) {
   if (std::system("command -v rsvg-convert > /dev/null") != 0) {
@@ -171,12 +177,8 @@ TEST_F(OutputOptions, TheSvgDrawsThePicturesLines) {
                   "' --depth-scale 100 --output-mode paper -o p.png --svg s.svg" + styles)
                   .status,
               0);
-    ASSERT_EQ(std::system(("rsvg-convert '" + file("s.svg").string() + "' -o '" +
-                           file("s.png").string() + "'")
-                              .c_str()),
-              0);
+    const auto svg = drawnByRsvg(file("s.svg"), file("s.png"));
     const auto png = readPixels(file("p.png"));
-    const auto svg = readPixels(file("s.png"));
     ASSERT_EQ(png.size(), 320u * 240 * 4);
     ASSERT_GE(svg.size(), 320u * 240 * 3);
     const int svgChannels = static_cast<int>(svg.size() / (320 * 240));
@@ -272,18 +274,71 @@ TEST_F(OutputOptions, AnExrWithLayersHasALayerForEachLineSet) {
   EXPECT_GT(inkOf[1], 500u);
 }
 
-// The inspection output runs the sets as the plug-in does and finds its very picture.
-TEST_F(OutputOptions, TheDumpAndTheSvgOfLineSetsComeFromThePluginsDrawing) {
+// The text of the SVG group with this id, up to its end.
+std::string svgGroupText(const std::string& svg, const std::string& id) {
+  const std::size_t start = svg.find("<g id=\"" + id + "\"");
+  if (start == std::string::npos) return "";
+  std::size_t depth = 0;
+  for (std::size_t at = start; at < svg.size(); ++at) {
+    if (svg.compare(at, 2, "<g") == 0) ++depth;
+    if (svg.compare(at, 4, "</g>") == 0 && --depth == 0) return svg.substr(start, at - start);
+  }
+  return "";
+}
+
+// The SVG groups each set's curves in its styles and colour, leaves out a set not drawn, and
+// draws them where the picture does; the inspection output that makes it runs the sets as the
+// plug-in does and finds its very picture.
+TEST_F(OutputOptions, TheSvgHasAGroupForEachLineSet) {
   const fs::path exr = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
-  write("sets.json", R"({"lineSets": [{"name": "monkey", "objects": [1],)"
-                     R"( "silhouette": {"style": "Pencil"}, "colour": "#ff0000"},)"
-                     R"( {"name": "rest", "objects": [2, 3], "visible": false}]})");
+  write("sets.json", R"({"lineSets": [{"name": "monkey", "objects": [1], "colour": "#ff0000",)"
+                     R"( "silhouette": {"style": "Ink Brush"}},)"
+                     R"( {"name": "rest", "objects": [2, 3, 4], "colour": "#0000ff"},)"
+                     R"( {"name": "ground", "objects": [5], "visible": false}]})");
   const ProgramRun result = run("render -q '" + exr.string() +
-                                "' --depth-scale 100 --settings sets.json -o p.png --dump d "
-                                "--svg p.svg");
-  EXPECT_EQ(result.status, 0) << result.err;
+                                "' --depth-scale 100 --settings sets.json --output-mode paper "
+                                "-o p.png --svg s.svg --dump d");
+  ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_TRUE(fs::exists(file("d/lines.png")));
-  EXPECT_TRUE(fs::exists(file("p.svg")));
+  const std::string svg = readBytes(file("s.svg"));
+  const std::string monkey = svgGroupText(svg, "monkey");
+  const std::string rest = svgGroupText(svg, "rest");
+  EXPECT_NE(monkey.find("<g id=\"monkey\" stroke=\"#ff0000\">"), std::string::npos) << monkey;
+  EXPECT_NE(monkey.find("<g id=\"monkey.silhouettes\" class=\"Ink Brush\" fill=\"none\" "
+                        "stroke=\"#ff0000\""),
+            std::string::npos);
+  EXPECT_NE(monkey.find("<g id=\"monkey.creases\" class=\"Pen\""), std::string::npos);
+  EXPECT_NE(rest.find("<g id=\"rest.silhouettes\" class=\"Pen\" fill=\"none\" stroke=\"#0000ff\""),
+            std::string::npos)
+      << rest;
+  EXPECT_NE(monkey.find("<path"), std::string::npos);
+  EXPECT_NE(rest.find("<path"), std::string::npos);
+  EXPECT_EQ(svg.find("ground"), std::string::npos);
+  // The objects in no set keep the plain groups, empty here.
+  EXPECT_EQ(svgGroupText(svg, "silhouettes").find("<path"), std::string::npos);
+  if (std::system("command -v rsvg-convert > /dev/null") != 0) {
+    GTEST_SKIP() << "rsvg-convert is not installed (Debian package librsvg2-bin)";
+  }
+  const auto drawn = drawnByRsvg(file("s.svg"), file("s.png"));
+  ASSERT_FALSE(drawn.empty());
+  const auto png = readPixels(file("p.png"));
+  const int channels = static_cast<int>(drawn.size() / (320 * 240));
+  // Each set's colour where its strokes are: red (or blue) stands out in one channel.
+  for (const int channel : {0, 2}) {
+    const auto only = [channel](const std::vector<std::uint8_t>& p, int pixelChannels) {
+      std::vector<std::uint8_t> grey(320 * 240, 255);
+      for (std::size_t i = 0; i < grey.size(); ++i) {
+        const std::uint8_t* pixel = p.data() + i * static_cast<std::size_t>(pixelChannels);
+        const int other = 2 - channel;
+        if (pixel[channel] > 200 && pixel[other] < 150) grey[i] = pixel[1];
+      }
+      return grey;
+    };
+    // A curve is the set's that owns most of its pixels, so the end of one that runs on into
+    // a neighbour (or into a set not drawn) has the colour its start has in the picture.
+    EXPECT_GT(darkSharedWithin(only(drawn, channels), 1, only(png, 4), 1, 320, 240), 0.75)
+        << "channel " << channel;
+  }
 }
 
 TEST_F(OutputOptions, LineSetsOfMaterialsAreRefusedUntilMaterialIdsAreRead) {

@@ -127,5 +127,38 @@ TEST_F(SvgStrokes, WiggleLinesFollowTheRastersDisplacement) {
   EXPECT_GT(largestShift, 3);
 }
 
+// The rows of the paths' starting points.
+std::vector<double> startRows(const std::string& svg) {
+  std::vector<double> rows;
+  for (const std::string& row : matches(svg, "<path d=\"M [-0-9.]+ ([-0-9.]+) ")) {
+    rows.push_back(std::stod(row));
+  }
+  return rows;
+}
+
+// A line set's group holds the curves it owns, in its colour, in every style: each curve's
+// paths as in the group of all of them.
+TEST_F(SvgStrokes, AGroupCanHoldSomeCurvesInAColour) {
+  StrokeSet strokes;
+  fill(strokes, 60, 120, segments(line(5, 10, 55, 10, 128), line(5, 100, 55, 100, 128)));
+  for (const std::int32_t index : {kPen, kInkBrush, kWiggleLines, kPencil}) {
+    const auto values = valuesOf(style(index), {});
+    const auto groupOf = [&](const SvgCurves& curves) {
+      return svgStrokeGroup("set.creases", strokes, style(index), values.data(), 0, strokes.width,
+                            strokes.height, curves);
+    };
+    const std::string second = groupOf({"#1e3cc8", {false, true}});
+    EXPECT_NE(second.find("class=\"" + std::string(style(index).name()) +
+                          "\" fill=\"none\" stroke=\"#1e3cc8\""),
+              std::string::npos)
+        << second;
+    std::vector<double> lowerRows = startRows(groupOf({}));
+    std::erase_if(lowerRows, [](double row) { return row < 55; });
+    EXPECT_FALSE(lowerRows.empty()) << index;
+    EXPECT_EQ(startRows(second), lowerRows) << index;
+    EXPECT_EQ(groupOf({"black", {false, false}}).find("<path"), std::string::npos) << index;
+  }
+}
+
 }  // namespace
 }  // namespace inkhost
