@@ -228,6 +228,18 @@ std::optional<SettingsFit> fitIfAsked(const RenderCommandOptions& options, const
   return fitToFirstFrame(input, user.settings, user.keys, options.quiet);
 }
 
+// Line sets of materials need frames with material ids.
+void checkMaterialIds(const SettingsModel& settings, const RenderInput& input) {
+  if (!input.withoutMaterialIds) return;
+  for (const LineSet& set : settings.lineSets) {
+    if (!set.materials.empty()) {
+      throw InputError(*input.withoutMaterialIds +
+                       ": has no material ids (IndexMA or a Cryptomatte material layer) for "
+                       "line set \"" + set.name + "\", which names materials");
+    }
+  }
+}
+
 int printSettings(const RenderCommandOptions& options) {
   const bool inputGiven = !options.frame.input.empty() || !options.frame.size.empty() ||
                           !options.frame.frames.empty() || options.frame.depthScale != 1;
@@ -261,6 +273,7 @@ int render(const RenderCommandOptions& options) {
   const ScaledLengths framed = scaleLengths(settings, input.source->height());
   OutputRequest request = options.output;
   request.mode = *outputModeNamed(options.outputMode);  // the option checks the name
+  checkMaterialIds(settings, input);
   const std::optional<LineSetDrawing> lineSets = LineSetDrawing::ofSettings(framed.settings);
   if (lineSets) request.lineSets = &lineSets->plan();
   // Files are numbered by the whole range, so that every chunk names its frames as a render

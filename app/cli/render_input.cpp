@@ -74,8 +74,10 @@ RenderInput openGBuffers(const InputRequest& request) {
     input.frames = {request.frames ? request.frames->first : 1};
   }
   try {
-    input.source =
+    auto source =
         std::make_unique<GBufferSequenceSource>(pattern, input.frames, request.depthScale);
+    input.withoutMaterialIds = source->fileWithoutMaterialIds();
+    input.source = std::move(source);
   } catch (const std::runtime_error& error) {
     throw InputError(error.what());
   }
@@ -111,6 +113,7 @@ RenderInput openMeshScene(const InputRequest& request) {
                         : CameraPath::orbit(imported.automaticView(aspect), spanOf(input.frames));
     input.source = std::make_unique<RayCastSource>(imported.scene, path, size.width, size.height,
                                                    request.depthScale);
+    input.withoutMaterialIds = *request.path;
   } catch (const std::runtime_error& error) {
     const std::string message = error.what();
     throw InputError(message.starts_with(*request.path) ? message : *request.path + ": " + message);
@@ -125,6 +128,7 @@ RenderInput openDemo(const InputRequest& request) {
   input.source = std::make_unique<RayCastSource>(
       buildDemoScene(), CameraPath::orbit(demoView(), spanOf(input.frames)), size.width,
       size.height, request.depthScale);
+  input.withoutMaterialIds = "the demo scene";
   return input;
 }
 

@@ -32,6 +32,9 @@ struct InputRequest {
 struct RenderInput {
   std::unique_ptr<FrameSource> source;
   std::vector<std::int32_t> frames;  // in increasing order
+  // The first of the input's files whose frames have no material ids, or the scene, which
+  // has none; none when every frame has them.
+  std::optional<std::string> withoutMaterialIds;
 };
 
 // Throws UsageError for options that do not fit the input, InputError for an input that

@@ -557,6 +557,8 @@ PictureSize GBufferFile::size() const { return {reading_->window.width, reading_
 
 const IdNames& GBufferFile::manifestNames() const { return reading_->manifestNames; }
 
+bool GBufferFile::hasMaterialIds() const { return reading_->materials.origin != IdOrigin::none; }
+
 FrameIds GBufferFile::read(double depthScale, FrameRows& rows) {
   const Reading& reading = *reading_;
   const ExrFile& file = reading.file;

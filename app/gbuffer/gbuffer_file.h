@@ -43,6 +43,8 @@ class GBufferFile {
   // The sorted names of the file's own manifests of the Cryptomatte layers its ids may come
   // from.
   const IdNames& manifestNames() const;
+  // Whether the file has material ids: a material pass index or a Cryptomatte material layer.
+  bool hasMaterialIds() const;
   // Decodes the file band by band on threadsPerRead() threads, each band of every part once,
   // and hands the bands over: top to bottom on the calling thread, or, to a receiver that takes
   // them in any order, each on the thread that decoded it. A thread decodes its next band

@@ -35,6 +35,7 @@ GBufferSequenceSource::GBufferSequenceSource(FramePattern pattern,
     }
     checkSameSize(path, size.width, size.height, width_, height_);
     addShotNames(path, file.manifestNames());
+    if (!file.hasMaterialIds() && !fileWithoutMaterialIds_) fileWithoutMaterialIds_ = path;
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ class GBufferSequenceSource : public FrameSource {
   FrameIds readFrame(std::int32_t frame, FrameRows& rows) const;
   // The names the frames' Cryptomatte ids are numbers of: those of every frame's manifests.
   const IdNames& idNames() const { return names_; }
+  // The first frame's file that has no material ids; none when every one has them.
+  const std::optional<std::string>& fileWithoutMaterialIds() const {
+    return fileWithoutMaterialIds_;
+  }
 
  private:
   FramePattern pattern_;
@@ -39,6 +44,7 @@ class GBufferSequenceSource : public FrameSource {
   std::int32_t width_ = 0;
   std::int32_t height_ = 0;
   IdNames names_;
+  std::optional<std::string> fileWithoutMaterialIds_;
 
   void addShotNames(const std::string& path, const IdNames& names);
 };

@@ -44,8 +44,9 @@ void FrameSurfaces::keep(std::int32_t firstRow, std::span<const PixelSample> sam
                          std::span<const std::uint8_t> rgba) {
   const std::size_t first = static_cast<std::size_t>(firstRow) * static_cast<std::size_t>(width_);
   if (!asRendered_.empty()) std::copy(rgba.begin(), rgba.end(), asRendered_.begin() + first * 4);
-  // Neighbouring pixels mostly show the same object: its group is looked up once per run.
+  // Neighbouring pixels mostly show the same surface: its group is looked up once per run.
   std::int32_t lastObject = 0;
+  std::int32_t lastMaterial = 0;
   InkGroup lastGroup = kNoInk;
   for (std::size_t i = 0; i < samples.size(); ++i) {
     const PixelSample& sample = samples[i];
@@ -53,8 +54,9 @@ void FrameSurfaces::keep(std::int32_t firstRow, std::span<const PixelSample> sam
       groups_[first + i] = kNoInk;
       continue;
     }
-    if (lastGroup == kNoInk || sample.objectId != lastObject) {
+    if (lastGroup == kNoInk || sample.objectId != lastObject || sample.materialId != lastMaterial) {
       lastObject = sample.objectId;
+      lastMaterial = sample.materialId;
       lastGroup = plan_.groupOf(sample);
       shown_[lastGroup].store(true, std::memory_order_relaxed);
     }

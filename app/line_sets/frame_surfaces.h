@@ -1,8 +1,8 @@
 // What the line sets keep of a frame's samples to tell whose ink each pixel is: every pixel's
-// object, distance and group, and the groups of each tile of pixels, taken band by band as the
-// effect takes the samples, while each band is at hand, on the threads that read the frame;
-// and, when the effect may run more than once on it, its colours as rendered, for a frame that
-// a later run fails.
+// object, distance and group (by its object or its material), and the groups of each tile of
+// pixels, taken band by band as the effect takes the samples, while each band is at hand, on the
+// threads that read the frame; and, when the effect may run more than once on it, its colours as
+// rendered, for a frame that a later run fails.
 #pragma once
 
 #include <atomic>

@@ -13,7 +13,6 @@ namespace inkhost {
 
 class LineSetDrawing : public FrameDrawing {
  public:
-  // Throws std::runtime_error when a set names materials, which are not read yet.
   explicit LineSetDrawing(const SettingsModel& settings);
 
   // The drawing of the settings' sets; none when they have none.

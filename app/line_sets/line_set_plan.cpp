@@ -1,7 +1,7 @@
 #include "line_sets/line_set_plan.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <optional>
 
 #include "settings_io/line_sets_file.h"
 #include "settings_io/settings_container.h"
@@ -33,13 +33,9 @@ LineSetPlan::LineSetPlan(const SettingsModel& settings) {
     return runs.size() - 1;
   };
   for (const LineSet& set : settings.lineSets) {
-    if (!set.materials.empty()) {
-      throw std::runtime_error("line set \"" + set.name +
-                               "\" names materials: material ids are not read from G-buffers "
-                               "yet; choose its pixels by \"objects\"");
-    }
     const InkGroup group = static_cast<InkGroup>(groups_.size());
     for (const std::int32_t object : set.objects) objectGroups_.emplace_back(object, group);
+    for (const std::int32_t material : set.materials) materialGroups_.emplace_back(material, group);
     // A set that is not drawn needs no run.
     const std::size_t run = set.visible ? runOf({set.silhouette.value_or(settings.silhouette),
                                                  set.crease.value_or(settings.crease)})
@@ -48,15 +44,21 @@ LineSetPlan::LineSetPlan(const SettingsModel& settings) {
   }
   groups_.push_back({"", InkColour{}, true, 0});
   std::sort(objectGroups_.begin(), objectGroups_.end());
+  std::sort(materialGroups_.begin(), materialGroups_.end());
   for (const LineKinds& kinds : runs) runSettings_.push_back(containerOf(settings, kinds));
 }
 
 InkGroup LineSetPlan::groupOf(const PixelSample& sample) const {
-  const auto found = std::lower_bound(objectGroups_.begin(), objectGroups_.end(), sample.objectId,
-                                      [](const std::pair<std::int32_t, InkGroup>& entry,
-                                         std::int32_t id) { return entry.first < id; });
-  if (found == objectGroups_.end() || found->first != sample.objectId) return noSet();
-  return found->second;
+  const auto groupHolding = [](const std::vector<std::pair<std::int32_t, InkGroup>>& groups,
+                               std::int32_t id) -> std::optional<InkGroup> {
+    const auto found = std::lower_bound(groups.begin(), groups.end(), id,
+                                        [](const std::pair<std::int32_t, InkGroup>& entry,
+                                           std::int32_t key) { return entry.first < key; });
+    if (found == groups.end() || found->first != id) return std::nullopt;
+    return found->second;
+  };
+  return groupHolding(objectGroups_, sample.objectId)
+      .value_or(groupHolding(materialGroups_, sample.materialId).value_or(noSet()));
 }
 
 }  // namespace inkhost

@@ -29,7 +29,6 @@ struct InkGroupLook {
 
 class LineSetPlan {
  public:
-  // Throws std::runtime_error when a set names materials, which are not read yet.
   explicit LineSetPlan(const SettingsModel& settings);
 
   const std::vector<InkGroupLook>& groups() const { return groups_; }
@@ -38,13 +37,15 @@ class LineSetPlan {
   // The settings container of each run: the settings with that run's line kinds.
   const std::vector<Container>& runSettings() const { return runSettings_; }
 
-  // The group a surface pixel's ink is kept in, by its object.
+  // The group a surface pixel's ink is kept in: that of the set holding its object, else of
+  // the set holding its material, else the objects in no set.
   InkGroup groupOf(const PixelSample& sample) const;
 
  private:
   std::vector<InkGroupLook> groups_;
   std::vector<Container> runSettings_;
-  std::vector<std::pair<std::int32_t, InkGroup>> objectGroups_;  // sorted by object id
+  std::vector<std::pair<std::int32_t, InkGroup>> objectGroups_;    // sorted by object id
+  std::vector<std::pair<std::int32_t, InkGroup>> materialGroups_;  // sorted by material id
 };
 
 }  // namespace inkhost

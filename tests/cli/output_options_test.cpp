@@ -341,12 +341,25 @@ TEST_F(OutputOptions, TheSvgHasAGroupForEachLineSet) {
   }
 }
 
-TEST_F(OutputOptions, LineSetsOfMaterialsAreRefusedUntilMaterialIdsAreRead) {
+// The file named is the one that has no material ids.
+TEST_F(OutputOptions, ALineSetOfMaterialsNeedsFramesWithMaterialIds) {
   write("sets.json", R"({"lineSets": [{"name": "glass", "materials": [2]}]})");
-  const ProgramRun result = run("render --size 32x24 -q --settings sets.json -o p.png");
-  EXPECT_EQ(result.status, 2);
-  EXPECT_NE(result.err.find("line set \"glass\" names materials"), std::string::npos) << result.err;
-  EXPECT_FALSE(fs::exists(file("p.png")));
+  const fs::path still = fs::path(INKRIDGE_TESTDATA_DIR) / "still_320x240_0001.exr";
+  const struct {
+    std::string input;
+    std::string named;
+  } cases[] = {{"'" + still.string() + "'", still.string()}, {"--size 32x24", "the demo scene"}};
+  for (const auto& c : cases) {
+    const ProgramRun result = run("render " + c.input + " -q --settings sets.json -o p.png");
+    EXPECT_EQ(result.status, 2) << c.input;
+    EXPECT_NE(result.err.find(c.named + ": has no material ids (IndexMA or a Cryptomatte "
+                                        "material layer) for line set \"glass\""),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(file("p.png")));
+  }
+  const fs::path withIds = fs::path(INKRIDGE_TESTDATA_DIR) / "pass_index_64x48_0001.exr";
+  EXPECT_EQ(run("render '" + withIds.string() + "' -q --settings sets.json -o p.png").status, 0);
 }
 
 }  // namespace

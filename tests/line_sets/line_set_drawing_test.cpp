@@ -118,35 +118,88 @@ TEST(LineSetDrawing, SetsInTwoColoursShareTheDrawingWithoutSetsBetweenThem) {
   EXPECT_GT(inkOfSet[1], 500u);
 }
 
+// Whether every pixel within more than any ink reaches of `index` (the crease clearing radius,
+// and one more) is a surface of the same `id` (object or material).
+bool alone(const FrameSamples& input, std::uint32_t index, std::int32_t PixelSample::*id) {
+  constexpr std::int32_t kAround = 6;
+  const std::int32_t x = static_cast<std::int32_t>(index) % input.width;
+  const std::int32_t y = static_cast<std::int32_t>(index) / input.width;
+  const PixelSample& own = input.samples[index];
+  for (std::int32_t dy = -kAround; dy <= kAround; ++dy) {
+    for (std::int32_t dx = -kAround; dx <= kAround; ++dx) {
+      const std::int32_t qx = std::clamp(x + dx, 0, input.width - 1);
+      const std::int32_t qy = std::clamp(y + dy, 0, input.height - 1);
+      const PixelSample& other = input.samples[static_cast<std::size_t>(qy) * input.width + qx];
+      if (!other.hit || other.*id != own.*id) return false;
+    }
+  }
+  return own.hit;
+}
+
+bool besideBackground(const FrameSamples& input, std::uint32_t index) {
+  const std::int32_t x = static_cast<std::int32_t>(index) % input.width;
+  const std::int32_t y = static_cast<std::int32_t>(index) / input.width;
+  bool beside = false;
+  for (std::int32_t qy = std::max(y - 1, 0); qy <= std::min(y + 1, input.height - 1); ++qy) {
+    for (std::int32_t qx = std::max(x - 1, 0); qx <= std::min(x + 1, input.width - 1); ++qx) {
+      beside = beside || !input.samples[static_cast<std::size_t>(qy) * input.width + qx].hit;
+    }
+  }
+  return input.samples[index].hit && beside;
+}
+
 // Away from other objects by more than any ink reaches, whatever the rule says at borders,
 // a pixel's ink is its own object's set's.
 TEST(LineSetDrawing, InkAmongOneObjectsPixelsIsThatObjectsSets) {
   const InkColour red{255, 0, 0}, blue{0, 0, 255};
   const DrawnFrame sets = drawn(monkeyAndRest(red, blue));
-  const FrameSamples& input = sets.input;
-  constexpr std::int32_t kAround = 6;  // the crease clearing radius, and one more
   std::size_t checked = 0;
   for (const InkPixel& ink : sets.rendered.ink) {
-    const std::int32_t x = static_cast<std::int32_t>(ink.index) % input.width;
-    const std::int32_t y = static_cast<std::int32_t>(ink.index) / input.width;
-    const PixelSample& own = input.samples[ink.index];
-    bool alone = own.hit;
-    for (std::int32_t dy = -kAround; dy <= kAround && alone; ++dy) {
-      for (std::int32_t dx = -kAround; dx <= kAround && alone; ++dx) {
-        const std::int32_t qx = std::clamp(x + dx, 0, input.width - 1);
-        const std::int32_t qy = std::clamp(y + dy, 0, input.height - 1);
-        const PixelSample& other = input.samples[static_cast<std::size_t>(qy) * input.width + qx];
-        alone = other.hit && other.objectId == own.objectId;
-      }
-    }
-    if (!alone) continue;
+    if (!alone(sets.input, ink.index, &PixelSample::objectId)) continue;
     ++checked;
+    const std::int32_t object = sets.input.samples[ink.index].objectId;
     const std::uint8_t* pixel = sets.rendered.rgba.data() + std::size_t{ink.index} * 4;
     // Red ink leaves red at 255, blue ink blue.
-    EXPECT_EQ(own.objectId == 1 ? pixel[0] : pixel[2], 255) << "object " << own.objectId;
-    EXPECT_EQ(ink.group, own.objectId == 1 ? 0 : 1);
+    EXPECT_EQ(object == 1 ? pixel[0] : pixel[2], 255) << "object " << object;
+    EXPECT_EQ(ink.group, object == 1 ? 0 : 1);
   }
   EXPECT_GT(checked, 100u);
+}
+
+// The small Blender frame's two materials, Clay (1) and Steel (2), from the material pass
+// index and from the Cryptomatte material layer.
+TEST(LineSetDrawing, SetsOfMaterialsTakeTheInkOfTheirMaterialsPixels) {
+  SettingsModel settings;
+  LineSet clay = setOf("clay", {}, {200, 30, 20});
+  clay.materials = {1};
+  LineSet steel = setOf("steel", {}, {20, 60, 190});
+  steel.materials = {2};
+  settings.lineSets = {clay, steel};
+  for (const char* name : {"pass_index_64x48_0001.exr", "cryptomatte_64x48_0001.exr"}) {
+    const std::string file = std::string(INKRIDGE_TESTDATA_DIR) + "/" + name;
+    const DrawnFrame plain = drawn(SettingsModel{}, file);
+    const DrawnFrame sets = drawn(settings, file);
+    const Owners owners(settings, sets.input);
+    std::size_t inkOfSet[2] = {0, 0};
+    std::size_t onOutlines = 0;
+    for (const InkPixel& ink : sets.rendered.ink) {
+      ASSERT_LT(ink.group, 2) << name;
+      ++inkOfSet[ink.group];
+      // A surface pixel beside background carries its own outline: its ink is its material's.
+      if (besideBackground(sets.input, ink.index)) {
+        EXPECT_EQ(ink.group, sets.input.samples[ink.index].materialId - 1) << name;
+        ++onOutlines;
+      }
+    }
+    EXPECT_GT(onOutlines, 20u) << name;
+    for (std::size_t i = 0; i < sets.rendered.rgba.size() / 4; ++i) {
+      ASSERT_EQ(pixelOf(sets.rendered.rgba, i),
+                inkOf(plain.rendered.rgba, i, owners.look(i).colour))
+          << name << " pixel " << i;
+    }
+    EXPECT_GT(inkOfSet[0], 20u) << name;
+    EXPECT_GT(inkOfSet[1], 20u) << name;
+  }
 }
 
 TEST(LineSetDrawing, AnInvisibleSetLeavesNoInkOnItsPixelsAndChangesNothingElse) {

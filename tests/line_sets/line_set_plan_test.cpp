@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "settings_io/settings_container.h"
 
 namespace inkhost {
@@ -52,33 +50,25 @@ TEST(LineSetPlan, OneRunForEachPairOfLineKindsThatIsDrawn) {
   EXPECT_EQ(readSettingsContainer(plan.runSettings()[1]).fadeFar, settings.fadeFar);
 }
 
-TEST(LineSetPlan, APixelsGroupIsThatOfItsObjectsSet) {
+// By its object's set, else by its material's, else in no set.
+TEST(LineSetPlan, APixelsGroupIsThatOfItsObjectsSetElseOfItsMaterials) {
   SettingsModel settings;
-  settings.lineSets = {setOf("a", {5, -2}), setOf("b", {1})};
+  LineSet glass = setOf("glass", {});
+  glass.materials = {3, 9};
+  settings.lineSets = {setOf("a", {5, -2}), glass, setOf("b", {1})};
   const LineSetPlan plan(settings);
-  const auto groupOf = [&plan](std::int32_t object) {
-    return plan.groupOf(PixelSample{true, object, 1, {0, 0, 1}});
+  const auto groupOf = [&plan](std::int32_t object, std::int32_t material) {
+    PixelSample sample{true, object, 1, {0, 0, 1}};
+    sample.materialId = material;
+    return plan.groupOf(sample);
   };
-  EXPECT_EQ(groupOf(-2), 0);
-  EXPECT_EQ(groupOf(5), 0);
-  EXPECT_EQ(groupOf(1), 1);
-  EXPECT_EQ(groupOf(0), plan.noSet());
-  EXPECT_EQ(groupOf(6), plan.noSet());
-}
-
-TEST(LineSetPlan, MaterialsAreNotReadYet) {
-  SettingsModel settings;
-  LineSet set = setOf("glass", {});
-  set.materials = {3};
-  settings.lineSets = {set};
-  try {
-    const LineSetPlan plan(settings);
-    ADD_FAILURE() << "accepted";
-  } catch (const std::runtime_error& error) {
-    EXPECT_NE(std::string(error.what()).find("line set \"glass\" names materials"),
-              std::string::npos)
-        << error.what();
-  }
+  EXPECT_EQ(groupOf(-2, 0), 0);
+  EXPECT_EQ(groupOf(5, 3), 0);
+  EXPECT_EQ(groupOf(1, 9), 2);
+  EXPECT_EQ(groupOf(7, 9), 1);
+  EXPECT_EQ(groupOf(7, 3), 1);
+  EXPECT_EQ(groupOf(0, 0), plan.noSet());
+  EXPECT_EQ(groupOf(6, 4), plan.noSet());
 }
 
 }  // namespace
