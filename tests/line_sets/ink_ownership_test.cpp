@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "support/pixel_samples.h"
+
 namespace inkhost {
 namespace {
 
@@ -42,7 +44,9 @@ FrameSamples frameOf(const std::vector<std::string>& rows,
   for (const std::string& row : rows) {
     for (const char c : row) {
       PixelSample sample;
-      if (c != '.') sample = {true, surfaces.at(c).object, surfaces.at(c).distance, {0, 0, 1}};
+      if (c != '.') {
+        sample = inktest::surfaceSample(surfaces.at(c).object, surfaces.at(c).distance, 0, 0, 1);
+      }
       frame.samples.push_back(sample);
     }
   }
@@ -211,8 +215,10 @@ FrameSamples randomBoxes(std::mt19937& random, std::int32_t width, std::int32_t 
     const std::int32_t x0 = column(random), y0 = row(random);
     const std::int32_t x1 = std::min(width, x0 + column(random) / 2 + 1);
     const std::int32_t y1 = std::min(height, y0 + row(random) / 2 + 1);
-    const PixelSample sample{
-        true, object(random), 100.0f + 4.0f * static_cast<float>(step(random)), {0, 0, 1}};
+    // One draw after the other, in this order on every compiler.
+    const std::int32_t id = object(random);
+    const float distance = 100.0f + 4.0f * static_cast<float>(step(random));
+    const PixelSample sample = inktest::surfaceSample(id, distance, 0, 0, 1);
     for (std::int32_t y = y0; y < y1; ++y) {
       for (std::int32_t x = x0; x < x1; ++x) {
         frame.samples[static_cast<std::size_t>(y) * width + x] = sample;

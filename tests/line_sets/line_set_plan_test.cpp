@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings_io/settings_container.h"
+#include "support/pixel_samples.h"
 
 namespace inkhost {
 namespace {
@@ -58,7 +59,7 @@ TEST(LineSetPlan, APixelsGroupIsThatOfItsObjectsSetElseOfItsMaterials) {
   settings.lineSets = {setOf("a", {5, -2}), glass, setOf("b", {1})};
   const LineSetPlan plan(settings);
   const auto groupOf = [&plan](std::int32_t object, std::int32_t material) {
-    PixelSample sample{true, object, 1, {0, 0, 1}};
+    PixelSample sample = inktest::surfaceSample(object, 1, 0, 0, 1);
     sample.materialId = material;
     return plan.groupOf(sample);
   };
