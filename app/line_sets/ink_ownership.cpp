@@ -91,9 +91,10 @@ bool InkOwnership::touchesSurface(std::int32_t x, std::int32_t y) const {
 }
 
 bool InkOwnership::isBorderPixel(std::int32_t x, std::int32_t y) const {
-  const std::size_t tile = static_cast<std::size_t>(y / kTile) * surfaces_.tilesAcross() +
-                           static_cast<std::size_t>(x / kTile);
-  const std::uint64_t bit = std::uint64_t{1} << ((y % kTile) * kTile + x % kTile);
+  const auto column = static_cast<std::uint32_t>(x), row = static_cast<std::uint32_t>(y);
+  const std::size_t tile =
+      static_cast<std::size_t>(row / kTile) * surfaces_.tilesAcross() + column / kTile;
+  const std::uint64_t bit = std::uint64_t{1} << ((row % kTile) * kTile + column % kTile);
   // Neighbouring drawn pixels ask about the same pixels: each is tested once.
   if ((bordersKnown_[tile] & bit) == 0) {
     bordersKnown_[tile] |= bit;
@@ -127,11 +128,13 @@ bool InkOwnership::carriesALine(std::int32_t x, std::int32_t y) const {
 
 InkGroup InkOwnership::ownerNearBorders(std::int32_t x, std::int32_t y) const {
   const std::int32_t width = surfaces_.width();
-  const std::vector<Offset>& offsets = offsetsByDistance();
-  for (std::size_t o = 0; o < beyondReach_; ++o) {
-    const std::int32_t qx = x + offsets[o].dx;
-    const std::int32_t qy = y + offsets[o].dy;
-    if (qx < 0 || qy < 0 || qx >= width || qy >= surfaces_.height()) continue;
+  const std::int32_t r = reach_.radius;
+  const bool inside = x >= r && y >= r && x + r < width && y + r < surfaces_.height();
+  const Offset* offsets = offsetsByDistance().data();
+  for (const Offset* offset = offsets; offset != offsets + beyondReach_; ++offset) {
+    const std::int32_t qx = x + offset->dx;
+    const std::int32_t qy = y + offset->dy;
+    if (!inside && (qx < 0 || qy < 0 || qx >= width || qy >= surfaces_.height())) continue;
     if (isBorderPixel(qx, qy)) return surfaces_.groups()[static_cast<std::size_t>(qy) * width + qx];
   }
   const InkGroup own = surfaces_.groups()[static_cast<std::size_t>(y) * width + x];
