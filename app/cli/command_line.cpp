@@ -373,6 +373,7 @@ int studio(const StudioCommandOptions& options) {
   writeSettingsContainer(settings, setup.settings);
   setup.sampleMapping = settings.sampleMapping();
   setup.referenceHeight = settings.referenceHeight;
+  setup.lineSets = settings.lineSets;
   setup.settingsFile = options.settingsFile;
   setup.port = static_cast<std::uint16_t>(options.port);
   setup.openBrowser = options.open;

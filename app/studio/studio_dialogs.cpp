@@ -60,12 +60,14 @@ DialogAnswer StudioDialogs::press(DialogTarget target, std::int32_t id) {
 }
 
 std::string StudioDialogs::settingsText(const SampleMapping& sampleMapping,
-                                        std::optional<std::int32_t> referenceHeight) {
+                                        std::optional<std::int32_t> referenceHeight,
+                                        const std::vector<LineSet>& lineSets) {
   std::string text;
-  const DialogAnswer answer = perform([this, &text, &sampleMapping, referenceHeight] {
+  const DialogAnswer answer = perform([this, &text, &sampleMapping, referenceHeight, &lineSets] {
     SettingsModel settings = readSettingsContainer(*settings_);
     settings.setSampleMapping(sampleMapping);
     settings.referenceHeight = referenceHeight;
+    settings.lineSets = lineSets;
     text = formatSettings(settings);
     return std::optional<EditRefusal>();
   });

@@ -16,11 +16,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "render/mapped_source.h"
 #include "render/plugin_library.h"
 #include "services/container_service.h"
 #include "services/dialog_view.h"
+#include "settings_io/settings_model.h"
 #include "studio/dialog_json.h"
 
 namespace inkhost {
@@ -54,10 +56,11 @@ class StudioDialogs : private DialogFrontEnd {
   DialogAnswer enter(DialogTarget target, std::int32_t id, const nlohmann::json& value);
   DialogAnswer press(DialogTarget target, std::int32_t id);
   // The instance's settings as a settings file's text, with the host's mapping of the
-  // samples (distances, smooth objects) and the height its lengths are meant at, which the
-  // instance's container does not hold.
+  // samples (distances, smooth objects), the height its lengths are meant at and the line
+  // sets, which the instance's container does not hold.
   std::string settingsText(const SampleMapping& sampleMapping = {},
-                           std::optional<std::int32_t> referenceHeight = std::nullopt);
+                           std::optional<std::int32_t> referenceHeight = std::nullopt,
+                           const std::vector<LineSet>& lineSets = {});
 
  private:
   using Action = std::function<std::optional<EditRefusal>()>;

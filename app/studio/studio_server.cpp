@@ -351,8 +351,8 @@ class Studio {
       throw RequestRefused(400, path + ": the folder " + folder.string() + " does not exist");
     }
     try {
-      replaceFileWithText(path,
-                          dialogs_.settingsText(setup_.sampleMapping, setup_.referenceHeight));
+      replaceFileWithText(path, dialogs_.settingsText(setup_.sampleMapping, setup_.referenceHeight,
+                                                      setup_.lineSets));
     } catch (const std::runtime_error& error) {
       throw RequestRefused(400, error.what());
     }

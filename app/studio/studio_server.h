@@ -13,6 +13,7 @@
 #include "render/frame_source.h"
 #include "render/mapped_source.h"
 #include "services/container_service.h"
+#include "settings_io/settings_model.h"
 
 namespace inkhost {
 
@@ -25,6 +26,8 @@ struct StudioSetup {
   // The height at which the settings' lengths in pixels are meant: the preview draws them
   // scaled to the frame's; saved with the settings.
   std::optional<std::int32_t> referenceHeight;
+  // The line sets, which the preview does not draw yet: saved with the settings.
+  std::vector<LineSet> lineSets;
   std::string settingsFile;  // where Save writes when the page names no file; may be empty
   std::uint16_t port = 0;    // 0: a free port
   bool openBrowser = false;

@@ -138,17 +138,21 @@ TEST_F(StudioDialogsTest, CancelAndRefusedEditsChangeNothing) {
   EXPECT_EQ(dialogs->press(DialogTarget::panel, 10002).status, 400) << "a field is no button";
   EXPECT_TRUE(changes_.empty());
   EXPECT_EQ(json::parse(dialogs->settingsText()), savedSettings(settings_));
-  // The host's mapping of the samples and its reference height are saved with the instance's
-  // settings.
+  // The host's mapping of the samples, its reference height and the line sets are saved with
+  // the instance's settings.
+  std::vector<inkhost::LineSet> lineSets(1);
+  lineSets[0].name = "hero";
+  lineSets[0].objects = {2};
   const json mapped = json::parse(dialogs->settingsText(
       inkhost::SampleMapping{{inkhost::DepthMapping::Kind::logarithmic, 2, 0.5},
                              std::vector<std::int32_t>{4},
                              std::vector<std::int32_t>{6}},
-      360));
+      360, lineSets));
   EXPECT_EQ(mapped["depthMapping"], "logarithmic");
   EXPECT_EQ(mapped["smoothObjects"], json::array({4}));
   EXPECT_EQ(mapped["softenedObjects"], json::array({6}));
   EXPECT_EQ(mapped["referenceHeight"], 360);
+  EXPECT_EQ(mapped["lineSets"][0]["name"], "hero");
 }
 
 TEST_F(StudioDialogsTest, AStyleChosenInThePanelGivesTheDialogItsParameters) {
