@@ -8,12 +8,17 @@
 #include "line_sets/set_compositing.h"
 
 namespace inkhost {
+namespace {
 
+// The reach of the ownership rule for the effect's settings in `container`, as the effect
+// takes them: the distance as a float widened, the radius truncated.
 OwnershipReach ownershipReachOf(const Container& container) {
   namespace id = inkridge::settings_id;
   return {container.real(id::depthThreshold),
           inkridge::saturatingTrunc(container.real(id::creaseClearRadius))};
 }
+
+}  // namespace
 
 LineSetDrawing::LineSetDrawing(const SettingsModel& settings)
     : plan_(settings), reach_(ownershipReachOf(plan_.runSettings().front())) {}

@@ -31,8 +31,4 @@ class LineSetDrawing : public FrameDrawing {
   OwnershipReach reach_;
 };
 
-// The reach of the ownership rule for the effect's settings in `container`, as the effect
-// takes them.
-OwnershipReach ownershipReachOf(const Container& container);
-
 }  // namespace inkhost
